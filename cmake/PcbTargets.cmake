@@ -1,0 +1,30 @@
+# Warnings and floating-point rules for our own code.
+function(pcb_compile_rules target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off)
+endfunction()
+
+# One static library per subsystem folder, built from every .cpp in it (less
+# the files named in EXCLUDE). Tests link the subsystem they test; the shared
+# library is made of all of their objects.
+function(pcb_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;GLOB;EXCLUDE;DEPS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  foreach(folder IN LISTS ARG_GLOB)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    pcb_compile_rules(${name})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY PCB_SUBSYSTEMS ${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "loading/LoadStamp.h"
+
+namespace pcb {
+
+// Loads the file at `pathText` into `target` through `reader` unless the
+// stamp shows the same path and last write time with a successful last read.
+// Returns the stamp's final `loaded` flag. Logs under
+// "loadWithLastWriteTimeChecking".
+//
+// A reader's std::exception is logged and turns into false; any other
+// exception, and a failure of the last-write-time query, propagate.
+// REQUIRES: the caller holds the data set's load lock.
+bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
+                                   FileReader reader, void* target);
+
+// Last write time in whole seconds since the epoch. Throws
+// boost::filesystem::filesystem_error when it cannot be queried.
+std::int64_t lastWriteTimeOf(const char* pathText);
+
+// `seconds` as "%Y-%m-%d %H:%M:%S" in local time. A time that the local-time
+// conversion rejects gives "invalid time " followed by the decimal seconds, a
+// text that can never equal a formatted time.
+std::string formatWriteTime(std::int64_t seconds);
+
+}  // namespace pcb

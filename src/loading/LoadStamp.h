@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// Change-check state of one file (or one group of files) of the data set.
+// Only the change check writes it; readers never do.
+struct LoadStamp {
+  bool loaded = false;    // last read succeeded and nothing failed since
+  std::string path;       // path text at the last successful read
+  std::string writeTime;  // "%Y-%m-%d %H:%M:%S" local time at that read
+};
+
+// A member that holds one loaded value with its stamp.
+template <class T>
+struct Stamped {
+  LoadStamp stamp;
+  T value{};
+};
+
+namespace pcb {
+
+// Reads the file named by the path text into the untyped target; true when
+// the target now holds the file's content.
+using FileReader = bool (*)(const char* pathText, void* target);
+
+}  // namespace pcb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace pcb::platform {
+
+// An exclusive, non-re-entrant lock with blocking and trying acquisition.
+// Unlike std::mutex, trying to take it from the thread that already holds it
+// is defined: the attempt simply fails. Thread-safe.
+class SlimLock {
+ public:
+  SlimLock() = default;
+  SlimLock(const SlimLock&) = delete;
+  SlimLock& operator=(const SlimLock&) = delete;
+
+  // Blocks until the lock is taken.
+  void acquire();
+  // Takes the lock if it is free; returns false without waiting otherwise.
+  [[nodiscard]] bool tryAcquire();
+  // REQUIRES: the lock is held (by any thread).
+  void release();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  bool held_ = false;
+};
+
+}  // namespace pcb::platform

@@ -1,0 +1,77 @@
+#include "support/TempFolder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace pcbtest {
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "pcbod-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+std::string TempFolder::file(const std::string& relative) const {
+  return path_ + "/" + relative;
+}
+
+ScopedWorkingFolder::ScopedWorkingFolder() : previous_(fs::current_path().string()) {
+  fs::current_path(folder_.path());
+}
+
+ScopedWorkingFolder::~ScopedWorkingFolder() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+}
+
+std::vector<LogLine> readLogLines(const std::string& logFile) {
+  std::vector<LogLine> lines;
+  std::ifstream in(logFile, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    // time \t thread \t tag \t message
+    const std::size_t first = line.find('\t');
+    const std::size_t second = line.find('\t', first + 1);
+    const std::size_t third = line.find('\t', second + 1);
+    if (third == std::string::npos) continue;
+    lines.push_back({line.substr(second + 1, third - second - 1), line.substr(third + 1)});
+  }
+  return lines;
+}
+
+std::string pathTextOf(const std::string& nativePath) {
+  std::string text;
+  for (char c : nativePath) {
+    if (c == '/') {
+      text += "\\\\";
+    } else {
+      text.push_back(c);
+    }
+  }
+  return text;
+}
+
+void writeTextFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+void shiftWriteTime(const std::string& path, int seconds) {
+  fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
+}
+
+}  // namespace pcbtest
