@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace pcb {
+
+// The six data folders of one data set, derived from the facade's three
+// constructor strings by plain concatenation: nothing is trimmed, normalised
+// or validated, and separators inside the strings stay as the caller wrote
+// them.
+struct DataFolders {
+  std::string calibrationFolder;
+  std::string inspectReferenceFolder;
+  std::string learnReferenceFolder;
+  std::string settingsFolder;
+  std::string globalSettingsFolder;
+  std::string learnResultFolder;
+};
+
+DataFolders makeDataFolders(const std::string& rootFolder, const std::string& outerName,
+                            const std::string& innerName);
+
+// The folder's path text: every '/' replaced by two backslashes; everything
+// else, backslashes included, unchanged.
+std::string toWindowsPath(const std::string& folder);
+
+// toWindowsPath(folder) + two backslashes + name: the path text of a file.
+std::string filePathText(const std::string& folder, const std::string& name);
+
+// "ccd" followed by the decimal camera index (a minus sign when negative).
+std::string ccdName(int ccdIndex);
+
+}  // namespace pcb

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "api/PCBOfflineDataRef.h"
+
+class PCBOfflineDataImpl;
+
+// Entry point of the library. A facade is bound to one data set, named by a
+// root folder and two name levels; no file is touched at construction. Each
+// purpose call loads, for one camera index, what that purpose needs and
+// returns a reference through which the client reads the data set; on
+// failure the reference is invalid (`type` None, `data` null) and the log
+// "DebugMessage/Tarnwick.log" names the cause.
+//
+// Thread-safety: purpose calls on one facade's data set run one after the
+// other; calls on different data sets run in parallel. A purpose call throws
+// only when a file's last write time cannot be read after its status was, or
+// when a reader raises something that is not a std::exception.
+//
+// REQUIRES (constructors): the three strings are NUL-terminated, not null.
+class PCBOfflineData {
+ public:
+  PCBOfflineData(const char* rootFolder, const char* outerName, const char* innerName);
+  ~PCBOfflineData();
+  PCBOfflineData(const PCBOfflineData&) = delete;
+  PCBOfflineData& operator=(const PCBOfflineData&) = delete;
+
+  PCBOfflineDataRef getOfflineData4Classify(int ccdIndex);
+  PCBOfflineDataRef getOfflineData4Inspect(int ccdIndex);
+  // Loads "PCBOnlineSettings.json" of `onlineSettingsFolder` into the
+  // temporary online settings; an empty folder makes this Inspect.
+  PCBOfflineDataRef getOfflineData4TemporarilyInspect(int ccdIndex,
+                                                      const char* onlineSettingsFolder);
+  PCBOfflineDataRef getOfflineData4Learn(int ccdIndex);
+  PCBOfflineDataRef getOfflineData4Debug(int ccdIndex);
+
+  std::shared_ptr<PCBOfflineDataImpl> impl;
+};
+
+// The learn stages two and three. Copies share one implementation object and
+// so one data set and its change-check state.
+class PCBOfflineData2 {
+ public:
+  PCBOfflineData2(const char* rootFolder, const char* outerName, const char* innerName);
+  ~PCBOfflineData2();
+  PCBOfflineData2(const PCBOfflineData2& other);
+  PCBOfflineData2& operator=(const PCBOfflineData2& other);
+
+  PCBOfflineDataRef getOfflineData4LearnStageTwo(int ccdIndex);
+  PCBOfflineDataRef getOfflineData4LearnStageThree(int ccdIndex);
+
+  std::shared_ptr<PCBOfflineDataImpl> impl;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "api/DataFolders.h"
+#include "api/OfflineDataInfo.h"
+#include "dataset/OfflineData.h"
+
+// The implementation object behind a facade: the six data folders, the
+// identity of the data and the data set. Shared by copies of a
+// PCBOfflineData2; destroyed with the last facade that shares it (the data
+// set first, which orphans every reference).
+class PCBOfflineDataImpl {
+ public:
+  pcb::DataFolders folders;
+  // ccdIndex holds the index of the most recent purpose call.
+  OfflineDataInfo info;
+  OfflineData data;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <list>
+
+#include "platform/SlimLock.h"
+
+class PCBOfflineDataRef;
+
+// The in-memory data set of one facade. Clients convert a reference's `data`
+// pointer back to this type and read the members in place; the members, in
+// this order and with these types, are part of the library's interface.
+//
+// Every member starts with its record's defaults and is filled in place by
+// the purpose calls; nothing is ever reset. A member is current for a purpose
+// only after a successful call of that purpose.
+//
+// Thread-safety: a purpose call holds `dataLock` for its whole load sequence;
+// the registry operations take it briefly. Nothing locks the members for
+// readers: a purpose call running at the same time may be overwriting them.
+struct OfflineData {
+  // Logs "OfflineData" with the library version, then reserves the
+  // process-wide scratch arena on the first construction.
+  OfflineData();
+  // Orphans every registered reference (their `data` becomes null), logs
+  // "~OfflineData", then destroys the members in reverse order.
+  ~OfflineData();
+  OfflineData(const OfflineData&) = delete;
+  OfflineData& operator=(const OfflineData&) = delete;
+
+  // Append / remove a reference's address. They take `dataLock` by trying
+  // every 10 ms, so they wait while a purpose call is loading.
+  // REQUIRES: the calling thread does not hold `dataLock`.
+  void registerRef(PCBOfflineDataRef* ref);
+  void unregisterRef(PCBOfflineDataRef* ref);
+
+  // First member: a reference's data pointer is also the address of the lock
+  // that guards its registration.
+  pcb::platform::SlimLock dataLock;
+  std::list<PCBOfflineDataRef*> refs;
+};

@@ -1,0 +1,50 @@
+#include "dataset/PurposeFrame.h"
+
+#include "scribbet/Scribbet.h"
+
+namespace pcb {
+
+namespace {
+
+constexpr const char* kLogFile = "DebugMessage/Tarnwick.log";
+
+// Holds the data set's load lock for one purpose sequence and releases it on
+// every way out, exceptions included.
+class LoadLock {
+ public:
+  explicit LoadLock(platform::SlimLock& lock) : lock_(lock) { lock_.acquire(); }
+  ~LoadLock() { lock_.release(); }
+  LoadLock(const LoadLock&) = delete;
+  LoadLock& operator=(const LoadLock&) = delete;
+
+ private:
+  platform::SlimLock& lock_;
+};
+
+}  // namespace
+
+PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, int ccdIndex,
+                             const std::function<bool()>& steps) {
+  Scribbet::put(kLogFile, call.tag, "start");
+  if (call.startDetail != nullptr) Scribbet::put(kLogFile, call.tag, *call.startDetail);
+  OfflineDataInfo info;
+  bool succeeded = false;
+  {
+    LoadLock guard(impl.data.dataLock);
+    impl.info.ccdIndex = ccdIndex;
+    succeeded = steps();
+    info = impl.info;
+  }
+  if (!succeeded) {
+    Scribbet::put(kLogFile, call.tag, "failed");
+    return PCBOfflineDataRef(info, PCBOfflineDataRef::None, nullptr);
+  }
+  // Registered before the "success" line and handed out as a copy, so the
+  // caller's reference is registered exactly once when the temporary goes.
+  PCBOfflineDataRef temporary(info, call.type, &impl.data);
+  impl.data.registerRef(&temporary);
+  Scribbet::put(kLogFile, call.tag, "success");
+  return PCBOfflineDataRef(temporary);
+}
+
+}  // namespace pcb
