@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/core/types.hpp>
+
+#include "dataset/ScratchArena.h"
+
+// Contour lines: polylines in panel pixels, resampled to an even step of 1.5
+// pixels, with unit tangents and with places on the line that survive the
+// resampling. Windows and drills keep their copper edges and traces as lines.
+//
+// The operations work only on the records passed to them and may run on any
+// thread; list growth takes the scratch arena's lock.
+
+struct ContourPoint {
+  cv::Point2f pos;  // pixels
+  cv::Point2f dir;  // unit tangent; (0, 0) until computeTangents has run
+};
+
+// A place on a line: fraction `t` (0 <= t < 1) of the segment from point
+// `segment` to point `segment` + 1. The last point is (points - 1, 0); a
+// negative segment means the place is not on the line.
+struct LinePosition {
+  std::int32_t segment = 0;
+  float t = 0.0f;
+};
+
+struct PositionTriple {
+  LinePosition a;
+  LinePosition b;
+  LinePosition c;
+  std::uint32_t value = 0;  // copied from the source item
+};
+
+struct ContourLine {
+  ScratchVector<ContourPoint> points;  // a closed line repeats its first point at the end
+  float length = 0.0f;                 // sum of the steps (measureLine)
+  float maxStep = 0.0f;                // longest step (measureLine)
+  std::int32_t index = 0;              // position within its set
+  std::int32_t label = -1;             // panel-image component (window lines only)
+  std::uint8_t partFlag = 1;
+  std::uint8_t spareFlag = 0;
+  ScratchVector<LinePosition> positions;
+  ScratchVector<PositionTriple> triples;
+};
+
+struct LineSet {
+  ScratchVector<ContourLine> lines;
+  std::int32_t count = 0;  // number of lines created into the set
+  std::int32_t kind = 1;
+  ContourLine spare;
+  bool flag = false;
+};
+
+// Polylines of float points, as the reference records hold them.
+using ContourList = std::vector<std::vector<cv::Point2f>>;
+
+namespace pcb {
+
+// The resampling step in pixels.
+constexpr float kLineStep = 1.5f;
+
+// One line per contour, line i with index i and zero tangents.
+LineSet buildLineSet(const ContourList& contours);
+
+// Resamples `points` to the step 1.5 and re-maps every referenced position to
+// the same place on the new points. A position that is not on the old line
+// (negative segment, segment past the last step, fraction not a number) is
+// left unchanged. A line too long to resample into a list of points that fits
+// in memory is left unchanged.
+void toNormal(ScratchVector<ContourPoint>& points, const std::vector<LinePosition*>& positions);
+
+// toNormal of the line's points with its positions and the three positions of
+// each of its triples.
+void renormalise(ContourLine& line);
+
+// Moves every point towards the chord between its neighbours three places
+// away; lines of fewer than seven points are left as they are.
+void smoothLine(ScratchVector<ContourPoint>& points);
+
+void computeTangents(ScratchVector<ContourPoint>& points);
+
+void measureLine(ContourLine& line);
+
+// Scales and shifts the contours, then resamples, smooths and measures each.
+LineSet traceContours(const ContourList& contours, float scale, cv::Point2f offset);
+
+// The closed polygon of about one point per pixel of circumference.
+std::vector<cv::Point2f> circlePolygon(cv::Point2f center, float radius);
+
+// The circle polygon as a one-line set with tangents and measures.
+LineSet makeCircleLines(cv::Point2f center, float radius);
+
+// Length of (dx, dy) in single precision; 0 when the squared sum is not a number.
+float vectorLength(cv::Point2f d);
+
+}  // namespace pcb

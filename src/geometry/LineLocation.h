@@ -1,0 +1,42 @@
+#pragma once
+
+#include <opencv2/core/types.hpp>
+
+#include "dataset/ScratchArena.h"
+#include "geometry/ContourLine.h"
+
+// The implicit straight line a*x + b*y + c = 0 with norm = sqrt(a^2 + b^2).
+// The default line is not valid; the constructors below always give a valid
+// one.
+struct Line2 {
+  bool valid = false;
+  double a = 0.0;
+  double b = 0.0;
+  double c = 0.0;
+  double norm = 0.0;
+};
+
+// Pure functions of their arguments; safe on any thread. None raises or logs.
+namespace pcb {
+
+Line2 lineThrough(cv::Point2f p1, cv::Point2f p2);
+
+// The line through `p` in the direction `direction`.
+Line2 lineAlong(cv::Point2f p, cv::Point2f direction);
+
+float signedDistance(cv::Point2f p, const Line2& line);
+
+// -1.0 when `line` is not valid.
+double absDistance(const Line2& line, double x, double y);
+
+// Distance from `p` to the segment a-b; `nearest` receives the nearest point
+// of the segment.
+float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest);
+
+// The place on the polyline nearest to `p`, or segment -1 when no segment is
+// closer than `tolerance`. On a zero-length nearest segment the fraction is
+// not a number; callers treat that as not located.
+LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f p,
+                          float tolerance);
+
+}  // namespace pcb

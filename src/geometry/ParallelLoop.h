@@ -1,0 +1,43 @@
+#pragma once
+
+#include <climits>
+#include <exception>
+#include <mutex>
+
+namespace pcb {
+
+// Holds the exception of the lowest failed iteration of a parallel loop, so
+// that no exception crosses the OpenMP region and the one raised afterwards
+// does not depend on thread timing. Thread-safe.
+class LoopFailure {
+ public:
+  // Called from inside the catch handler of an iteration.
+  void capture(int iteration, std::exception_ptr error) noexcept;
+
+  // Raises the kept exception, if any. REQUIRES: the loop has joined.
+  void rethrowIfAny() const;
+
+ private:
+  std::mutex mutex_;
+  int iteration_ = INT_MAX;
+  std::exception_ptr error_;
+};
+
+// Runs body(i) for i in [0, count) on the default thread team, split into one
+// contiguous block per thread. Every iteration runs even when another fails;
+// afterwards the exception of the lowest failed iteration is raised.
+template <class Body>
+void parallelFor(int count, const Body& body) {
+  LoopFailure failure;
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < count; ++i) {
+    try {
+      body(i);
+    } catch (...) {
+      failure.capture(i, std::current_exception());
+    }
+  }
+  failure.rethrowIfAny();
+}
+
+}  // namespace pcb

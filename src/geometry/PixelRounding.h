@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// The conversions of float coordinates to whole pixels. Each stage of the
+// conversion has its own rule and stored geometry depends on it, so callers
+// name the rule they need. Results outside the 32-bit range saturate; a value
+// that is not a number gives the smallest 32-bit integer, as the processor's
+// own conversion does.
+
+namespace pcb {
+
+std::int32_t saturateToInt(double value);
+
+// Nearest integer, ties away from zero (2.5 -> 3, -2.5 -> -3).
+std::int32_t roundHalfAwayFromZero(float value);
+
+// Nearest integer, ties to even (2.5 -> 2, 3.5 -> 4).
+std::int32_t roundHalfToEven(float value);
+
+// value + 0.5, truncated toward zero (-0.7 -> 0, 2.5 -> 3).
+std::int32_t addHalfAndTruncate(float value);
+
+std::int32_t floorToInt(double value);
+
+}  // namespace pcb

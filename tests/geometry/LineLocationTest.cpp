@@ -1,0 +1,108 @@
+#include "geometry/LineLocation.h"
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ScratchVector<ContourPoint> contourOf(const std::vector<cv::Point2f>& points) {
+  ScratchVector<ContourPoint> out;
+  for (const cv::Point2f& p : points) out.push_back({p, {0.0f, 0.0f}});
+  return out;
+}
+
+TEST(Line2Test, ConstructorsGiveValidLines) {
+  const Line2 through = pcb::lineThrough({0, 0}, {10, 0});
+  EXPECT_TRUE(through.valid);
+  EXPECT_EQ(0.0, through.a);
+  EXPECT_EQ(-10.0, through.b);
+  EXPECT_EQ(0.0, through.c);
+  EXPECT_EQ(10.0, through.norm);
+  EXPECT_FLOAT_EQ(-4.0f, pcb::signedDistance({10, 4}, through));
+  EXPECT_FLOAT_EQ(4.0f, pcb::signedDistance({3, -4}, through));
+
+  const Line2 along = pcb::lineAlong({0, 1}, {2, 0});
+  EXPECT_TRUE(along.valid);
+  EXPECT_EQ(0.0, along.a);
+  EXPECT_EQ(-1.0, along.b);
+  EXPECT_EQ(1.0, along.c);
+  EXPECT_EQ(1.0, along.norm);
+  EXPECT_DOUBLE_EQ(3.0, pcb::absDistance(along, 5, 4));
+}
+
+TEST(Line2Test, ADefaultLineIsNotValid) {
+  const Line2 line;
+  EXPECT_FALSE(line.valid);
+  EXPECT_EQ(-1.0, pcb::absDistance(line, 1, 2));
+}
+
+TEST(Line2Test, FourCornerWidth) {
+  const Line2 base = pcb::lineThrough({0, 0}, {10, 0});
+  EXPECT_FLOAT_EQ(4.0f, std::fabs(pcb::signedDistance({10, 4}, base)));
+}
+
+TEST(SegmentDistanceTest, InsideAndBeyondBothEnds) {
+  struct Case {
+    const char* name;
+    cv::Point2f a, b, p;
+    float distance;
+    cv::Point2f nearest;
+  };
+  const float root5 = std::sqrt(5.0f);
+  const Case cases[] = {
+      {"above the inside", {0, 0}, {10, 0}, {4, 3}, 3.0f, {4, 0}},
+      {"beyond the start", {0, 0}, {10, 0}, {-2, 1}, root5, {0, 0}},
+      {"beyond the end", {0, 0}, {10, 0}, {12, 1}, root5, {10, 0}},
+      {"level with the start", {0, 0}, {10, 0}, {0, 5}, 5.0f, {0, 0}},
+      {"on a slanted segment", {0, 0}, {4, 4}, {0, 4}, std::sqrt(8.0f), {2, 2}},
+      {"a point segment", {1, 1}, {1, 1}, {4, 5}, 5.0f, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cv::Point2f nearest(-99, -99);
+    EXPECT_NEAR(c.distance, pcb::segmentDistance(c.a, c.b, c.p, &nearest), 1e-5f);
+    EXPECT_NEAR(c.nearest.x, nearest.x, 1e-5f);
+    EXPECT_NEAR(c.nearest.y, nearest.y, 1e-5f);
+  }
+}
+
+TEST(LocateOnLineTest, Tolerances) {
+  struct Case {
+    const char* name;
+    std::vector<cv::Point2f> line;
+    cv::Point2f p;
+    float tolerance;
+    LinePosition expected;
+  };
+  const std::vector<cv::Point2f> straight{{0, 0}, {10, 0}};
+  const std::vector<cv::Point2f> corner{{0, 0}, {10, 0}, {10, 10}};
+  const Case cases[] = {
+      {"inside a segment", straight, {4, 3}, 255.0f, {0, 0.4f}},
+      {"beyond the start, out of reach", straight, {-2, 1}, 1.0f, {-1, 0}},
+      {"beyond the start, within reach", straight, {-2, 1}, 3.0f, {0, 0}},
+      {"near the end is the next point", straight, {9.995f, 0.001f}, 1.0f, {1, 0}},
+      {"near the start is the point", straight, {0.0005f, 0}, 1.0f, {0, 0}},
+      {"a distance equal to the tolerance is out", straight, {4, 3}, 3.0f, {-1, 0}},
+      {"equally near segments: the first wins", corner, {7, 3}, 255.0f, {0, 0.7f}},
+      {"the second segment", corner, {11, 6}, 2.0f, {1, 0.6f}},
+      {"one point within reach", {{0, 0}}, {0.5f, 0}, 1.0f, {0, 0}},
+      {"one point out of reach", {{0, 0}}, {0.5f, 0}, 0.4f, {-1, -1.0f}},
+      {"no points", {}, {0, 0}, 255.0f, {-1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LinePosition found = pcb::locateOnLine(contourOf(c.line), c.p, c.tolerance);
+    EXPECT_EQ(c.expected.segment, found.segment);
+    EXPECT_NEAR(c.expected.t, found.t, 1e-5f);
+  }
+}
+
+TEST(LocateOnLineTest, AZeroLengthNearestSegmentGivesAFractionThatIsNotANumber) {
+  const LinePosition found = pcb::locateOnLine(contourOf({{1, 1}, {1, 1}}), {1, 2}, 5.0f);
+  EXPECT_EQ(0, found.segment);
+  EXPECT_TRUE(std::isnan(found.t));
+}
+
+}  // namespace
