@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "reference/DecodeResult.h"
+#include "reference/PanelHierarchy.h"
+
+namespace pcb {
+
+// Decodes a panel hierarchy stream into `hierarchy`, replacing its content.
+// A key that occurs twice in one map keeps its last occurrence. Nodes nested
+// deeper than hierarchylayout::kMaxNodeDepth fail the decode. On failure
+// `hierarchy` is left unchanged. Never throws.
+DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
+                                   PanelHierarchy& hierarchy);
+
+// Reads "reference_panel_hierarchy.png" of the folder; an unreadable file
+// leaves `hierarchy` unchanged and succeeds. Never throws.
+DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy& hierarchy);
+
+}  // namespace pcb

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reference/DecodeResult.h"
+#include "reference/TargetRecords.h"
+
+namespace pcb {
+
+// Decodes a target list stream into `targets`, replacing its content only
+// when the whole stream decoded. Never throws.
+DecodeResult decodeTargetRecords(const std::uint8_t* data, std::size_t size,
+                                 std::vector<TargetRecord>& targets);
+
+// Decodes a CCD target stream into `targets`, replacing its content only
+// when the whole stream decoded. Never throws.
+DecodeResult decodeCcdTargets(const std::uint8_t* data, std::size_t size, CcdTargetSet& targets);
+
+// File forms: the file named by the path text. An unreadable file fails with
+// "unreadable image" and, like every failure, leaves `targets` unchanged.
+DecodeResult readTargetRecordsFile(const std::string& pathText, std::vector<TargetRecord>& targets);
+DecodeResult readCcdTargetsFile(const std::string& pathText, CcdTargetSet& targets);
+
+// Readers for the change-checked loading. `target` is the address of a
+// Stamped<std::vector<TargetRecord>> (readTargetRecords) or of a
+// Stamped<CcdTargetSet> (readCcdTargets); only its value is written, and only
+// on success. False when the file is unreadable or malformed. Never throw.
+bool readTargetRecords(const char* pathText, void* target);
+bool readCcdTargets(const char* pathText, void* target);
+
+}  // namespace pcb
