@@ -1,0 +1,163 @@
+#include "geometry/ReferenceConversion.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <limits>
+
+#include <opencv2/imgproc.hpp>
+
+#include "geometry/DrillConversion.h"
+#include "geometry/ParallelLoop.h"
+#include "geometry/PixelRounding.h"
+#include "geometry/RegionTemplates.h"
+#include "geometry/WindowConversion.h"
+
+namespace pcb {
+
+namespace {
+
+constexpr float kMillimetresPerInch = 25.4f;
+constexpr int kValueBase = 128;  // value of the panel outside every marked polyline
+
+using PixelPolygons = std::vector<std::vector<cv::Point>>;
+using RoundingRule = std::int32_t (*)(float);
+
+std::vector<cv::Point> toPixels(const std::vector<cv::Point2f>& polygon, float scale,
+                                RoundingRule rule) {
+  std::vector<cv::Point> out;
+  out.reserve(polygon.size());
+  for (const cv::Point2f& p : polygon) out.push_back({rule(scale * p.x), rule(scale * p.y)});
+  return out;
+}
+
+PixelPolygons toPixels(const std::vector<std::vector<cv::Point2f>>& polygons, float scale,
+                       RoundingRule rule) {
+  PixelPolygons out;
+  out.reserve(polygons.size());
+  for (const auto& polygon : polygons) out.push_back(toPixels(polygon, scale, rule));
+  return out;
+}
+
+void fill(cv::Mat& image, const PixelPolygons& polygons, int value, cv::Point offset) {
+  cv::drawContours(image, polygons, -1, cv::Scalar(value), cv::FILLED, cv::LINE_8, cv::noArray(),
+                   INT_MAX, offset);
+}
+
+void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry) {
+  geometry->windows.clear();
+  geometry->windows.resize(record.windows.size());
+  WindowGeometry* const targets = geometry->windows.data();
+  parallelFor(static_cast<int>(record.windows.size()), [&](int i) {
+    convertWindow(record.windows[i], &targets[i], geometry->scale);
+  });
+}
+
+void makeRegionMasks(const ReferenceData& record, cv::Size imageSize,
+                     ReferenceGeometry* geometry) {
+  geometry->regionMasks.clear();
+  geometry->regionMasks.resize(record.regionGroups.size());
+  RegionMask* const masks = geometry->regionMasks.data();
+  parallelFor(static_cast<int>(record.regionGroups.size()), [&](int j) {
+    makeRegionMask(record.regionGroups[j], geometry->scale, imageSize, &masks[j]);
+  });
+}
+
+void cutExclusions(const ReferenceData& record, ReferenceGeometry* geometry) {
+  const PixelPolygons holes = toPixels(record.outlines, geometry->scale, roundHalfToEven);
+  for (RegionMask& region : geometry->regionMasks) {
+    if (region.mask.empty()) continue;
+    fill(region.mask, holes, 0, -region.origin);
+  }
+}
+
+// The colour wraps as a signed 32-bit sum would; the fill saturates it.
+int valueOf(std::uint32_t mark) {
+  return static_cast<std::int32_t>(mark + static_cast<std::uint32_t>(kValueBase));
+}
+
+void paintValueImage(const ReferenceData& record, cv::Size imageSize,
+                     ReferenceGeometry* geometry) {
+  geometry->valueImage = cv::Mat(imageSize, CV_8UC1, cv::Scalar(kValueBase));
+  for (const auto& group : record.markedPolylineGroups) {
+    for (const MarkedPolyline& item : group) {
+      const PixelPolygons polygon{toPixels(item.points, geometry->scale, addHalfAndTruncate)};
+      fill(geometry->valueImage, polygon, valueOf(item.mark), cv::Point(0, 0));
+    }
+  }
+}
+
+void scaleStepPoints(const ReferenceData& record, ReferenceGeometry* geometry) {
+  const float s = geometry->scale;
+  geometry->stepPoints.clear();
+  for (const auto& group : record.stepPoints) {
+    for (const StepPoint& source : group) {
+      StepPoint point = source;
+      point.x = source.x * s;
+      point.y = source.y * s;
+      for (float& value : point.extra) value *= s;
+      geometry->stepPoints.push_back(point);
+    }
+  }
+}
+
+void scaleStepPolygons(const ReferenceData& record, ReferenceGeometry* geometry) {
+  const float s = geometry->scale;
+  geometry->stepPolygons.resize(record.stepPolygons.size());
+  for (std::size_t i = 0; i < record.stepPolygons.size(); ++i) {
+    const std::vector<cv::Point2f>& source = record.stepPolygons[i];
+    ScratchVector<cv::Point2f>& target = geometry->stepPolygons[i];
+    target.resize(source.size());
+    for (std::size_t k = 0; k < source.size(); ++k) {
+      target[k] = {s * source[k].x, s * source[k].y};
+    }
+  }
+}
+
+}  // namespace
+
+void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                    cv::Size imageSize, RegionMask* out) {
+  const PixelPolygons polygons = toPixels(group, scale, roundHalfAwayFromZero);
+  std::int64_t minX = std::numeric_limits<std::int32_t>::max();
+  std::int64_t minY = std::numeric_limits<std::int32_t>::max();
+  std::int64_t maxX = std::numeric_limits<std::int32_t>::min();
+  std::int64_t maxY = std::numeric_limits<std::int32_t>::min();
+  for (const auto& polygon : polygons) {
+    for (const cv::Point& p : polygon) {
+      minX = std::min<std::int64_t>(minX, p.x);
+      minY = std::min<std::int64_t>(minY, p.y);
+      maxX = std::max<std::int64_t>(maxX, p.x);
+      maxY = std::max<std::int64_t>(maxY, p.y);
+    }
+  }
+  const std::int64_t left = std::max<std::int64_t>(minX, 0);
+  const std::int64_t top = std::max<std::int64_t>(minY, 0);
+  const std::int64_t right = std::min<std::int64_t>(imageSize.width, maxX + 1);
+  const std::int64_t bottom = std::min<std::int64_t>(imageSize.height, maxY + 1);
+  if (right <= left || bottom <= top) {
+    out->origin = {0, 0};
+    out->mask.release();
+    return;
+  }
+  out->origin = {static_cast<int>(left), static_cast<int>(top)};
+  out->mask = cv::Mat::zeros(static_cast<int>(bottom - top), static_cast<int>(right - left),
+                             CV_8UC1);
+  fill(out->mask, polygons, 255, -out->origin);
+}
+
+void convert(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry) {
+  const cv::Size imageSize = panelImage.size();
+  geometry->scale = record.scale;
+  geometry->scalePerMm = record.scale / kMillimetresPerInch;
+  convertWindows(record, geometry);
+  buildRegionTemplates(record.hierarchy, &geometry->regionTemplates);
+  makeRegionMasks(record, imageSize, geometry);
+  cutExclusions(record, geometry);
+  paintValueImage(record, imageSize, geometry);
+  convertDrills(record.drills, record.drillClasses, &geometry->drills, geometry->scale);
+  scaleStepPoints(record, geometry);
+  scaleStepPolygons(record, geometry);
+}
+
+}  // namespace pcb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core/mat.hpp>
+#include <opencv2/core/types.hpp>
+
+#include "geometry/ReferenceGeometry.h"
+#include "reference/ReferenceData.h"
+
+namespace pcb {
+
+// Derives every member of `geometry` except `stamp` from the decoded
+// reference records, in panel-image pixels; nothing of an earlier conversion
+// survives. Only the size of `panelImage` is used. Windows, region masks,
+// drill groups and drill classes are converted by parallel loops.
+//
+// REQUIRES: `record.scale` is not 0 (the loader refuses such a set first).
+// Not thread-safe for one `geometry`; run under the data set's load lock.
+//
+// Throws the image library's errors (a hierarchy transform that is not a
+// one-channel 2x3 matrix, an empty polygon in a list to be filled) and
+// allocation failures; an error inside a parallel loop is raised after that
+// loop has joined. `geometry` is then partly converted.
+void convert(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry);
+
+// The mask of one polygon group, clipped to an image of `imageSize`: an empty
+// mask at (0, 0) when the group lies outside the image or has no points.
+void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                    cv::Size imageSize, RegionMask* out);
+
+}  // namespace pcb
