@@ -1,0 +1,242 @@
+#include "reference/PanelInfoDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ByteRecordWriter.h"
+#include "support/TempFolder.h"
+
+namespace pcb {
+namespace {
+
+using pcbtest::ByteRecordWriter;
+using pcbtest::Bytes;
+
+ReferenceData samplePanel() {
+  ReferenceData panel;
+  panel.scale = 2.5f;
+  panel.panelAux = 0x01020304;
+  panel.regionGroups = {{{{0, 0}, {1, 0}, {1, 1}}}, {}};
+  panel.markedPolylineGroups = {{MarkedPolyline{static_cast<std::uint32_t>(-3), {{1, 1}, {2, 2}}}}};
+  panel.outlines = {{{5, 5}, {6, 6}}};
+  return panel;
+}
+
+StepPoint stepPoint(float x, float y) {
+  StepPoint point;
+  point.kind = 4;
+  point.x = x;
+  point.y = y;
+  point.extra = {1, 2, 3, 4};
+  return point;
+}
+
+cv::Mat affine(double dx, double dy) { return (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy); }
+
+StepRecord sampleStep() {
+  StepRecord step;
+  step.name = "step";
+  step.codes = {1, 2, 3, 4};
+  step.points = {stepPoint(2, 3), stepPoint(0, 0)};
+  step.polygons = {{{0, 0}, {1, 0}}};
+  step.placements = {affine(0, 0), affine(10, 5), affine(20, 0)};
+  step.extents = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+  step.regionGroups = {{{{1, 1}}}};
+  return step;
+}
+
+TEST(PanelInfoDecoderTest, PanelStreamRoundTrips) {
+  const Bytes stream = pcbtest::panelInfoStream(samplePanel());
+  ReferenceData record;
+  ASSERT_TRUE(decodePanelInfoStream(stream.data(), stream.size(), record).ok());
+  EXPECT_EQ(record.scale, 2.5f);
+  EXPECT_EQ(record.panelAux, 0x01020304u);
+  EXPECT_EQ(static_cast<std::int32_t>(record.markedPolylineGroups.at(0).at(0).mark), -3);
+  EXPECT_EQ(pcbtest::panelInfoStream(record), stream);
+}
+
+TEST(PanelInfoDecoderTest, StepStreamRoundTrips) {
+  const Bytes stream = pcbtest::stepInfoStream({sampleStep(), StepRecord()});
+  std::vector<StepRecord> steps;
+  ASSERT_TRUE(readStepInfoStream(stream.data(), stream.size(), steps).ok());
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].points[0].extra[3], 4.0f);
+  EXPECT_EQ(steps[0].extents[0][15], 16);
+  EXPECT_EQ(pcbtest::stepInfoStream(steps), stream);
+}
+
+TEST(PanelInfoDecoderTest, StepExpandsOverItsPlacements) {
+  ReferenceData record;
+  ASSERT_TRUE(expandSteps({sampleStep()}, record).ok());
+  ASSERT_EQ(record.stepPoints.size(), 3u);
+  EXPECT_EQ(record.stepPolygons.size(), 3u);
+  EXPECT_EQ(record.stepCodes.size(), 12u);
+  EXPECT_EQ(record.stepPoints[0][0].x, 2.0f);
+  const StepPoint& moved = record.stepPoints[1][0];
+  EXPECT_EQ(moved.x, 12.0f);
+  EXPECT_EQ(moved.y, 8.0f);
+  EXPECT_EQ(moved.kind, 4);
+  EXPECT_EQ(moved.extra[2], 3.0f);
+  EXPECT_EQ(record.stepPolygons[2][1], cv::Point2f(21, 0));
+}
+
+TEST(PanelInfoDecoderTest, ExpansionCountsFollowPlacementsAndGeometry) {
+  struct Case {
+    const char* name;
+    bool points;
+    std::size_t placements;
+    std::size_t pointArrays;
+    std::size_t polygons;
+    std::size_t codes;
+  };
+  const Case cases[] = {
+      {"no placements", true, 0, 1, 1, 0},
+      {"one placement", true, 1, 1, 1, 4},
+      {"no points, three placements", false, 3, 0, 3, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepRecord step = sampleStep();
+    if (!c.points) step.points.clear();
+    step.placements.resize(c.placements);
+    ReferenceData record;
+    ASSERT_TRUE(expandSteps({step}, record).ok());
+    EXPECT_EQ(record.stepPoints.size(), c.pointArrays);
+    EXPECT_EQ(record.stepPolygons.size(), c.polygons);
+    EXPECT_EQ(record.stepCodes.size(), c.codes);
+  }
+}
+
+TEST(PanelInfoDecoderTest, LinearFloatPlacementIsApplied) {
+  StepRecord step;
+  step.points = {stepPoint(2, 3)};
+  step.placements = {cv::Mat(), (cv::Mat_<float>(2, 2) << 0, -1, 1, 0)};
+  ReferenceData record;
+  ASSERT_TRUE(expandSteps({step}, record).ok());
+  EXPECT_EQ(record.stepPoints.at(1).at(0).x, -3.0f);
+  EXPECT_EQ(record.stepPoints.at(1).at(0).y, 2.0f);
+}
+
+TEST(PanelInfoDecoderTest, PlacementThatCannotMapPointsFailsTheExpansion) {
+  struct Case {
+    const char* name;
+    cv::Mat placement;
+  };
+  const Case cases[] = {
+      {"three rows", cv::Mat::eye(3, 3, CV_64F)},
+      {"one column", cv::Mat::zeros(2, 1, CV_64F)},
+      {"eight bit", cv::Mat::zeros(2, 3, CV_8U)},
+      {"two channels", cv::Mat::zeros(2, 3, CV_32FC2)},
+      {"empty", cv::Mat()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepRecord step = sampleStep();
+    step.placements = {affine(0, 0), c.placement};
+    ReferenceData record;
+    const DecodeResult result = expandSteps({step}, record);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.reason(), "step 0: bad placement matrix");
+    EXPECT_TRUE(record.stepPoints.empty());
+    EXPECT_TRUE(record.stepCodes.empty());
+  }
+}
+
+TEST(PanelInfoDecoderTest, PlacementZeroIsNeverApplied) {
+  StepRecord step = sampleStep();
+  step.placements = {cv::Mat::zeros(3, 3, CV_8U)};
+  ReferenceData record;
+  EXPECT_TRUE(expandSteps({step}, record).ok());
+  EXPECT_EQ(record.stepPoints.size(), 1u);
+}
+
+TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
+  pcbtest::TempFolder folder;
+  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
+                                pcbtest::panelInfoStream(samplePanel()));
+  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
+                                pcbtest::stepInfoStream({sampleStep()}));
+  ReferenceData record;
+  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), record).ok());
+  EXPECT_EQ(record.scale, 2.5f);
+  EXPECT_EQ(record.outlines.size(), 1u);
+  EXPECT_EQ(record.stepPoints.size(), 3u);
+  EXPECT_EQ(record.stepCodes.size(), 12u);
+}
+
+TEST(PanelInfoDecoderTest, UnreadablePanelFileWritesNothing) {
+  pcbtest::TempFolder folder;
+  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
+                                pcbtest::stepInfoStream({sampleStep()}));
+  ReferenceData record;
+  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), record).ok());
+  EXPECT_EQ(record.scale, 0.0f);
+  EXPECT_TRUE(record.stepPoints.empty());
+}
+
+TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {
+  pcbtest::TempFolder folder;
+  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
+                                pcbtest::panelInfoStream(samplePanel()));
+  ReferenceData record;
+  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), record).ok());
+  EXPECT_EQ(record.scale, 2.5f);
+  EXPECT_TRUE(record.stepPoints.empty());
+  EXPECT_TRUE(record.stepCodes.empty());
+}
+
+TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
+  pcbtest::TempFolder folder;
+  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
+                                pcbtest::panelInfoStream(samplePanel()));
+  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
+                                ByteRecordWriter().i32(-2).bytes());
+  ReferenceData record;
+  const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), record);
+  EXPECT_EQ(result.reason(), "reference_step_info.png: step list: negative count");
+  EXPECT_EQ(record.scale, 0.0f);
+  EXPECT_TRUE(record.outlines.empty());
+}
+
+TEST(PanelInfoDecoderTest, EveryTruncatedPrefixFails) {
+  const Bytes panel = pcbtest::panelInfoStream(samplePanel());
+  for (std::size_t length = 0; length < panel.size(); ++length) {
+    SCOPED_TRACE(length);
+    const Bytes prefix = pcbtest::truncated(panel, length);
+    ReferenceData record;
+    EXPECT_FALSE(decodePanelInfoStream(prefix.data(), prefix.size(), record).ok());
+    EXPECT_EQ(record.scale, 0.0f);
+  }
+  const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
+  for (std::size_t length = 0; length < steps.size(); ++length) {
+    SCOPED_TRACE(length);
+    const Bytes prefix = pcbtest::truncated(steps, length);
+    std::vector<StepRecord> decoded;
+    EXPECT_FALSE(readStepInfoStream(prefix.data(), prefix.size(), decoded).ok());
+    EXPECT_TRUE(decoded.empty());
+  }
+}
+
+TEST(PanelInfoDecoderTest, MalformedCountsFail) {
+  const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
+  // count, name length and name, then the code count.
+  const std::size_t codeCount = 4 + 8 + 4;
+  const std::size_t pointCount = codeCount + 4 + 4 * 4;
+  struct Case {
+    const char* name;
+    Bytes stream;
+  };
+  const Case cases[] = {
+      {"negative step count", pcbtest::withI32At(steps, 0, -1)},
+      {"huge step count", pcbtest::withI32At(steps, 0, 0x7fffffff)},
+      {"negative code count", pcbtest::withI32At(steps, codeCount, -1)},
+      {"huge point count", pcbtest::withI32At(steps, pointCount, 0x10000000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<StepRecord> decoded;
+    EXPECT_FALSE(readStepInfoStream(c.stream.data(), c.stream.size(), decoded).ok());
+  }
+}
+
+}  // namespace
+}  // namespace pcb
