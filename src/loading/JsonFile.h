@@ -1,0 +1,37 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+// Parsing of the data set's JSON files and the two reader shapes handed to the
+// change check (loading/ChangeCheckedLoading.h).
+namespace pcb {
+
+// `text` converted from UTF-8 to GB2312, invalid input skipped. Throws
+// Boost.Locale's invalid_charset_error when the character set is missing.
+std::string toGb2312(const std::string& text);
+
+// Parses the file named by the path text into `target` and returns true.
+// When the path text cannot be opened, its GB2312 form is tried; when neither
+// opens, logs "load <path> failed!" under "loadJsonFile", leaves `target`
+// untouched and returns false. Only the first JSON value of the file is read,
+// after an optional UTF-8 byte-order mark. Throws the JSON library's
+// parse_error on malformed input (`target` may then hold a part).
+bool loadJsonFile(const char* pathText, nlohmann::json* target);
+
+// FileReader keeping the parsed value: `target` is a nlohmann::json.
+bool readJsonValue(const char* pathText, void* target);
+
+// FileReader of a record: parses the file into a local value, then returns
+// `readRecord(value, record)`. False when the file cannot be opened. Parse
+// errors and the exceptions of `readRecord` propagate to the change check.
+template <class Record, bool (*readRecord)(const nlohmann::json&, Record*)>
+bool readJsonRecord(const char* pathText, void* target) {
+  nlohmann::json document;
+  if (!loadJsonFile(pathText, &document)) {
+    return false;
+  }
+  return readRecord(document, static_cast<Record*>(target));
+}
+
+}  // namespace pcb
