@@ -1,0 +1,161 @@
+#include "reference/TargetReaders.h"
+
+#include <gtest/gtest.h>
+
+#include "loading/LoadStamp.h"
+#include "support/ByteRecordWriter.h"
+#include "support/TempFolder.h"
+
+namespace pcb {
+namespace {
+
+using pcbtest::ByteRecordWriter;
+using pcbtest::Bytes;
+
+TargetRecord sampleTarget(std::uint32_t first) {
+  TargetRecord target;
+  target.info = {first, 2, 3, 4, 5, 6};
+  target.param1 = {1, 1, 1, 1, 2, 2, 2, 2};
+  target.image1 = cv::Mat(2, 3, CV_8UC1, cv::Scalar(9));
+  target.param2 = {3, 0, 0, 0, 0, 0, 0, 0};
+  target.param3 = {4, 0, 0, 0, 0, 0, 0, 0};
+  target.image2 = cv::Mat(1, 1, CV_32FC3, cv::Scalar(0.5, 1.5, 2.5));
+  return target;
+}
+
+CcdTargetSet sampleCcdTargets() {
+  CcdTargetSet set;
+  set.scale = 0.5f;
+  set.offset = {7, 8};
+  set.patches1 = {TargetPatch{cv::Mat(2, 2, CV_8UC1, cv::Scalar(1)), {1}, 11}};
+  set.marks2 = {TargetMark{cv::Mat(), {2}, {3}, 12}, TargetMark{cv::Mat(1, 4, CV_16UC1), {}, {}, 13}};
+  set.marks3 = {TargetMark{}};
+  return set;
+}
+
+TEST(TargetReadersTest, TargetListRoundTrips) {
+  const Bytes stream = pcbtest::targetRecordsStream({sampleTarget(1), TargetRecord()});
+  std::vector<TargetRecord> targets;
+  ASSERT_TRUE(decodeTargetRecords(stream.data(), stream.size(), targets).ok());
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].image2.at<cv::Vec3f>(0, 0)[2], 2.5f);
+  EXPECT_EQ(pcbtest::targetRecordsStream(targets), stream);
+}
+
+TEST(TargetReadersTest, CcdTargetSetRoundTrips) {
+  const Bytes stream = pcbtest::ccdTargetsStream(sampleCcdTargets());
+  CcdTargetSet set;
+  ASSERT_TRUE(decodeCcdTargets(stream.data(), stream.size(), set).ok());
+  EXPECT_EQ(set.scale, 0.5f);
+  EXPECT_EQ(set.offset[1], 8u);
+  EXPECT_EQ(set.marks2.size(), 2u);
+  EXPECT_EQ(pcbtest::ccdTargetsStream(set), stream);
+}
+
+TEST(TargetReadersTest, SmallestStreams) {
+  const Bytes list = ByteRecordWriter().count(0).bytes();
+  std::vector<TargetRecord> targets(3);
+  ASSERT_TRUE(decodeTargetRecords(list.data(), list.size(), targets).ok());
+  EXPECT_TRUE(targets.empty());
+
+  ByteRecordWriter ccd;
+  ccd.f32(2.0f).u32(0).u32(0).count(0).count(0).count(0).count(0).count(0);
+  CcdTargetSet set = sampleCcdTargets();
+  ASSERT_TRUE(decodeCcdTargets(ccd.bytes().data(), ccd.bytes().size(), set).ok());
+  EXPECT_EQ(set.scale, 2.0f);
+  EXPECT_EQ(set.offset[0], 0u);
+  EXPECT_TRUE(set.patches1.empty());
+  EXPECT_TRUE(set.marks2.empty());
+  EXPECT_TRUE(set.marks3.empty());
+}
+
+TEST(TargetReadersTest, EmptyFirstMatrixIsFollowedByParamTwo) {
+  ByteRecordWriter writer;
+  writer.count(1).u32(1).u32(2).u32(3).u32(4).u32(5).u32(6).raw("PARAM1..", 8);
+  writer.i32(CV_8UC1).i32(5).i32(0).raw("PARAM2..", 8).raw("PARAM3..", 8).matrix(cv::Mat());
+  std::vector<TargetRecord> targets;
+  ASSERT_TRUE(decodeTargetRecords(writer.bytes().data(), writer.bytes().size(), targets).ok());
+  EXPECT_TRUE(targets.at(0).image1.empty());
+  EXPECT_EQ(targets[0].param2[5], '2');
+  EXPECT_EQ(targets[0].param3[5], '3');
+}
+
+TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
+  const Bytes list = pcbtest::targetRecordsStream({sampleTarget(1)});
+  const Bytes ccd = pcbtest::ccdTargetsStream(sampleCcdTargets());
+  struct Case {
+    const char* name;
+    Bytes stream;
+  };
+  const Case listCases[] = {
+      {"negative count", pcbtest::withI32At(list, 0, -1)},
+      {"huge count", pcbtest::withI32At(list, 0, 0x7fffffff)},
+      {"bad matrix type", pcbtest::withI32At(list, 4 + 24 + 8, -7)},
+      {"matrix past end", pcbtest::withI32At(list, 4 + 24 + 8 + 8, 100000)},
+  };
+  for (const Case& c : listCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TargetRecord> targets(1, sampleTarget(5));
+    EXPECT_FALSE(decodeTargetRecords(c.stream.data(), c.stream.size(), targets).ok());
+    EXPECT_EQ(targets.size(), 1u);
+  }
+  for (std::size_t length = 0; length < list.size(); ++length) {
+    SCOPED_TRACE(length);
+    const Bytes prefix = pcbtest::truncated(list, length);
+    std::vector<TargetRecord> targets;
+    EXPECT_FALSE(decodeTargetRecords(prefix.data(), prefix.size(), targets).ok());
+  }
+  for (std::size_t length = 0; length < ccd.size(); ++length) {
+    SCOPED_TRACE(length);
+    const Bytes prefix = pcbtest::truncated(ccd, length);
+    CcdTargetSet set;
+    EXPECT_FALSE(decodeCcdTargets(prefix.data(), prefix.size(), set).ok());
+    EXPECT_EQ(set.scale, 1.0f);
+  }
+}
+
+TEST(TargetReadersTest, FileReadersReplaceTheValueOnlyOnSuccess) {
+  pcbtest::TempFolder folder;
+  const std::string path = pcbtest::pathTextOf(folder.file("ccd_targets.png"));
+  Stamped<CcdTargetSet> member;
+  EXPECT_FALSE(readCcdTargets(path.c_str(), &member));  // no file yet
+  EXPECT_EQ(member.value.scale, 1.0f);
+
+  pcbtest::writeByteRecordImage(folder.file("ccd_targets.png"),
+                                pcbtest::ccdTargetsStream(sampleCcdTargets()));
+  ASSERT_TRUE(readCcdTargets(path.c_str(), &member));
+  EXPECT_EQ(member.value.marks2.size(), 2u);
+
+  pcbtest::writeTextFile(folder.file("ccd_targets.png"), "garbage");
+  EXPECT_FALSE(readCcdTargets(path.c_str(), &member));
+  EXPECT_EQ(member.value.marks2.size(), 2u);
+  // Zero padding after a short stream reads as empty lists, so break a count instead.
+  pcbtest::writeByteRecordImage(folder.file("ccd_targets.png"),
+                                ByteRecordWriter().f32(1).u32(0).u32(0).i32(-1).bytes());
+  EXPECT_FALSE(readCcdTargets(path.c_str(), &member));
+  EXPECT_EQ(member.value.patches1.size(), 1u);
+}
+
+TEST(TargetReadersTest, TargetListReaderFillsTheStampedValue) {
+  pcbtest::TempFolder folder;
+  pcbtest::writeTargetFiles(folder.path(), CcdTargetSet(), {sampleTarget(1), sampleTarget(2)});
+  Stamped<std::vector<TargetRecord>> registration;
+  Stamped<std::vector<TargetRecord>> complement(registration);
+  complement.value.resize(4);
+  const std::string registrationPath =
+      pcbtest::pathTextOf(folder.file("registration_targets_x2.png"));
+  const std::string complementPath = pcbtest::pathTextOf(folder.file("complement_targets_x2.png"));
+  ASSERT_TRUE(readTargetRecords(registrationPath.c_str(), &registration));
+  ASSERT_TRUE(readTargetRecords(complementPath.c_str(), &complement));
+  ASSERT_EQ(registration.value.size(), 2u);
+  EXPECT_EQ(registration.value[1].info[0], 2u);
+  EXPECT_TRUE(complement.value.empty());
+  EXPECT_FALSE(registration.stamp.loaded);  // the stamp belongs to the change check
+  const DecodeResult missing =
+      readTargetRecordsFile(pcbtest::pathTextOf(folder.file("none.png")), registration.value);
+  EXPECT_EQ(missing.reason(), "unreadable image");
+  EXPECT_EQ(registration.value.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pcb
