@@ -1,0 +1,140 @@
+#include "geometry/LineComponentLabels.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+namespace {
+
+using Points = std::vector<cv::Point2f>;
+
+ContourLine lineThrough(const Points& points) {
+  ContourLine line;
+  for (const cv::Point2f& p : points) line.points.push_back({p, {0.0f, 0.0f}});
+  return line;
+}
+
+Points repeated(cv::Point2f p, int count) { return Points(static_cast<std::size_t>(count), p); }
+
+Points joined(Points a, const Points& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A window over the whole image with one line per point list.
+ReferenceGeometry geometryWith(cv::Rect2f roi, const std::vector<Points>& lines) {
+  ReferenceGeometry geometry;
+  geometry.windows.resize(1);
+  geometry.windows[0].roi = roi;
+  for (const Points& points : lines) geometry.windows[0].lines.lines.push_back(lineThrough(points));
+  return geometry;
+}
+
+std::vector<std::int32_t> labelsOf(const ReferenceGeometry& geometry, std::size_t window = 0) {
+  std::vector<std::int32_t> labels;
+  for (const ContourLine& line : geometry.windows[window].lines.lines) labels.push_back(line.label);
+  return labels;
+}
+
+// Single-row stripes at rows 2, 8, 14, 20 and 26: components 1 to 5 in order.
+cv::Mat stripes() {
+  cv::Mat image = cv::Mat::zeros(30, 20, CV_8UC1);
+  for (int k = 0; k < 5; ++k) image.row(2 + 6 * k).setTo(255);
+  return image;
+}
+
+TEST(LabelLineComponentsTest, FourCornerFeaturesGetTheirWidth) {
+  ReferenceGeometry geometry = geometryWith({0, 0, 4, 4}, {});
+  WindowFeature four;
+  four.corners = {{0, 0}, {10, 0}, {10, 4}, {0, 4}};
+  four.width = 99;
+  WindowFeature three;
+  three.corners = {{0, 0}, {10, 0}, {10, 4}};
+  three.width = 7;
+  geometry.windows[0].features.push_back(four);
+  geometry.windows[0].features.push_back(three);
+  pcb::labelLineComponents(cv::Mat::zeros(4, 4, CV_8UC1), &geometry);
+  EXPECT_FLOAT_EQ(4.0f, geometry.windows[0].features[0].width);
+  EXPECT_EQ(7.0f, geometry.windows[0].features[1].width);
+}
+
+TEST(LabelLineComponentsTest, MostPointsWinAndTheSmallerLabelWinsATie) {
+  const cv::Point2f on3(5, 14);
+  const cv::Point2f on5(5, 26);
+  ReferenceGeometry geometry = geometryWith(
+      {0, 0, 20, 30},
+      {joined(repeated(on3, 10), repeated(on5, 2)), joined(repeated(on5, 5), repeated(on3, 5)),
+       joined(repeated(on5, 3), repeated(on3, 2))});
+  pcb::labelLineComponents(stripes(), &geometry);
+  EXPECT_EQ((std::vector<std::int32_t>{3, 3, 5}), labelsOf(geometry));
+}
+
+TEST(LabelLineComponentsTest, DilationReachesOnePixelBesideAComponent) {
+  ReferenceGeometry geometry = geometryWith(
+      {0, 0, 20, 30}, {{{5, 3}, {6, 3}}, {{5, 7}}, {{5, 5}, {6, 5}}, {{0, 1}}, {{19, 27}}});
+  pcb::labelLineComponents(stripes(), &geometry);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2, 0, 1, 5}), labelsOf(geometry));
+}
+
+TEST(LabelLineComponentsTest, PointsOutsideTheRegionDoNotVote) {
+  // Rounded half away from zero: -0.4 is column 0, -0.5 is column -1.
+  ReferenceGeometry geometry = geometryWith(
+      {0, 0, 20, 10}, {{{-0.4f, 2}}, {{-0.5f, 2}}, {{5, 14}, {5, 14}}, {{20, 2}}, {}});
+  pcb::labelLineComponents(stripes(), &geometry);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 0, 0, 0, 0}), labelsOf(geometry));
+}
+
+TEST(LabelLineComponentsTest, ComponentsAreNumberedWithinTheWindowRegion) {
+  // The region starts at row 7, so the stripe at row 8 is its first
+  // component; points are read as region coordinates as they are.
+  ReferenceGeometry geometry = geometryWith({0, 7, 20, 10}, {{{5, 1}}, {{5, 7}}});
+  pcb::labelLineComponents(stripes(), &geometry);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), labelsOf(geometry));
+}
+
+TEST(LabelLineComponentsTest, ComponentsFrom255OnShareTheLabel255) {
+  // 300 isolated pixels three apart, numbered row by row.
+  cv::Mat image = cv::Mat::zeros(45, 60, CV_8UC1);
+  for (int r = 0; r < 15; ++r) {
+    for (int c = 0; c < 20; ++c) image.at<std::uint8_t>(3 * r, 3 * c) = 255;
+  }
+  const auto pixel = [](int component) {
+    const int index = component - 1;
+    return cv::Point2f(static_cast<float>(3 * (index % 20)), static_cast<float>(3 * (index / 20)));
+  };
+  ReferenceGeometry geometry = geometryWith(
+      {0, 0, 60, 45}, {{pixel(1)}, {pixel(254)}, {pixel(255)}, {pixel(256)}, {pixel(300)}});
+  pcb::labelLineComponents(image, &geometry);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 254, 255, 255, 255}), labelsOf(geometry));
+}
+
+TEST(LabelLineComponentsTest, ARegionOutsideThePanelOrEmptyGivesLabelZero) {
+  struct Case {
+    const char* name;
+    cv::Rect2f roi;
+  };
+  const Case cases[] = {
+      {"past the right edge", {10, 0, 11, 30}},
+      {"past the bottom", {0, 0, 20, 30.6f}},
+      {"left of the image", {-1, 0, 5, 5}},
+      {"no width", {0, 0, 0.4f, 30}},
+      {"no height", {0, 0, 20, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceGeometry geometry = geometryWith(c.roi, {{{5, 2}}, {{5, 8}}});
+    pcb::labelLineComponents(stripes(), &geometry);
+    EXPECT_EQ((std::vector<std::int32_t>{0, 0}), labelsOf(geometry));
+  }
+}
+
+TEST(LabelLineComponentsTest, TheRegionIsRoundedToEven) {
+  // 0.5 rounds to 0 and 29.5 to 30: the region is the whole image.
+  ReferenceGeometry geometry = geometryWith({0.5f, 0.5f, 19.5f, 29.5f}, {{{5, 26}}});
+  pcb::labelLineComponents(stripes(), &geometry);
+  EXPECT_EQ((std::vector<std::int32_t>{5}), labelsOf(geometry));
+}
+
+}  // namespace

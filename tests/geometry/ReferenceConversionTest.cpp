@@ -1,0 +1,269 @@
+#include "geometry/ReferenceConversion.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+using Points = std::vector<cv::Point2f>;
+using Group = std::vector<Points>;
+
+Points square(float left, float top, float right, float bottom) {
+  return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+cv::Mat panel(int width, int height) { return cv::Mat::zeros(height, width, CV_8UC1); }
+
+std::uint8_t at(const cv::Mat& image, int x, int y) { return image.at<std::uint8_t>(y, x); }
+
+TEST(ConvertTest, AnEmptyRecordGivesEmptyListsAndAPlainValueImage) {
+  ReferenceData record;
+  record.scale = 2.0f;
+  ReferenceGeometry geometry;
+  pcb::convert(record, panel(8, 6), &geometry);
+  EXPECT_EQ(2.0f, geometry.scale);
+  EXPECT_EQ(2.0f / 25.4f, geometry.scalePerMm);
+  EXPECT_TRUE(geometry.regionMasks.empty());
+  EXPECT_TRUE(geometry.regionTemplates.empty());
+  EXPECT_TRUE(geometry.windows.empty());
+  EXPECT_TRUE(geometry.drills.empty());
+  EXPECT_TRUE(geometry.stepPoints.empty());
+  EXPECT_TRUE(geometry.stepPolygons.empty());
+  ASSERT_EQ(cv::Size(8, 6), geometry.valueImage.size());
+  EXPECT_EQ(CV_8UC1, geometry.valueImage.type());
+  EXPECT_EQ(48, cv::countNonZero(geometry.valueImage == 128));
+  EXPECT_FALSE(geometry.stamp.loaded);
+}
+
+TEST(MakeRegionMaskTest, ClippingAndRounding) {
+  struct Case {
+    const char* name;
+    Group group;
+    cv::Point origin;
+    cv::Size size;
+  };
+  const Case cases[] = {
+      {"inside", {square(2, 3, 5, 4)}, {2, 3}, {4, 2}},
+      {"ties round away from zero", {square(2.5f, 2.5f, 5, 5)}, {3, 3}, {3, 3}},
+      {"reaching the last column", {square(7, 0, 9, 1)}, {7, 0}, {3, 2}},
+      {"clipped to the image", {square(7, 8, 12, 14)}, {7, 8}, {3, 2}},
+      {"clipped at the top left", {square(-3, -2, 1, 1)}, {0, 0}, {2, 2}},
+      {"left of the image", {square(-5, 0, -2, 3)}, {0, 0}, {0, 0}},
+      {"above the image", {square(0, -5, 3, -2)}, {0, 0}, {0, 0}},
+      {"-0.7 rounds to -1, outside", {{{-0.7f, 1}, {-0.7f, 4}}}, {0, 0}, {0, 0}},
+      {"no points", {{}}, {0, 0}, {0, 0}},
+      {"no polygons", {}, {0, 0}, {0, 0}},
+      {"union of the group's polygons", {square(1, 1, 2, 2), square(5, 6, 6, 7)}, {1, 1}, {6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegionMask mask;
+    mask.origin = {9, 9};
+    pcb::makeRegionMask(c.group, 1.0f, {10, 10}, &mask);
+    EXPECT_EQ(c.origin, mask.origin);
+    EXPECT_EQ(c.size, mask.mask.size());
+    if (!mask.mask.empty()) {
+      EXPECT_EQ(CV_8UC1, mask.mask.type());
+      EXPECT_EQ(255, at(mask.mask, 0, 0));
+    }
+  }
+}
+
+TEST(MakeRegionMaskTest, FillsOnlyInsideThePolygons) {
+  RegionMask mask;
+  pcb::makeRegionMask({square(1, 1, 2, 2), square(5, 6, 6, 7)}, 2.0f, {20, 20}, &mask);
+  EXPECT_EQ(cv::Point(2, 2), mask.origin);
+  EXPECT_EQ(cv::Size(11, 13), mask.mask.size());
+  EXPECT_EQ(9 + 9, cv::countNonZero(mask.mask));
+  EXPECT_EQ(0, at(mask.mask, 5, 5));
+}
+
+TEST(ConvertTest, ExclusionPolygonsCutHolesRoundedToEven) {
+  ReferenceData record;
+  record.scale = 1.0f;
+  record.regionGroups = {{square(0, 0, 9, 9)}, {square(20, 20, 29, 29)}, {square(40, 40, 45, 45)}};
+  // 2.5 and 4.5 round to 2 and 4; -0.7 rounds to -1, off the mask.
+  record.outlines = {square(2.5f, 2.5f, 4.5f, 4.5f), square(22, 22, 24, 24),
+                     {{-0.7f, 0}, {-0.7f, 9}}};
+  ReferenceGeometry geometry;
+  pcb::convert(record, panel(50, 50), &geometry);
+  ASSERT_EQ(3u, geometry.regionMasks.size());
+  const cv::Mat& first = geometry.regionMasks[0].mask;
+  EXPECT_EQ(0, at(first, 2, 2));
+  EXPECT_EQ(0, at(first, 4, 4));
+  EXPECT_EQ(255, at(first, 5, 5));
+  EXPECT_EQ(255, at(first, 1, 1));
+  EXPECT_EQ(255, at(first, 0, 5));
+  EXPECT_EQ(100 - 9, cv::countNonZero(first));
+  const cv::Mat& second = geometry.regionMasks[1].mask;
+  EXPECT_EQ(cv::Point(20, 20), geometry.regionMasks[1].origin);
+  EXPECT_EQ(0, at(second, 2, 2));
+  EXPECT_EQ(100 - 9, cv::countNonZero(second));
+  EXPECT_EQ(36, cv::countNonZero(geometry.regionMasks[2].mask)) << "no hole overlaps it";
+}
+
+TEST(ConvertTest, MarkedPolylinesPaintTheValueImage) {
+  struct Case {
+    const char* name;
+    std::uint32_t mark;
+    int value;
+  };
+  const Case cases[] = {
+      {"-128 is 0", static_cast<std::uint32_t>(-128), 0},
+      {"127 is 255", 127, 255},
+      {"200 saturates", 200, 255},
+      {"-1 is 127", 0xFFFFFFFFu, 127},
+      {"the largest word wraps negative", 0x7FFFFFFFu, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceData record;
+    record.scale = 1.0f;
+    record.markedPolylineGroups = {{{c.mark, square(1, 1, 3, 3)}}};
+    ReferenceGeometry geometry;
+    pcb::convert(record, panel(6, 6), &geometry);
+    EXPECT_EQ(c.value, at(geometry.valueImage, 2, 2));
+    EXPECT_EQ(128, at(geometry.valueImage, 5, 5));
+  }
+}
+
+TEST(ConvertTest, MarkedPolylinesAddAHalfAndTruncateAndLaterItemsWin) {
+  ReferenceData record;
+  record.scale = 1.0f;
+  record.markedPolylineGroups = {
+      // -0.7 goes to 0, 2.5 to 3.
+      {{1, {{-0.7f, 1}, {-0.7f, 3}}}, {2, square(0, 5, 2.5f, 7)}},
+      {{3, square(2, 6, 4, 8)}},
+  };
+  ReferenceGeometry geometry;
+  pcb::convert(record, panel(10, 10), &geometry);
+  const cv::Mat& v = geometry.valueImage;
+  EXPECT_EQ(129, at(v, 0, 2));
+  EXPECT_EQ(128, at(v, 1, 2));
+  EXPECT_EQ(130, at(v, 1, 5));
+  EXPECT_EQ(130, at(v, 3, 5));
+  EXPECT_EQ(131, at(v, 3, 6));
+}
+
+TEST(ConvertTest, StepPointsAndPolygonsAreScaled) {
+  ReferenceData record;
+  record.scale = 2.0f;
+  StepPoint a;
+  a.kind = 7;
+  a.x = 1;
+  a.y = 2;
+  a.extra = {3, 4, 5, 6};
+  StepPoint b = a;
+  b.kind = -1;
+  b.x = 10;
+  record.stepPoints = {{a}, {}, {b, a}};
+  record.stepPolygons = {{{1, 1}, {2, 3}}, {}};
+  ReferenceGeometry geometry;
+  pcb::convert(record, panel(4, 4), &geometry);
+  ASSERT_EQ(3u, geometry.stepPoints.size());
+  EXPECT_EQ(7, geometry.stepPoints[0].kind);
+  EXPECT_EQ(2.0f, geometry.stepPoints[0].x);
+  EXPECT_EQ(4.0f, geometry.stepPoints[0].y);
+  EXPECT_EQ((std::array<float, 4>{6, 8, 10, 12}), geometry.stepPoints[0].extra);
+  EXPECT_EQ(-1, geometry.stepPoints[1].kind);
+  EXPECT_EQ(20.0f, geometry.stepPoints[1].x);
+  EXPECT_EQ(7, geometry.stepPoints[2].kind);
+  ASSERT_EQ(2u, geometry.stepPolygons.size());
+  EXPECT_EQ((ScratchVector<cv::Point2f>{{2, 2}, {4, 6}}), geometry.stepPolygons[0]);
+  EXPECT_TRUE(geometry.stepPolygons[1].empty());
+}
+
+ReferenceData fullRecord(int windows) {
+  ReferenceData record;
+  record.scale = 1.0f;
+  for (int i = 0; i < windows; ++i) {
+    ReferenceWindow window;
+    window.id = static_cast<std::uint32_t>(i);
+    WindowPart part;
+    part.contour = {{0, 0}, {3, 0}};
+    window.parts.push_back(part);
+    record.windows.push_back(window);
+  }
+  record.regionGroups = {{square(0, 0, 3, 3)}, {square(5, 5, 6, 6)}};
+  record.markedPolylineGroups = {{{5, square(0, 0, 2, 2)}}};
+  record.stepPoints = {{StepPoint{}, StepPoint{}}};
+  record.stepPolygons = {{{1, 1}}, {{2, 2}}};
+  ClassifiedDrill drill;
+  drill.radius = 1;
+  record.drills = {drill, drill};
+  BasicInfo pad;
+  pad.value = 2;
+  record.hierarchy.basicInfos["pad"] = pad;
+  HierarchyNode node;
+  node.name = "pad";
+  node.box = {0, 0, 4, 4};
+  node.transform = (cv::Mat_<double>(2, 3) << 1, 0, 0, 0, 1, 0);
+  record.hierarchy.nodes["pad"] = {node};
+  return record;
+}
+
+TEST(ConvertTest, WindowsAreConvertedIntoTheirOwnPlaces) {
+  ReferenceGeometry geometry;
+  pcb::convert(fullRecord(100), panel(10, 10), &geometry);
+  ASSERT_EQ(100u, geometry.windows.size());
+  for (std::uint32_t i = 0; i < 100; ++i) {
+    EXPECT_EQ(i, geometry.windows[i].id);
+    EXPECT_EQ(3u, geometry.windows[i].lines.lines[0].points.size());
+  }
+}
+
+TEST(ConvertTest, ASecondConversionReplacesEverything) {
+  pcbtest::ScopedWorkingFolder folder;
+  ReferenceGeometry geometry;
+  pcb::convert(fullRecord(3), panel(10, 10), &geometry);
+  ASSERT_EQ(3u, geometry.windows.size());
+  ASSERT_EQ(2u, geometry.regionMasks.size());
+  ASSERT_EQ(1u, geometry.regionTemplates.size());
+  ASSERT_EQ(2u, geometry.drills.size());
+  ASSERT_EQ(2u, geometry.stepPoints.size());
+  ASSERT_EQ(2u, geometry.stepPolygons.size());
+  const cv::Mat firstValues = geometry.valueImage;
+
+  ReferenceData smaller;
+  smaller.scale = 1.0f;
+  smaller.windows.resize(1);
+  smaller.stepPolygons = {{{1, 1}, {2, 2}, {3, 3}}};
+  pcb::convert(smaller, panel(5, 5), &geometry);
+  EXPECT_EQ(1u, geometry.windows.size());
+  EXPECT_TRUE(geometry.windows[0].lines.lines.empty());
+  EXPECT_TRUE(geometry.regionMasks.empty());
+  EXPECT_TRUE(geometry.regionTemplates.empty());
+  EXPECT_TRUE(geometry.drills.empty());
+  EXPECT_TRUE(geometry.stepPoints.empty());
+  ASSERT_EQ(1u, geometry.stepPolygons.size());
+  EXPECT_EQ(3u, geometry.stepPolygons[0].size());
+  EXPECT_EQ(cv::Size(5, 5), geometry.valueImage.size());
+  EXPECT_EQ(25, cv::countNonZero(geometry.valueImage == 128));
+  EXPECT_EQ(133, at(firstValues, 1, 1)) << "the earlier value image is not painted over";
+}
+
+TEST(ConvertTest, AnErrorInsideARegionMaskIsRaisedAfterTheLoop) {
+  ReferenceData record;
+  record.scale = 1.0f;
+  // The image library refuses to fill an empty polygon.
+  record.regionGroups.resize(8, {square(0, 0, 3, 3)});
+  record.regionGroups[5].push_back({});
+  ReferenceGeometry geometry;
+  EXPECT_THROW(pcb::convert(record, panel(10, 10), &geometry), cv::Exception);
+}
+
+TEST(ConvertTest, AHierarchyTransformThatIsNotTwoByThreeLeavesTheConversion) {
+  pcbtest::ScopedWorkingFolder folder;
+  ReferenceData record = fullRecord(1);
+  record.hierarchy.nodes["pad"][0].transform = cv::Mat::eye(3, 3, CV_64F);
+  ReferenceGeometry geometry;
+  EXPECT_THROW(pcb::convert(record, panel(10, 10), &geometry), cv::Exception);
+}
+
+}  // namespace
