@@ -48,8 +48,7 @@ void readBandList(const json& criterion, const char* key, const Band& elementDef
 }
 
 void readDeviationBands(const json& criterion, const char* key,
-                        const DeviationBand& elementDefaults,
-                        std::vector<DeviationBand>* list) {
+                        const DeviationBand& elementDefaults, std::vector<DeviationBand>* list) {
   readBandList(criterion, key, elementDefaults, nullptr, list);
 }
 
@@ -67,8 +66,7 @@ void readSizeArea(const json& criterion, const char* key, SizeArea* target) {
   readParam(*value, "area", &target->area);
 }
 
-void readFrequencyDeviation(const json& criterion, const char* key,
-                            FrequencyDeviation* target) {
+void readFrequencyDeviation(const json& criterion, const char* key, FrequencyDeviation* target) {
   const json* value = findMember(criterion, key);
   if (value == nullptr) {
     return;

@@ -1,5 +1,3 @@
-#include "loading/JsonFile.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "loading/ChangeCheckedLoading.h"
+#include "loading/JsonFile.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -115,8 +114,7 @@ TEST(JsonFileTest, RecordReaderPassesTheParsedValueToTheRecordReader) {
     SCOPED_TRACE(c.content);
     pcbtest::writeTextFile(folder.file("record.json"), c.content);
     Counted record;
-    EXPECT_EQ(reader(pcbtest::pathTextOf(folder.file("record.json")).c_str(), &record),
-              c.expected);
+    EXPECT_EQ(reader(pcbtest::pathTextOf(folder.file("record.json")).c_str(), &record), c.expected);
     EXPECT_EQ(record.value, c.value);
   }
 

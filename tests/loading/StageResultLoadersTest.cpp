@@ -1,5 +1,3 @@
-#include "loading/StageResultLoaders.h"
-
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -7,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "loading/StageResultLoaders.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -110,10 +109,9 @@ TEST_F(StageResultLoadersTest, UnchangedStageTwoFileReReadsTheImagesOnly) {
   EXPECT_EQ(result.conductorHist1D.size(), cv::Size(64, 1));
   EXPECT_EQ(result.conductorHist1D.at<unsigned char>(0, 0), 30);
   EXPECT_EQ(result.laminateHist1D.size(), cv::Size(128, 1));
-  EXPECT_EQ(newMessages(),
-            (std::vector<std::string>{
-                "start load " + pcbtest::pathTextOf(stageFile("Stage2", "ccd0.json")),
-                "file is alerady loaded"}));
+  EXPECT_EQ(newMessages(), (std::vector<std::string>{"start load " + pcbtest::pathTextOf(stageFile(
+                                                                         "Stage2", "ccd0.json")),
+                                                     "file is alerady loaded"}));
 }
 
 TEST_F(StageResultLoadersTest, FailedStageTwoFileLeavesTheImagesAlone) {

@@ -1,9 +1,9 @@
-#include "settings/LearnSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "settings/LearnSettings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "settings/OnlineSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "settings/OnlineSettings.h"
 
 namespace {
 
@@ -177,8 +177,8 @@ const DocumentCase kDocuments[] = {
      [](const OnlineSettings& s) {
        EXPECT_EQ(s.RankOptions, (std::map<std::string, RankLevel>{{"", 3}}));
      }},
-    {"RankOptions with a bad level stays partly refilled",
-     R"({"RankOptions": {"a": 1, "b": "x"}})", "type must be number, but is string",
+    {"RankOptions with a bad level stays partly refilled", R"({"RankOptions": {"a": 1, "b": "x"}})",
+     "type must be number, but is string",
      [](const OnlineSettings& s) {
        EXPECT_EQ(s.RankOptions, (std::map<std::string, RankLevel>{{"a", 1}}));
      }},

@@ -1,5 +1,3 @@
-#include "settings/ParamReading.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "settings/ParamReading.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ TEST(ParamReadingTest, SwitchFromNumberIsTrueWhenNotZero) {
   const struct {
     const char* value;
     bool expected;
-  } cases[] = {{"0", false}, {"0.0", false}, {"0.5", true}, {"-3", true},
-               {"true", true}, {"false", false}};
+  } cases[] = {{"0", false}, {"0.0", false}, {"0.5", true},
+               {"-3", true}, {"true", true}, {"false", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     Param<bool> field{true, !c.expected};
