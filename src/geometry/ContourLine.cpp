@@ -260,8 +260,8 @@ LineSet traceContours(const ContourList& contours, float scale, cv::Point2f offs
 }
 
 std::vector<cv::Point2f> circlePolygon(cv::Point2f center, float radius) {
-  const std::int64_t n = std::max<std::int64_t>(
-      2, std::int64_t{floorToInt(static_cast<double>(radius) * kTwoPi)} + 1);
+  const std::int64_t n =
+      std::max<std::int64_t>(2, std::int64_t{floorToInt(static_cast<double>(radius) * kTwoPi)} + 1);
   std::vector<cv::Point2f> polygon(static_cast<std::size_t>(n));
   for (std::int64_t k = 0; k + 1 < n; ++k) {
     const double theta = static_cast<double>(k) * kTwoPi / static_cast<double>(n - 1);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <opencv2/core/types.hpp>
+#include <vector>
 
 #include "dataset/ScratchArena.h"
 

@@ -81,9 +81,8 @@ void convertDrills(const std::vector<ClassifiedDrill>& groups,
   out->clear();
   out->resize(groups.size() + classes.size());
   DrillGeometry* const records = out->data();
-  parallelFor(static_cast<int>(groups.size()), [&](int i) {
-    convertDrillGroup(groups[i], &records[i], scale, drillMargin);
-  });
+  parallelFor(static_cast<int>(groups.size()),
+              [&](int i) { convertDrillGroup(groups[i], &records[i], scale, drillMargin); });
   parallelFor(static_cast<int>(classes.size()), [&](int j) {
     convertSlot(classes[j], &records[groups.size() + j], scale, drillMargin);
   });

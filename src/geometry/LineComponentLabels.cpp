@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-
 #include <opencv2/imgproc.hpp>
 
 #include "geometry/LineLocation.h"

@@ -8,8 +8,8 @@ namespace pcb {
 
 namespace {
 
-constexpr float kBoxSlack = 0.001f;     // a foot this close to the segment's box is on it
-constexpr float kEndSnap = 0.001f;      // fractions this close to an end are the end point
+constexpr float kBoxSlack = 0.001f;  // a foot this close to the segment's box is on it
+constexpr float kEndSnap = 0.001f;   // fractions this close to an end are the end point
 constexpr float kFractionSnap = 0.999f;
 
 cv::Point2f minus(cv::Point2f a, cv::Point2f b) { return {a.x - b.x, a.y - b.y}; }

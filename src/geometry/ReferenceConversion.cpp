@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
-
 #include <opencv2/imgproc.hpp>
 
 #include "geometry/DrillConversion.h"
@@ -48,13 +47,11 @@ void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry) {
   geometry->windows.clear();
   geometry->windows.resize(record.windows.size());
   WindowGeometry* const targets = geometry->windows.data();
-  parallelFor(static_cast<int>(record.windows.size()), [&](int i) {
-    convertWindow(record.windows[i], &targets[i], geometry->scale);
-  });
+  parallelFor(static_cast<int>(record.windows.size()),
+              [&](int i) { convertWindow(record.windows[i], &targets[i], geometry->scale); });
 }
 
-void makeRegionMasks(const ReferenceData& record, cv::Size imageSize,
-                     ReferenceGeometry* geometry) {
+void makeRegionMasks(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry) {
   geometry->regionMasks.clear();
   geometry->regionMasks.resize(record.regionGroups.size());
   RegionMask* const masks = geometry->regionMasks.data();
@@ -76,8 +73,7 @@ int valueOf(std::uint32_t mark) {
   return static_cast<std::int32_t>(mark + static_cast<std::uint32_t>(kValueBase));
 }
 
-void paintValueImage(const ReferenceData& record, cv::Size imageSize,
-                     ReferenceGeometry* geometry) {
+void paintValueImage(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry) {
   geometry->valueImage = cv::Mat(imageSize, CV_8UC1, cv::Scalar(kValueBase));
   for (const auto& group : record.markedPolylineGroups) {
     for (const MarkedPolyline& item : group) {
@@ -141,8 +137,8 @@ void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float sc
     return;
   }
   out->origin = {static_cast<int>(left), static_cast<int>(top)};
-  out->mask = cv::Mat::zeros(static_cast<int>(bottom - top), static_cast<int>(right - left),
-                             CV_8UC1);
+  out->mask =
+      cv::Mat::zeros(static_cast<int>(bottom - top), static_cast<int>(right - left), CV_8UC1);
   fill(out->mask, polygons, 255, -out->origin);
 }
 

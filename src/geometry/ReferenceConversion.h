@@ -1,9 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
+#include <vector>
 
 #include "geometry/ReferenceGeometry.h"
 #include "reference/ReferenceData.h"

@@ -20,9 +20,9 @@ struct RegionMask {
 // records by `pcb::convert` and `pcb::labelLineComponents`. All lists
 // allocate from the scratch arena; images are shared on copy.
 struct ReferenceGeometry {
-  LoadStamp stamp;  // written by the reference loader only
-  float scale = 0.0f;       // pixels per reference unit
-  float scalePerMm = 0.0f;  // scale / 25.4
+  LoadStamp stamp;                        // written by the reference loader only
+  float scale = 0.0f;                     // pixels per reference unit
+  float scalePerMm = 0.0f;                // scale / 25.4
   ScratchVector<RegionMask> regionMasks;  // one per region group
   cv::Mat valueImage;  // panel-image size: 128, or 128 + mark inside a marked polyline
   ScratchVector<RegionTemplate> regionTemplates;

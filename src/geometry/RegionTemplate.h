@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
+#include <string>
 
 #include "dataset/ScratchArena.h"
 

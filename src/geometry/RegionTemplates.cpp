@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <string>
-#include <utility>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <utility>
 
 #include "geometry/PixelRounding.h"
 #include "scribbet/Scribbet.h"
@@ -40,8 +39,7 @@ cv::Matx23d inverseOf(const cv::Mat& transform) {
   cv::Mat m;
   transform.convertTo(m, CV_64F);
   const cv::Matx33d full(m.at<double>(0, 0), m.at<double>(0, 1), m.at<double>(0, 2),
-                         m.at<double>(1, 0), m.at<double>(1, 1), m.at<double>(1, 2), 0.0, 0.0,
-                         1.0);
+                         m.at<double>(1, 0), m.at<double>(1, 1), m.at<double>(1, 2), 0.0, 0.0, 1.0);
   cv::Matx33d inverse;
   cv::invert(full, inverse, cv::DECOMP_LU);
   return cv::Matx23d(inverse(0, 0), inverse(0, 1), inverse(0, 2), inverse(1, 0), inverse(1, 1),

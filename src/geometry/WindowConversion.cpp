@@ -123,8 +123,7 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
   const float s = scale;
   target->id = source.id;
   target->second = source.second;
-  target->roi = {source.roi.x * s, source.roi.y * s, source.roi.width * s,
-                 source.roi.height * s};
+  target->roi = {source.roi.x * s, source.roi.y * s, source.roi.width * s, source.roi.height * s};
   target->features.clear();
   target->features.reserve(source.features.size());
   for (const WindowFeature& feature : source.features) {

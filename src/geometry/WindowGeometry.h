@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-
 #include <opencv2/core/types.hpp>
 
 #include "dataset/ScratchArena.h"
@@ -21,7 +20,7 @@ struct WindowGeometry {
   std::uint32_t second = 0;
   cv::Rect2f roi;  // the window's box times the scale
   ScratchVector<WindowFeature> features;
-  LineSet lines;  // one line per window part, in part order
+  LineSet lines;                             // one line per window part, in part order
   ScratchVector<cv::Point2f> controlPoints;  // of all parts, parts in order
   ScratchVector<WindowExtraEntry> extraList;
 };

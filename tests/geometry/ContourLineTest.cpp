@@ -1,11 +1,11 @@
-#include "geometry/ContourLine.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "geometry/ContourLine.h"
 
 namespace {
 
@@ -62,9 +62,11 @@ TEST(ToNormalTest, ResamplesPolylinesToTheStep) {
       {"length 4 keeps a last step of 1", {{0, 0}, {4, 0}}, {{0, 0}, {1.5f, 0}, {3, 0}, {4, 0}}},
       {"length 1 keeps both ends", {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
       {"length 1.5 is one step", {{0, 0}, {0, 1.5f}}, {{0, 0}, {0, 1.5f}}},
-      {"a remainder below 0.001 snaps to the end", {{0, 0}, {3.0005f, 0}},
+      {"a remainder below 0.001 snaps to the end",
+       {{0, 0}, {3.0005f, 0}},
        {{0, 0}, {1.5f, 0}, {3.0005f, 0}}},
-      {"steps follow the arc round a corner", {{0, 0}, {1, 0}, {1, 2}},
+      {"steps follow the arc round a corner",
+       {{0, 0}, {1, 0}, {1, 2}},
        {{0, 0}, {1, 0.5f}, {1, 2}}},
       {"equal points keep one point", {{2, 2}, {2, 2}, {2, 2}}, {{2, 2}}},
       {"a single point is left alone", {{7, 7}}, {{7, 7}}},
@@ -223,11 +225,13 @@ TEST(SmoothLineTest, SevenPointsAreSmoothedSixAreNot) {
     Points expected;
   };
   const Case cases[] = {
-      {"six points", {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}},
+      {"six points",
+       {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}},
        {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}}},
       // The bump at (3, 1) moves 0.375 of its distance towards the chord
       // (0, 0)-(6, 0); every other point already lies on its chord.
-      {"seven points", {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 0}},
+      {"seven points",
+       {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 0}},
        {{0, 0}, {1, 0}, {2, 0}, {3, 0.625f}, {4, 0}, {5, 0}, {6, 0}}},
   };
   for (const Case& c : cases) {
@@ -239,7 +243,8 @@ TEST(SmoothLineTest, SevenPointsAreSmoothedSixAreNot) {
 }
 
 TEST(SmoothLineTest, ResetsTangents) {
-  ScratchVector<ContourPoint> points = contourOf({{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 0}});
+  ScratchVector<ContourPoint> points =
+      contourOf({{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 0}});
   for (ContourPoint& p : points) p.dir = {1, 0};
   pcb::smoothLine(points);
   for (const ContourPoint& p : points) EXPECT_EQ(cv::Point2f(0, 0), p.dir);
@@ -280,16 +285,20 @@ TEST(ComputeTangentsTest, SmallCases) {
   const Case cases[] = {
       {"two open points", {{0, 0}, {3, 4}}, {{0.6f, 0.8f}, {0.6f, 0.8f}}},
       {"two closed points are left alone", {{1, 1}, {1, 1}}, {untouched, untouched}},
-      {"three closed points are left alone", {{1, 1}, {2, 2}, {1, 1}},
+      {"three closed points are left alone",
+       {{1, 1}, {2, 2}, {1, 1}},
        {untouched, untouched, untouched}},
-      {"far neighbours are pulled in to one pixel", {{0, 0}, {2, 0}, {4, 0}},
+      {"far neighbours are pulled in to one pixel",
+       {{0, 0}, {2, 0}, {4, 0}},
        {{1, 0}, {1, 0}, {1, 0}}},
       // Interior point 2 sees equal neighbours: the zero difference is
       // divided by 0.00001 and gives a zero tangent, not a number.
-      {"zero difference", {{0, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}},
+      {"zero difference",
+       {{0, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}},
        {{1, 0}, {1, 0}, {0, 0}, {1, 0}, {1, 0}}},
       {"zero last step", {{0, 0}, {1, 0}, {1, 0}}, {{1, 0}, {1, 0}, {0, 0}}},
-      {"closed square shares one tangent at its ends", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}},
+      {"closed square shares one tangent at its ends",
+       {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}},
        {{h, -h}, {h, h}, {-h, h}, {-h, -h}, {h, -h}}},
   };
   for (const Case& c : cases) {

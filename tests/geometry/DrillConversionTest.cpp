@@ -1,11 +1,11 @@
-#include "geometry/DrillConversion.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "geometry/DrillConversion.h"
 
 namespace {
 

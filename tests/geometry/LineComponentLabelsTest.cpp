@@ -1,10 +1,10 @@
-#include "geometry/LineComponentLabels.h"
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <opencv2/core.hpp>
+#include "geometry/LineComponentLabels.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ TEST(LabelLineComponentsTest, FourCornerFeaturesGetTheirWidth) {
 TEST(LabelLineComponentsTest, MostPointsWinAndTheSmallerLabelWinsATie) {
   const cv::Point2f on3(5, 14);
   const cv::Point2f on5(5, 26);
-  ReferenceGeometry geometry = geometryWith(
-      {0, 0, 20, 30},
-      {joined(repeated(on3, 10), repeated(on5, 2)), joined(repeated(on5, 5), repeated(on3, 5)),
-       joined(repeated(on5, 3), repeated(on3, 2))});
+  ReferenceGeometry geometry =
+      geometryWith({0, 0, 20, 30}, {joined(repeated(on3, 10), repeated(on5, 2)),
+                                    joined(repeated(on5, 5), repeated(on3, 5)),
+                                    joined(repeated(on5, 3), repeated(on3, 2))});
   pcb::labelLineComponents(stripes(), &geometry);
   EXPECT_EQ((std::vector<std::int32_t>{3, 3, 5}), labelsOf(geometry));
 }
@@ -80,8 +80,8 @@ TEST(LabelLineComponentsTest, DilationReachesOnePixelBesideAComponent) {
 
 TEST(LabelLineComponentsTest, PointsOutsideTheRegionDoNotVote) {
   // Rounded half away from zero: -0.4 is column 0, -0.5 is column -1.
-  ReferenceGeometry geometry = geometryWith(
-      {0, 0, 20, 10}, {{{-0.4f, 2}}, {{-0.5f, 2}}, {{5, 14}, {5, 14}}, {{20, 2}}, {}});
+  ReferenceGeometry geometry =
+      geometryWith({0, 0, 20, 10}, {{{-0.4f, 2}}, {{-0.5f, 2}}, {{5, 14}, {5, 14}}, {{20, 2}}, {}});
   pcb::labelLineComponents(stripes(), &geometry);
   EXPECT_EQ((std::vector<std::int32_t>{1, 0, 0, 0, 0}), labelsOf(geometry));
 }

@@ -1,9 +1,9 @@
-#include "geometry/LineLocation.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "geometry/LineLocation.h"
 
 namespace {
 

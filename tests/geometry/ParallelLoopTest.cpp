@@ -1,11 +1,11 @@
-#include "geometry/ParallelLoop.h"
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "geometry/ParallelLoop.h"
 
 namespace {
 
@@ -37,9 +37,10 @@ TEST(ParallelForTest, TheLowestFailedIterationIsRaisedAfterAllHaveRun) {
 }
 
 TEST(ParallelForTest, ExceptionsOfAnyTypeAreCarriedOut) {
-  EXPECT_THROW(pcb::parallelFor(4, [](int i) {
-                 if (i == 3) throw 42;
-               }),
+  EXPECT_THROW(pcb::parallelFor(4,
+                                [](int i) {
+                                  if (i == 3) throw 42;
+                                }),
                int);
 }
 

@@ -1,10 +1,10 @@
-#include "geometry/PixelRounding.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include <gtest/gtest.h>
+#include "geometry/PixelRounding.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ TEST(PixelRoundingTest, EachRuleOnItsTies) {
     std::int32_t awayFromZero, toEven, halfUpTruncated;
   };
   const Case cases[] = {
-      {2.5f, 3, 2, 3},    {3.5f, 4, 4, 4},   {-2.5f, -3, -2, -2}, {-0.7f, -1, -1, 0},
-      {-0.5f, -1, 0, 0},  {-0.4f, 0, 0, 0},  {0.4999999f, 0, 0, 0}, {1.2f, 1, 1, 1},
-      {-1.7f, -2, -2, -1},
+      {2.5f, 3, 2, 3},       {3.5f, 4, 4, 4},   {-2.5f, -3, -2, -2},
+      {-0.7f, -1, -1, 0},    {-0.5f, -1, 0, 0}, {-0.4f, 0, 0, 0},
+      {0.4999999f, 0, 0, 0}, {1.2f, 1, 1, 1},   {-1.7f, -2, -2, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -1,12 +1,11 @@
-#include "geometry/ReferenceConversion.h"
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <opencv2/core.hpp>
-
+#include "geometry/ReferenceConversion.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -89,8 +88,8 @@ TEST(ConvertTest, ExclusionPolygonsCutHolesRoundedToEven) {
   record.scale = 1.0f;
   record.regionGroups = {{square(0, 0, 9, 9)}, {square(20, 20, 29, 29)}, {square(40, 40, 45, 45)}};
   // 2.5 and 4.5 round to 2 and 4; -0.7 rounds to -1, off the mask.
-  record.outlines = {square(2.5f, 2.5f, 4.5f, 4.5f), square(22, 22, 24, 24),
-                     {{-0.7f, 0}, {-0.7f, 9}}};
+  record.outlines = {
+      square(2.5f, 2.5f, 4.5f, 4.5f), square(22, 22, 24, 24), {{-0.7f, 0}, {-0.7f, 9}}};
   ReferenceGeometry geometry;
   pcb::convert(record, panel(50, 50), &geometry);
   ASSERT_EQ(3u, geometry.regionMasks.size());

@@ -1,11 +1,10 @@
-#include "geometry/RegionTemplates.h"
+#include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <opencv2/core.hpp>
-
+#include "geometry/RegionTemplates.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -43,7 +42,9 @@ std::vector<std::string> namesOf(const ScratchVector<RegionTemplate>& templates)
 
 class RegionTemplatesTest : public testing::Test {
  protected:
-  std::vector<pcbtest::LogLine> logLines() const { return pcbtest::readLogLines(folder_.logFile()); }
+  std::vector<pcbtest::LogLine> logLines() const {
+    return pcbtest::readLogLines(folder_.logFile());
+  }
 
   pcbtest::ScopedWorkingFolder folder_;
   PanelHierarchy hierarchy_;
@@ -145,7 +146,8 @@ TEST_F(RegionTemplatesTest, RegionsMatchingByKeyOrByTextAreDrawn) {
 TEST_F(RegionTemplatesTest, ASingularTransformLeavesAnEmptyUnplacedTemplate) {
   hierarchy_.basicInfos["pad"] = regionOf("", 2, {kSquare});
   hierarchy_.nodes["pad"].push_back(nodeOf(1, "pad", {10, 20, 30, 40}, identity()));
-  hierarchy_.nodes["pad"].push_back(nodeOf(2, "pad", {10, 20, 30, 40}, cv::Mat::zeros(2, 3, CV_64F)));
+  hierarchy_.nodes["pad"].push_back(
+      nodeOf(2, "pad", {10, 20, 30, 40}, cv::Mat::zeros(2, 3, CV_64F)));
   pcb::buildRegionTemplates(hierarchy_, &out_);
   ASSERT_EQ(1u, out_.size());
   EXPECT_TRUE(out_[0].mask.empty());

@@ -1,11 +1,11 @@
-#include "geometry/WindowConversion.h"
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "geometry/WindowConversion.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST(ConvertWindowTest, CopiesWordsAndScalesBoxAndControlPoints) {
 }
 
 TEST(ConvertWindowTest, OneLinePerPartInPartOrder) {
-  const ReferenceWindow source = windowOf(
-      1, {partOf({{0, 0}, {3, 0}}, {}), partOf({}, {}), partOf({{0, 0}, {0, 3}}, {})});
+  const ReferenceWindow source =
+      windowOf(1, {partOf({{0, 0}, {3, 0}}, {}), partOf({}, {}), partOf({{0, 0}, {0, 3}}, {})});
   WindowGeometry target;
   pcb::convertWindow(source, &target, 1.0f);
   ASSERT_EQ(3u, target.lines.lines.size());
@@ -162,9 +162,15 @@ TEST(ConvertWindowTest, TriplesOnClosedAndOpenContours) {
   // The closed square of side 3 resamples to 9 points; the open path to 7.
   const Case cases[] = {
       {"closed: an item ending at the start ends at the last point",
-       {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 0}}, {1, 0}, {3, 0}, {8, 0}},
-      {"open: an item ending at the start stays there", {{0, 0}, {3, 0}, {3, 3}, {0, 3}},
-       {1, 0}, {3, 0}, {0, 0}},
+       {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 0}},
+       {1, 0},
+       {3, 0},
+       {8, 0}},
+      {"open: an item ending at the start stays there",
+       {{0, 0}, {3, 0}, {3, 3}, {0, 3}},
+       {1, 0},
+       {3, 0},
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
