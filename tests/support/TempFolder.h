@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ struct LogLine {
     return tag == other.tag && message == other.message;
   }
 };
+
+inline std::ostream& operator<<(std::ostream& out, const LogLine& line) {
+  return out << '{' << line.tag << " | " << line.message << '}';
+}
 
 // Tag and message of every line of a log file (missing file: no lines).
 std::vector<LogLine> readLogLines(const std::string& logFile);

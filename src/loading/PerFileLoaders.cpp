@@ -1,0 +1,73 @@
+#include "loading/PerFileLoaders.h"
+
+#include "api/DataFolders.h"
+#include "loading/ChangeCheckedLoading.h"
+#include "loading/ImageReaders.h"
+#include "loading/JsonFile.h"
+#include "reference/TargetReaders.h"
+
+namespace pcb {
+
+namespace {
+
+bool loadFile(const std::string& folder, const char* name, LoadStamp* stamp, FileReader reader,
+              void* target) {
+  const std::string path = filePathText(folder, name);
+  return loadWithLastWriteTimeChecking(path.c_str(), stamp, reader, target);
+}
+
+}  // namespace
+
+bool loadStationCalibration(const std::string& calibrationFolder, int ccdIndex,
+                            StationCalibration* calibration) {
+  if (!loadFile(calibrationFolder, "StationConfig.json", &calibration->stamp, readJsonValue,
+                &calibration->stationConfig)) {
+    return false;
+  }
+  const std::string ccdFile = ccdName(ccdIndex) + ".json";
+  return loadFile(calibrationFolder, ccdFile.c_str(), &calibration->stamp, readJsonValue,
+                  &calibration->ccdConfig);
+}
+
+bool loadCcdTargets(const std::string& referenceFolder, ReferenceSet* set) {
+  return loadFile(referenceFolder, "ccd_targets.png", &set->ccdTargets.stamp, readCcdTargets,
+                  &set->ccdTargets);
+}
+
+bool loadRegistrationTargets(const std::string& referenceFolder, ReferenceSet* set) {
+  return loadFile(referenceFolder, "registration_targets_x2.png",
+                  &set->registrationTargets.stamp, readTargetRecords, &set->registrationTargets);
+}
+
+bool loadComplementTargets(const std::string& referenceFolder, ReferenceSet* set) {
+  return loadFile(referenceFolder, "complement_targets_x2.png", &set->complementTargets.stamp,
+                  readTargetRecords, &set->complementTargets);
+}
+
+bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set) {
+  return loadFile(referenceFolder, "panel_image.png", &set->panelImage.stamp, readMaskImage,
+                  &set->panelImage.value);
+}
+
+bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set) {
+  return loadFile(referenceFolder, "panel_critical_image.png", &set->panelCriticalImage.stamp,
+                  readGrayscaleImage, &set->panelCriticalImage.value);
+}
+
+bool loadDefectTypeDescription(const std::string& globalSettingsFolder,
+                               Stamped<nlohmann::json>* defectTypes) {
+  return loadFile(globalSettingsFolder, "defectTypeDescription.json", &defectTypes->stamp,
+                  readJsonValue, &defectTypes->value);
+}
+
+bool loadOnlineSettings(const std::string& settingsFolder, OnlineSettings* settings) {
+  return loadFile(settingsFolder, "PCBOnlineSettings.json", &settings->stamp,
+                  readJsonRecord<OnlineSettings, readOnlineSettings>, settings);
+}
+
+bool loadLearnSettings(const std::string& settingsFolder, LearnSettings* settings) {
+  return loadFile(settingsFolder, "PCBLearnSettings.json", &settings->stamp,
+                  readJsonRecord<LearnSettings, readLearnSettings>, settings);
+}
+
+}  // namespace pcb

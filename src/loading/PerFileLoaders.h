@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "loading/LoadStamp.h"
+#include "loading/ReferenceSet.h"
+#include "loading/StationCalibration.h"
+#include "settings/LearnSettings.h"
+#include "settings/OnlineSettings.h"
+
+// One loader per file (or pair of files) of the data set outside the learn
+// results and the reference records. Each builds the file's path text from a
+// data folder and returns the change check's result; the member keeps its
+// previous content when the file is missing.
+// REQUIRES: the caller holds the data set's load lock.
+namespace pcb {
+
+// "StationConfig.json", then "ccd<N>.json" of the calibration folder, through
+// the calibration's one stamp; the second file is not tried when the first
+// fails.
+bool loadStationCalibration(const std::string& calibrationFolder, int ccdIndex,
+                            StationCalibration* calibration);
+
+bool loadCcdTargets(const std::string& referenceFolder, ReferenceSet* set);
+bool loadRegistrationTargets(const std::string& referenceFolder, ReferenceSet* set);
+bool loadComplementTargets(const std::string& referenceFolder, ReferenceSet* set);
+bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set);
+bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set);
+
+bool loadDefectTypeDescription(const std::string& globalSettingsFolder,
+                               Stamped<nlohmann::json>* defectTypes);
+
+// "PCBOnlineSettings.json" of `settingsFolder` (the data set's settings
+// folder, or the caller's folder for the temporary settings).
+bool loadOnlineSettings(const std::string& settingsFolder, OnlineSettings* settings);
+bool loadLearnSettings(const std::string& settingsFolder, LearnSettings* settings);
+
+}  // namespace pcb

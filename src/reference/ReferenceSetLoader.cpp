@@ -1,0 +1,225 @@
+#include "reference/ReferenceSetLoader.h"
+
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+#include "api/DataFolders.h"
+#include "geometry/LineComponentLabels.h"
+#include "geometry/ReferenceConversion.h"
+#include "loading/ChangeCheckedLoading.h"
+#include "platform/FileStatus.h"
+#include "reference/DrillDecoder.h"
+#include "reference/HierarchyDecoder.h"
+#include "reference/PanelInfoDecoder.h"
+#include "reference/VersionFile.h"
+#include "reference/WindowDecoder.h"
+#include "scribbet/Scribbet.h"
+
+namespace pcb {
+
+namespace {
+
+constexpr const char* kTag = "loadReferenceData";
+constexpr const char* kAcceptedFormat = "V3.19.x";
+
+// The files whose presence and write times make up the set's change keys, in
+// key order. Step and drill files are decoded but not part of the keys.
+constexpr const char* kKeyFiles[] = {
+    "reference_panel_hierarchy.png", "reference_panel_info.png", "reference_version_info.png",
+    "reference_window_0.png",        "reference_window_1.png",   "reference_window_2.png",
+    "reference_window_3.png",        "reference_window_4.png",   "reference_window_5.png",
+};
+
+void log(const std::string& message) { Scribbet::put(kTag, message); }
+
+struct ChangeKeys {
+  std::string path;
+  std::string writeTime;
+};
+
+// Fails with the first missing file, as its log line names only that one.
+bool allKeyFilesExist(const std::vector<std::string>& paths) {
+  platform::FileStatus status;
+  for (const std::string& path : paths) {
+    if (!platform::queryFileStatus(path.c_str(), &status)) {
+      log("error: file " + path + " is not exist");
+      return false;
+    }
+  }
+  return true;
+}
+
+ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
+  ChangeKeys keys;
+  for (const std::string& path : paths) {
+    keys.path += path;
+    keys.writeTime += formatWriteTime(lastWriteTimeOf(path.c_str()));
+  }
+  return keys;
+}
+
+// Runs one decoder on its own thread's terms: whatever it raises becomes a
+// failure of that decoder instead of ending the process.
+void runDecoder(const char* files, const std::function<DecodeResult()>& decode,
+                std::vector<DecodeFailure>* failures) {
+  try {
+    const DecodeResult result = decode();
+    if (!result.ok()) failures->push_back({files, result.reason()});
+  } catch (const std::exception& error) {
+    failures->push_back({files, error.what()});
+  } catch (...) {
+    failures->push_back({files, "unknown error"});
+  }
+}
+
+void logFailures(const std::vector<DecodeFailure>& failures) {
+  for (const DecodeFailure& failure : failures) {
+    log("error: cannot decode " + failure.files + ": " + failure.reason);
+  }
+}
+
+// Reads and checks the version, then decodes the set. False when the load
+// must stop with the stamp not loaded. A standard exception on this thread is
+// logged and lets the load go on to the scale check, which then refuses an
+// undecoded set.
+bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
+  try {
+    std::string version;
+    const DecodeResult versionRead = readVersionText(folderText, version);
+    if (!versionRead.ok()) {
+      logFailures({{"reference_version_info.png", versionRead.reason()}});
+      return false;
+    }
+    if (compareVersion(version) != 0) {
+      log("reference version " + version + " cannot be loaded. expect " + kAcceptedFormat);
+      return false;
+    }
+    const std::vector<DecodeFailure> failures = decodeReferenceSet(folderText, record);
+    if (!failures.empty()) {
+      logFailures(failures);
+      return false;
+    }
+    log("parse refData success. V" + record->version);
+  } catch (const std::exception& error) {
+    log(error.what());
+  }
+  return true;
+}
+
+void clearRecord(ReferenceData* record) {
+  record->windows.clear();
+  record->regionGroups.clear();
+  record->markedPolylineGroups.clear();
+  record->outlines.clear();
+  record->stepPoints.clear();
+  record->stepPolygons.clear();
+  record->stepCodes.clear();
+  record->drills.clear();
+  record->drillClasses.clear();
+  record->hierarchy = PanelHierarchy();
+}
+
+}  // namespace
+
+void removeClosingControlPoints(ReferenceData* record) {
+  for (ReferenceWindow& window : record->windows) {
+    for (WindowPart& part : window.parts) {
+      auto& points = part.controlPoints;
+      // A closing point equal to the first would count that place twice.
+      if (points.size() >= 2 && points.back().x == points.front().x &&
+          points.back().y == points.front().y) {
+        points.pop_back();
+      }
+    }
+  }
+}
+
+std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
+                                              ReferenceData* record) {
+  clearRecord(record);
+  const DecodeResult versionRead = readVersionText(folderText, record->version);
+  if (!versionRead.ok()) return {{"reference_version_info.png", versionRead.reason()}};
+
+  // One failure list per decoder, so the threads never share a container.
+  std::vector<DecodeFailure> windows, panel, drills, hierarchy;
+  const std::function<void()> tasks[] = {
+      [&] {
+        runDecoder("the window files",
+                   [&] { return decodeWindows(folderText, *record); }, &windows);
+      },
+      [&] {
+        runDecoder("reference_panel_info.png or reference_step_info.png",
+                   [&] { return decodePanelInfo(folderText, *record); }, &panel);
+      },
+      [&] {
+        runDecoder("classified_drills.png",
+                   [&] { return decodeDrills(folderText, record->drills, record->drillClasses); },
+                   &drills);
+      },
+      [&] {
+        runDecoder("reference_panel_hierarchy.png",
+                   [&] { return decodeHierarchy(folderText, record->hierarchy); }, &hierarchy);
+      },
+  };
+  std::vector<std::thread> threads;
+  std::vector<DecodeFailure> failures;
+  try {
+    for (const auto& task : tasks) threads.emplace_back(task);
+  } catch (const std::system_error& error) {
+    failures.push_back({"the reference set", std::string("cannot start a decoding thread: ") +
+                                                 error.what()});
+  }
+  // Every thread that was started is joined, also when a later one failed to
+  // start, before anything reads the record.
+  for (std::thread& thread : threads) thread.join();
+  for (const auto* list : {&windows, &panel, &drills, &hierarchy}) {
+    failures.insert(failures.end(), list->begin(), list->end());
+  }
+  return failures;
+}
+
+bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
+                       const cv::Mat& panelImage) {
+  LoadStamp& stamp = geometry->stamp;
+  const std::string folderText = toWindowsPath(folder);
+  log(folderText);
+
+  std::vector<std::string> paths;
+  for (const char* name : kKeyFiles) paths.push_back(folderText + "\\\\" + name);
+  if (!allKeyFilesExist(paths)) {
+    stamp.loaded = false;
+    return false;
+  }
+  const ChangeKeys keys = changeKeysOf(paths);
+  if (keys.path == stamp.path && keys.writeTime == stamp.writeTime && stamp.loaded) {
+    log("file is alerady loaded");
+    return true;
+  }
+  stamp.loaded = false;
+
+  ReferenceData record;
+  if (!decodeAcceptedSet(folderText, &record)) return false;
+  if (record.scale == 0.0f) {
+    log("convert failed");
+    return false;
+  }
+  removeClosingControlPoints(&record);
+  // A derivation that raises must not leave a half-converted set marked as
+  // loaded: the next call decodes it again.
+  stamp.loaded = true;
+  try {
+    convert(record, panelImage, geometry);
+    labelLineComponents(panelImage, geometry);
+  } catch (...) {
+    stamp.loaded = false;
+    throw;
+  }
+  stamp.path = keys.path;
+  stamp.writeTime = keys.writeTime;
+  log("load success");
+  return true;
+}
+
+}  // namespace pcb

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "geometry/ReferenceGeometry.h"
+#include "reference/ReferenceData.h"
+
+namespace pcb {
+
+// Loads the reference set of one reference folder into `geometry`: checks
+// that its nine files exist, re-uses an unchanged set, accepts only format
+// "V3.19.x", decodes the files on four threads and derives the geometry
+// (with `panelImage`, the set's binarised panel image). Logs under
+// "loadReferenceData". Returns `geometry->stamp.loaded`.
+//
+// Throws when a file's last write time cannot be read, and passes on what
+// the geometry derivation raises (the stamp is then not loaded).
+// REQUIRES: the caller holds the data set's load lock.
+bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
+                       const cv::Mat& panelImage);
+
+// One decoder of the set that did not finish: which file(s) and why.
+struct DecodeFailure {
+  std::string files;
+  std::string reason;
+};
+
+// Decodes the set of `folderText` into `record` on four threads (windows,
+// panel and step information, classified drills, hierarchy), started and
+// joined in that order. Returns the decoders that failed; a failed decoder
+// leaves its members empty. Never throws.
+std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
+                                              ReferenceData* record);
+
+// In every window part, drops the last control point when it equals the
+// first exactly (float equality) and the list holds at least two points.
+void removeClosingControlPoints(ReferenceData* record);
+
+}  // namespace pcb
