@@ -1,7 +1,6 @@
 #include "reference/ByteRecordImage.h"
 
 #include <exception>
-
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/NativePath.h"

@@ -49,8 +49,7 @@ bool ByteRecordReader::readPoint(cv::Point& out) {
 bool ByteRecordReader::readBox(cv::Rect2f& out) {
   if (remaining() < layout::kBoxBytes) return reject("truncated stream");
   cv::Rect2f box;
-  const bool ok =
-      readF32(box.x) && readF32(box.y) && readF32(box.width) && readF32(box.height);
+  const bool ok = readF32(box.x) && readF32(box.y) && readF32(box.width) && readF32(box.height);
   out = box;
   return ok;
 }
@@ -116,13 +115,16 @@ bool ByteRecordReader::readCount(std::size_t& count, std::size_t minElementBytes
 }
 
 bool ByteRecordReader::readPolygons2i(std::vector<std::vector<cv::Point>>& out) {
-  return readList(out, layout::kCountBytes, [](ByteRecordReader& r, std::vector<cv::Point>& polygon) {
-    return r.readList(polygon, layout::kPointBytes, [](ByteRecordReader& rr, cv::Point& p) { return rr.readPoint(p); });
-  });
+  return readList(
+      out, layout::kCountBytes, [](ByteRecordReader& r, std::vector<cv::Point>& polygon) {
+        return r.readList(polygon, layout::kPointBytes,
+                          [](ByteRecordReader& rr, cv::Point& p) { return rr.readPoint(p); });
+      });
 }
 
 bool ByteRecordReader::readMatrices(std::vector<cv::Mat>& out) {
-  return readList(out, layout::kMatrixHeaderBytes, [](ByteRecordReader& r, cv::Mat& m) { return r.readMatrix(m); });
+  return readList(out, layout::kMatrixHeaderBytes,
+                  [](ByteRecordReader& r, cv::Mat& m) { return r.readMatrix(m); });
 }
 
 }  // namespace pcb

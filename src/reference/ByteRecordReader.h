@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <opencv2/core.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "reference/ByteRecordLayout.h"
 
@@ -79,17 +78,20 @@ class ByteRecordReader {
   // points2f: a list of float points.
   template <class A>
   [[nodiscard]] bool readPoints2f(std::vector<cv::Point2f, A>& out) {
-    return readList(out, layout::kPointBytes, [](ByteRecordReader& r, cv::Point2f& p) { return r.readPoint2f(p); });
+    return readList(out, layout::kPointBytes,
+                    [](ByteRecordReader& r, cv::Point2f& p) { return r.readPoint2f(p); });
   }
   // polygons2f: a list of points2f.
   template <class Polygons>
   [[nodiscard]] bool readPolygons2f(Polygons& out) {
-    return readList(out, layout::kCountBytes, [](ByteRecordReader& r, auto& points) { return r.readPoints2f(points); });
+    return readList(out, layout::kCountBytes,
+                    [](ByteRecordReader& r, auto& points) { return r.readPoints2f(points); });
   }
   // polygonGroups2f: a list of polygons2f.
   template <class Groups>
   [[nodiscard]] bool readPolygonGroups2f(Groups& out) {
-    return readList(out, layout::kCountBytes, [](ByteRecordReader& r, auto& group) { return r.readPolygons2f(group); });
+    return readList(out, layout::kCountBytes,
+                    [](ByteRecordReader& r, auto& group) { return r.readPolygons2f(group); });
   }
   // words: a list of 32-bit words.
   template <class A>

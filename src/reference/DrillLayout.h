@@ -11,8 +11,8 @@ namespace pcb::drilllayout {
 constexpr const char* kFile = "classified_drills.png";
 
 // x, y, radius, contour list, id, attr, flag, attr2, contour list.
-constexpr std::size_t kMinDrillBytes = 6 * layout::kWordBytes + 2 * layout::kCountBytes +
-                                       layout::kWordBytes;
+constexpr std::size_t kMinDrillBytes =
+    6 * layout::kWordBytes + 2 * layout::kCountBytes + layout::kWordBytes;
 // id, attr, outline, two contour lists, circle count, shape count.
 constexpr std::size_t kMinDrillClassBytes = 2 * layout::kWordBytes + 5 * layout::kCountBytes;
 // x, y, radius, contour list.

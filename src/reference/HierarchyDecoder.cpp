@@ -18,9 +18,8 @@ bool readNodeMap(ByteRecordReader& reader, NodeMap& nodes, int depth);
 
 bool readNode(ByteRecordReader& reader, HierarchyNode& node, int depth) {
   if (depth > kMaxNodeDepth) return reader.reject("hierarchy nested too deep");
-  return reader.readU32(node.kind) && reader.readString(node.name) &&
-         reader.readBox(node.box) && reader.readMatrix(node.transform) &&
-         readNodeMap(reader, node.children, depth + 1);
+  return reader.readU32(node.kind) && reader.readString(node.name) && reader.readBox(node.box) &&
+         reader.readMatrix(node.transform) && readNodeMap(reader, node.children, depth + 1);
 }
 
 // The last occurrence of a key replaces the nodes of earlier ones.
@@ -31,10 +30,11 @@ bool readNodeMap(ByteRecordReader& reader, NodeMap& nodes, int depth) {
   for (std::size_t i = 0; i < count; ++i) {
     std::string key;
     std::vector<HierarchyNode> list;
-    const bool ok = reader.readString(key) &&
-                    reader.readList(list, kMinNodeBytes, [depth](ByteRecordReader& r, HierarchyNode& n) {
-                      return readNode(r, n, depth);
-                    });
+    const bool ok =
+        reader.readString(key) &&
+        reader.readList(list, kMinNodeBytes, [depth](ByteRecordReader& r, HierarchyNode& n) {
+          return readNode(r, n, depth);
+        });
     if (!ok) return false;
     nodes[key] = std::move(list);
   }

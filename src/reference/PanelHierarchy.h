@@ -3,10 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 // Records of "reference_panel_hierarchy.png". Maps are ordered by byte-wise
 // key comparison; copies of a node share its transform's matrix data.
@@ -22,8 +21,8 @@ struct BasicInfo {
 struct HierarchyNode {
   std::uint32_t kind = 0;  // stored as read
   std::string name;
-  cv::Rect2f box;       // x, y, width, height
-  cv::Mat transform;    // the node's 2x3 affine transform
+  cv::Rect2f box;     // x, y, width, height
+  cv::Mat transform;  // the node's 2x3 affine transform
   std::map<std::string, std::vector<HierarchyNode>> children;
 };
 

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 // Records of "reference_panel_info.png" and "reference_step_info.png". Plain
 // values; copies of `placements` share matrix data with the original.
@@ -31,7 +30,7 @@ struct StepRecord {
   std::vector<std::uint32_t> codes;
   std::vector<StepPoint> points;
   std::vector<std::vector<cv::Point2f>> polygons;
-  std::vector<cv::Mat> placements;  // 2x2 or 2x3, one channel, float or double
+  std::vector<cv::Mat> placements;                    // 2x2 or 2x3, one channel, float or double
   std::vector<std::array<std::uint8_t, 16>> extents;  // stored as read
   std::vector<std::vector<std::vector<cv::Point2f>>> regionGroups;
 };

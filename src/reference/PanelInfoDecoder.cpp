@@ -1,9 +1,8 @@
 #include "reference/PanelInfoDecoder.h"
 
 #include <iterator>
-#include <utility>
-
 #include <opencv2/core.hpp>
+#include <utility>
 
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
@@ -32,8 +31,8 @@ bool readStepRecord(ByteRecordReader& reader, StepRecord& step) {
 
 bool isApplicablePlacement(const cv::Mat& placement) {
   const int depth = placement.depth();
-  return placement.channels() == 1 && (depth == CV_32F || depth == CV_64F) &&
-         placement.rows == 2 && (placement.cols == 2 || placement.cols == 3);
+  return placement.channels() == 1 && (depth == CV_32F || depth == CV_64F) && placement.rows == 2 &&
+         (placement.cols == 2 || placement.cols == 3);
 }
 
 // Only placements 1 and up are applied, and only to a step with geometry.
@@ -147,7 +146,8 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData& re
     ReferenceData expanded;
     for (const StepRecord& step : steps) expandStep(step, expanded);
     auto append = [](auto& to, auto& from) {
-      to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+      to.insert(to.end(), std::make_move_iterator(from.begin()),
+                std::make_move_iterator(from.end()));
     };
     append(record.stepPoints, expanded.stepPoints);
     append(record.stepPolygons, expanded.stepPolygons);
@@ -158,8 +158,7 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData& re
 
 DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData& record) {
   return guardedDecode([&] {
-    const ByteRecordImage image =
-        ByteRecordImage::open(recordFilePath(folderText, kPanelInfoFile));
+    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kPanelInfoFile));
     if (image.empty()) return DecodeResult::success();
     ReferenceData decoded;
     DecodeResult result =

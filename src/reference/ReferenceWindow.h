@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-
 #include <opencv2/core.hpp>
 
 #include "dataset/ScratchArena.h"
@@ -18,7 +17,8 @@ struct PartItem {
 
 struct WindowPart {
   std::uint8_t partFlag = 0;
-  ScratchVector<cv::Point2f> controlPoints;  // a closing point equal to the first is dropped by the loader
+  ScratchVector<cv::Point2f>
+      controlPoints;  // a closing point equal to the first is dropped by the loader
   ScratchVector<cv::Point2f> contour;
   ScratchVector<cv::Point2f> auxPoints;  // stored as read
   ScratchVector<PartItem> items;
@@ -38,7 +38,7 @@ struct WindowFeature {
   ScratchVector<cv::Point2f> corners;
   float width = 0.0f;
   std::uint32_t code = 0;
-  std::array<std::uint8_t, 8> pair{};    // stored as read
+  std::array<std::uint8_t, 8> pair{};  // stored as read
   ScratchVector<ScratchVector<cv::Point2f>> polygonsB;
   std::array<std::uint8_t, 16> block{};  // stored as read
   ScratchVector<ScratchVector<cv::Point2f>> polygonsC;

@@ -2,9 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 // Alignment target records, handed to clients as read. The library does not
 // interpret the words and 8-byte fields; clients do. Copies share the pixels

@@ -29,8 +29,7 @@ DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
     if (!reader.readI32(major) || !reader.readI32(minor) || !reader.readI32(patch)) {
       return DecodeResult::failure(std::string("version: ") + reader.error());
     }
-    versionText =
-        std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    versionText = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
     return DecodeResult::success();
   });
 }

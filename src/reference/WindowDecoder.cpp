@@ -39,8 +39,8 @@ bool readWindowFeature(ByteRecordReader& reader, WindowFeature& feature) {
 }
 
 bool readWindow(ByteRecordReader& reader, ReferenceWindow& window) {
-  return reader.readU32(window.id) && reader.readU32(window.second) &&
-         reader.readBox(window.roi) && reader.readList(window.parts, kMinPartBytes, readWindowPart) &&
+  return reader.readU32(window.id) && reader.readU32(window.second) && reader.readBox(window.roi) &&
+         reader.readList(window.parts, kMinPartBytes, readWindowPart) &&
          reader.readList(window.features, kMinFeatureBytes, readWindowFeature);
 }
 

@@ -1,9 +1,8 @@
-#include "reference/ByteRecordImage.h"
-
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "reference/ByteRecordImage.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 
@@ -16,7 +15,8 @@ TEST(ByteRecordImageTest, StreamRunsAcrossRowsAndPaddingIsIgnored) {
   for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i + 1);
   pcbtest::writeByteRecordImage(folder.file("stream.png"), stream, 10);
 
-  const ByteRecordImage image = ByteRecordImage::open(pcbtest::pathTextOf(folder.file("stream.png")));
+  const ByteRecordImage image =
+      ByteRecordImage::open(pcbtest::pathTextOf(folder.file("stream.png")));
   ASSERT_EQ(image.size(), 40u);  // 10 wide, 4 rows
   EXPECT_TRUE(std::equal(stream.begin(), stream.end(), image.data()));
 }
@@ -25,7 +25,8 @@ TEST(ByteRecordImageTest, TenByTenImageHoldsAHundredBytes) {
   pcbtest::TempFolder folder;
   cv::Mat pixels(10, 10, CV_8UC1, cv::Scalar(3));
   ASSERT_TRUE(cv::imwrite(folder.file("square.png"), pixels));
-  const ByteRecordImage image = ByteRecordImage::open(pcbtest::pathTextOf(folder.file("square.png")));
+  const ByteRecordImage image =
+      ByteRecordImage::open(pcbtest::pathTextOf(folder.file("square.png")));
   EXPECT_EQ(image.size(), 100u);
   EXPECT_EQ(image.data()[99], 3);
 }
@@ -42,7 +43,8 @@ TEST(ByteRecordImageTest, UnreadableFilesGiveEmptyImages) {
 }
 
 TEST(ByteRecordImageTest, DecoderPathJoinsWithDoubleSlash) {
-  EXPECT_EQ(recordFilePath("D:\\\\ref", "classified_drills.png"), "D:\\\\ref//classified_drills.png");
+  EXPECT_EQ(recordFilePath("D:\\\\ref", "classified_drills.png"),
+            "D:\\\\ref//classified_drills.png");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-#include "reference/ByteRecordReader.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
+#include "reference/ByteRecordReader.h"
 #include "support/ByteRecordWriter.h"
 
 namespace pcb {
@@ -148,9 +147,16 @@ TEST(ByteRecordReaderTest, MalformedStreamsFailWithTheirReason) {
       {"negative rows", ByteRecordWriter().count(0).string("").i32(0).i32(1).i32(-1).bytes(),
        "negative matrix size"},
       {"matrix size overflow",
-       ByteRecordWriter().count(0).string("").i32(CV_64FC(512)).i32(INT32_MAX).i32(INT32_MAX).bytes(),
+       ByteRecordWriter()
+           .count(0)
+           .string("")
+           .i32(CV_64FC(512))
+           .i32(INT32_MAX)
+           .i32(INT32_MAX)
+           .bytes(),
        "matrix size overflow"},
-      {"matrix past end", ByteRecordWriter().count(0).string("").i32(CV_32FC1).i32(2).i32(2).bytes(),
+      {"matrix past end",
+       ByteRecordWriter().count(0).string("").i32(CV_32FC1).i32(2).i32(2).bytes(),
        "matrix runs past end"},
   };
   for (const MalformedCase& c : cases) {

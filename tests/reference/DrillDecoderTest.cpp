@@ -1,7 +1,6 @@
-#include "reference/DrillDecoder.h"
-
 #include <gtest/gtest.h>
 
+#include "reference/DrillDecoder.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 
@@ -62,7 +61,8 @@ TEST(DrillDecoderTest, FlagWordSevenReadsTrue) {
   writer.count(1).f32(0).f32(0).f32(0).count(0).u32(1).u32(2).u32(7).u32(3).count(0).count(0);
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
-  ASSERT_TRUE(decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), drills, classes).ok());
+  ASSERT_TRUE(
+      decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), drills, classes).ok());
   EXPECT_TRUE(drills.at(0).flag);
   EXPECT_EQ(drills[0].attr2, 3u);
 }
@@ -74,7 +74,8 @@ TEST(DrillDecoderTest, ClassWithoutCirclesOrShapesEndsAfterItsCounts) {
   writer.i32(2).i32(0).count(1).point2f({3, 3}).count(0).count(0).count(0).count(0);
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
-  ASSERT_TRUE(decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), drills, classes).ok());
+  ASSERT_TRUE(
+      decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), drills, classes).ok());
   ASSERT_EQ(classes.size(), 2u);
   EXPECT_TRUE(classes[0].circles.empty());
   EXPECT_TRUE(classes[0].shapes.empty());

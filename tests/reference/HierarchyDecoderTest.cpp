@@ -1,9 +1,8 @@
-#include "reference/HierarchyDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "reference/HierarchyDecoder.h"
 #include "reference/HierarchyLayout.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"

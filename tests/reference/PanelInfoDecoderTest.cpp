@@ -1,7 +1,6 @@
-#include "reference/PanelInfoDecoder.h"
-
 #include <gtest/gtest.h>
 
+#include "reference/PanelInfoDecoder.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 

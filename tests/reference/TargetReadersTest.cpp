@@ -1,8 +1,7 @@
-#include "reference/TargetReaders.h"
-
 #include <gtest/gtest.h>
 
 #include "loading/LoadStamp.h"
+#include "reference/TargetReaders.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 
@@ -28,7 +27,8 @@ CcdTargetSet sampleCcdTargets() {
   set.scale = 0.5f;
   set.offset = {7, 8};
   set.patches1 = {TargetPatch{cv::Mat(2, 2, CV_8UC1, cv::Scalar(1)), {1}, 11}};
-  set.marks2 = {TargetMark{cv::Mat(), {2}, {3}, 12}, TargetMark{cv::Mat(1, 4, CV_16UC1), {}, {}, 13}};
+  set.marks2 = {TargetMark{cv::Mat(), {2}, {3}, 12},
+                TargetMark{cv::Mat(1, 4, CV_16UC1), {}, {}, 13}};
   set.marks3 = {TargetMark{}};
   return set;
 }

@@ -1,7 +1,6 @@
-#include "reference/VersionFile.h"
-
 #include <gtest/gtest.h>
 
+#include "reference/VersionFile.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 
@@ -54,9 +53,9 @@ TEST(VersionFileTest, OnlyThreeNineteenIsAccepted) {
     int expected;
   };
   const Case cases[] = {
-      {"3.19.0", 0},  {"3.19.99", 0}, {"3.19.-5", 0}, {"3.18.5", -1}, {"2.19.0", -1},
-      {"0.0.0", -1},  {"2.99.0", -1}, {"3.20.0", 1},  {"4.19.0", 1},  {"4.0.0", 1},
-      {"-3.19.0", -1}, {"", -1},
+      {"3.19.0", 0},  {"3.19.99", 0}, {"3.19.-5", 0},  {"3.18.5", -1},
+      {"2.19.0", -1}, {"0.0.0", -1},  {"2.99.0", -1},  {"3.20.0", 1},
+      {"4.19.0", 1},  {"4.0.0", 1},   {"-3.19.0", -1}, {"", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,9 +1,8 @@
-#include "reference/WindowDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "reference/WindowDecoder.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 
@@ -64,13 +63,13 @@ TEST(WindowDecoderTest, FeatureBoundaryComesLastOnTheWire) {
   ByteRecordWriter writer;
   writer.count(1).u32(1).u32(2).box({0, 0, 1, 1}).count(0).count(1);
   writer.u32(1).u32(2).u32(3).point2f({4, 5}).f32(6);  // header, center, size
-  writer.count(0).count(0).count(0);                    // polygons, wordsA, wordsB
-  writer.count(1).point2f({9, 9});                      // corners
-  writer.f32(2).u32(3).raw("ABCDEFGH", 8);              // width, code, pair
-  writer.count(0).raw("0123456789abcdef", 16);          // polygonsB, block
-  writer.count(0).count(1).u32(42);                     // polygonsC, wordsC
-  writer.count(1).point2f({1, 1});                      // trail
-  writer.count(2).point2f({3, 3}).point2f({4, 4});      // boundary
+  writer.count(0).count(0).count(0);                   // polygons, wordsA, wordsB
+  writer.count(1).point2f({9, 9});                     // corners
+  writer.f32(2).u32(3).raw("ABCDEFGH", 8);             // width, code, pair
+  writer.count(0).raw("0123456789abcdef", 16);         // polygonsB, block
+  writer.count(0).count(1).u32(42);                    // polygonsC, wordsC
+  writer.count(1).point2f({1, 1});                     // trail
+  writer.count(2).point2f({3, 3}).point2f({4, 4});     // boundary
   std::vector<ReferenceWindow> windows;
   ASSERT_TRUE(decodeWindowList(writer.bytes().data(), writer.bytes().size(), windows).ok());
   const WindowFeature& feature = windows.at(0).features.at(0);

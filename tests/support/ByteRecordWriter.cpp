@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
-
 #include <opencv2/imgcodecs.hpp>
+#include <stdexcept>
 
 namespace pcbtest {
 
@@ -75,7 +74,8 @@ ByteRecordWriter& ByteRecordWriter::count(std::size_t count) {
   return i32(static_cast<std::int32_t>(count));
 }
 
-ByteRecordWriter& ByteRecordWriter::polygons2i(const std::vector<std::vector<cv::Point>>& polygons) {
+ByteRecordWriter& ByteRecordWriter::polygons2i(
+    const std::vector<std::vector<cv::Point>>& polygons) {
   count(polygons.size());
   for (const auto& polygon : polygons) {
     count(polygon.size());
@@ -141,7 +141,11 @@ ByteRecordWriter& ByteRecordWriter::stepRecord(const StepRecord& step) {
 }
 
 ByteRecordWriter& ByteRecordWriter::hierarchyNode(const HierarchyNode& node) {
-  return u32(node.kind).string(node.name).box(node.box).matrix(node.transform).nodeMap(node.children);
+  return u32(node.kind)
+      .string(node.name)
+      .box(node.box)
+      .matrix(node.transform)
+      .nodeMap(node.children);
 }
 
 ByteRecordWriter& ByteRecordWriter::nodeMap(
@@ -276,7 +280,8 @@ void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolder
   writeStream(nativeFolder, "reference_version_info.png", versionStream(major, minor, patch));
   writeStream(nativeFolder, "reference_panel_info.png", panelInfoStream(content.panel));
   writeStream(nativeFolder, "reference_step_info.png", stepInfoStream(content.steps));
-  writeStream(nativeFolder, "reference_panel_hierarchy.png", hierarchyStream(content.panel.hierarchy));
+  writeStream(nativeFolder, "reference_panel_hierarchy.png",
+              hierarchyStream(content.panel.hierarchy));
   for (std::size_t i = 0; i < content.windowFiles.size(); ++i) {
     writeStream(nativeFolder, "reference_window_" + std::to_string(i) + ".png",
                 windowFileStream(content.windowFiles[i]));
@@ -289,12 +294,14 @@ void writeTargetFiles(const std::string& nativeFolder, const CcdTargetSet& ccdTa
                       const std::vector<TargetRecord>& registrationTargets,
                       const std::vector<TargetRecord>& complementTargets) {
   writeStream(nativeFolder, "ccd_targets.png", ccdTargetsStream(ccdTargets));
-  writeStream(nativeFolder, "registration_targets_x2.png", targetRecordsStream(registrationTargets));
+  writeStream(nativeFolder, "registration_targets_x2.png",
+              targetRecordsStream(registrationTargets));
   writeStream(nativeFolder, "complement_targets_x2.png", targetRecordsStream(complementTargets));
 }
 
 Bytes truncated(const Bytes& stream, std::size_t length) {
-  return Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(std::min(length, stream.size())));
+  return Bytes(stream.begin(),
+               stream.begin() + static_cast<std::ptrdiff_t>(std::min(length, stream.size())));
 }
 
 Bytes withI32At(const Bytes& stream, std::size_t offset, std::int32_t value) {

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "reference/ClassifiedDrills.h"
 #include "reference/PanelHierarchy.h"
@@ -37,7 +36,7 @@ class ByteRecordWriter {
   }
   ByteRecordWriter& point2f(cv::Point2f point);
   ByteRecordWriter& point(cv::Point point);
-  ByteRecordWriter& box(const cv::Rect2f& box);  // four floats x, y, width, height
+  ByteRecordWriter& box(const cv::Rect2f& box);       // four floats x, y, width, height
   ByteRecordWriter& string(const std::string& text);  // u64 length, then the bytes
   ByteRecordWriter& matrix(const cv::Mat& matrix);    // type, cols, rows, rows of data
   ByteRecordWriter& count(std::size_t count);         // i32 list count
@@ -72,7 +71,8 @@ class ByteRecordWriter {
   // Record encoders, each in the wire order of its file.
   ByteRecordWriter& window(const ReferenceWindow& window);
   ByteRecordWriter& windowPart(const WindowPart& part);
-  ByteRecordWriter& windowFeature(const WindowFeature& feature);  // boundary last, no spare polygons
+  ByteRecordWriter& windowFeature(
+      const WindowFeature& feature);  // boundary last, no spare polygons
   ByteRecordWriter& stepRecord(const StepRecord& step);
   ByteRecordWriter& hierarchyNode(const HierarchyNode& node);
   ByteRecordWriter& nodeMap(const std::map<std::string, std::vector<HierarchyNode>>& nodes);
