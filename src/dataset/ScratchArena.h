@@ -62,8 +62,13 @@ struct ScratchAllocator {
   template <class U>
   ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
 
+  // Throws std::bad_alloc when the heap gives nothing: a container must never
+  // write through a null block.
   T* allocate(std::size_t n) {
-    return static_cast<T*>(pcb::scratchAlloc(n * sizeof(T), alignof(T)));
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    void* block = pcb::scratchAlloc(n * sizeof(T), alignof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
   }
   void deallocate(T* p, std::size_t n) noexcept {
     pcb::scratchFree(p, n * sizeof(T));
