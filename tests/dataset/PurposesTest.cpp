@@ -197,6 +197,7 @@ struct VersionCase {
   const char* name;
   std::array<std::int32_t, 3> version;
   bool accepted;
+  friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReferenceVersionTest : public PurposesTest, public testing::WithParamInterface<VersionCase> {};

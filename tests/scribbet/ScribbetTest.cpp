@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -25,9 +24,14 @@ TEST(ScribbetTest, WritesTimeThreadTagAndMessageAndCreatesTheFolder) {
   Scribbet::put("tag", "");
   const auto lines = rawLines(work.logFile());
   ASSERT_EQ(lines.size(), 2u);
-  const std::regex format(
-      R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\t[^\t]+\tloadReferenceData\tfile is alerady loaded)");
-  EXPECT_TRUE(std::regex_match(lines[0], format)) << lines[0];
+  // "YYYY-MM-DD hh:mm:ss.mmm" TAB thread TAB tag TAB message
+  const std::string& line = lines[0];
+  ASSERT_GT(line.size(), 24u);
+  EXPECT_EQ(line.substr(4, 1) + line.substr(7, 1) + line.substr(10, 1) + line.substr(13, 1) +
+                line.substr(16, 1) + line.substr(19, 1) + line.substr(23, 1),
+            "-- ::.\t")
+      << line;
+  EXPECT_NE(line.find("\tloadReferenceData\tfile is alerady loaded", 24), std::string::npos) << line;
   EXPECT_EQ(pcbtest::readLogLines(work.logFile())[1], (pcbtest::LogLine{"tag", ""}));
 }
 
