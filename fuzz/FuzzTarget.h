@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The entry point every fuzz target defines. libFuzzer calls it in the fuzz
+// build; ReplayMain.cpp calls it for every file of a corpus in the others.
+// It must not crash, hang, leak or read past `data` for any input; an
+// exception that leaves it is a finding.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

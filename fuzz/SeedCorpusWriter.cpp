@@ -1,0 +1,199 @@
+// Writes the seed corpus of every fuzz target: valid streams made by the
+// test byte-record writer and valid JSON documents, one folder per target.
+//
+// Usage: pcb_fuzz_seeds OUTPUT_FOLDER
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/ByteRecordWriter.h"
+#include "support/DataSetWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pcbtest::Bytes;
+using Seeds = std::vector<Bytes>;
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+ReferenceWindow richWindow() {
+  ReferenceWindow window;
+  window.id = 7;
+  window.roi = {1, 2, 30, 40};
+  WindowPart part;
+  part.partFlag = 1;
+  part.controlPoints = {{1, 1}, {2, 1}, {1, 1}};
+  part.contour = {{0, 0}, {4, 0}, {4, 4}};
+  part.auxPoints = {{2, 2}};
+  part.items.push_back(PartItem{3, {{0, 0}, {1, 1}, {2, 2}}});
+  window.parts.push_back(part);
+  WindowFeature feature;
+  feature.header = {1, 2, 3};
+  feature.boundary = {{0, 0}, {5, 5}};
+  feature.polygons.push_back({{3, 3}, {4, 4}});
+  feature.wordsA = {9};
+  feature.corners = {{1, 2}};
+  feature.polygonsC.push_back({{6, 6}});
+  feature.wordsC = {1, 2};
+  feature.trail = {{8, 8}};
+  window.features.push_back(feature);
+  return window;
+}
+
+Seeds windowSeeds() {
+  return {pcbtest::windowFileStream({}), pcbtest::windowFileStream({ReferenceWindow()}),
+          pcbtest::windowFileStream({richWindow(), ReferenceWindow(), richWindow()})};
+}
+
+StepRecord placedStep() {
+  StepRecord step;
+  step.name = "step";
+  step.codes = {1, 2, 3, 4};
+  step.points = {StepPoint{1, 2, 3, {}}, StepPoint{2, 5, 6, {1, 1, 1, 1}}};
+  step.polygons = {{{0, 0}, {1, 0}, {1, 1}}};
+  step.placements = {cv::Mat::eye(2, 3, CV_64F), (cv::Mat_<float>(2, 3) << 1, 0, 10, 0, 1, 5),
+                     cv::Mat::eye(2, 2, CV_32F)};
+  step.extents.emplace_back();
+  step.regionGroups = {{{{2, 2}}}};
+  return step;
+}
+
+// The panel target reads its input both as panel information and as a step
+// file, so it is seeded with both.
+Seeds panelInfoSeeds() {
+  ReferenceData panel;
+  panel.scale = 2.0f;
+  panel.panelAux = 5;
+  panel.regionGroups = {{{{0, 0}, {1, 1}}}, {}};
+  panel.markedPolylineGroups = {{MarkedPolyline{1, {{1, 1}, {2, 2}}}}, {}};
+  panel.outlines = {{{0, 0}, {9, 0}, {9, 9}}};
+  StepRecord bare;
+  bare.name = "bare";
+  bare.points.emplace_back();
+  return {pcbtest::panelInfoStream(pcbtest::ReferenceFolderContent::unitScalePanel()),
+          pcbtest::panelInfoStream(panel), pcbtest::stepInfoStream({}),
+          pcbtest::stepInfoStream({placedStep(), bare})};
+}
+
+Seeds hierarchySeeds() {
+  PanelHierarchy hierarchy;
+  hierarchy.basicInfos["region"] = BasicInfo{"text", 2, {{{1, 1}, {5, 1}, {5, 5}}}};
+  hierarchy.basicInfos["other"] = BasicInfo{"", 1, {}};
+  HierarchyNode leaf;
+  leaf.name = "leaf";
+  leaf.box = {0, 0, 3, 3};
+  leaf.transform = cv::Mat::eye(2, 3, CV_64F);
+  HierarchyNode node = leaf;
+  node.name = "node";
+  node.children["leaf"] = {leaf, leaf};
+  node.children["empty"] = {};
+  hierarchy.nodes["region"] = {node};
+  return {pcbtest::hierarchyStream(PanelHierarchy()), pcbtest::hierarchyStream(hierarchy)};
+}
+
+Seeds drillSeeds() {
+  ClassifiedDrill drill;
+  drill.x = 3;
+  drill.radius = 1.5f;
+  drill.contours1 = {{{1, 1}, {2, 2}}};
+  drill.flag = true;
+  drill.contours2 = {{{3, 3}}};
+  DrillClass drillClass;
+  drillClass.id = 4;
+  drillClass.outline = {{0, 0}, {2, 0}, {2, 2}};
+  drillClass.contours1 = {{{1, 1}}};
+  drillClass.circles.push_back(DrillCircle{1, 1, 0.5f, {{{1, 1}}}});
+  drillClass.shapes.push_back(DrillShape{{{0, 0}, {1, 1}}, {{{2, 2}}}});
+  return {pcbtest::drillsStream({}, {}), pcbtest::drillsStream({drill, drill}, {drillClass})};
+}
+
+Seeds targetRecordSeeds() {
+  TargetRecord record;
+  record.info = {1, 2, 3, 4, 5, 6};
+  record.image1 = cv::Mat::ones(2, 3, CV_8UC1);
+  record.image2 = cv::Mat::ones(1, 2, CV_32FC1);
+  return {pcbtest::targetRecordsStream({}), pcbtest::targetRecordsStream({record, TargetRecord()})};
+}
+
+Seeds ccdTargetSeeds() {
+  CcdTargetSet targets;
+  targets.scale = 2.0f;
+  targets.patches1.push_back(TargetPatch{cv::Mat::ones(2, 2, CV_8UC1), {}, 1});
+  targets.patches2.push_back(TargetPatch{cv::Mat::ones(1, 3, CV_16SC1), {}, 2});
+  targets.marks1.push_back(TargetMark{cv::Mat::ones(1, 1, CV_8UC3), {}, {}, 3});
+  targets.marks3.emplace_back();
+  return {pcbtest::ccdTargetsStream(CcdTargetSet()), pcbtest::ccdTargetsStream(targets)};
+}
+
+Seeds versionSeeds() {
+  return {pcbtest::versionStream(3, 19, 0), pcbtest::versionStream(3, 18, 5),
+          pcbtest::versionStream(-1, 0, 4), bytesOf("3.19.2")};
+}
+
+Seeds onlineSettingsSeeds() {
+  return {bytesOf(pcbtest::kOnlineSettingsDocument),
+          bytesOf(R"({"DebugView": true, "Version": 3, "RankOptions": {"critical": 2, "minor": -1},
+              "OnlineAlign": {"refOffset": [1, 2], "initErrorSize": [2048, 1536]},
+              "Binarization": {"histThresh": 40.5}, "DrillDetector": {"shiftEnable": false},
+              "LineDetector": {"maxSizeEnable": 0,
+                  "criterions": {"critical": {"minSizeAbsolute": 0.2}, "default": {}}},
+              "TopologyDetector": {"criterions": {"default": {"island": {"size": 3}}}},
+              "AnomalyColor": {"conductorEnable": true,
+                  "criterions": {"default": {"conductor": {"threshold": 12.7}}}},
+              "PostProcessing": {"OxideFilter": {"enable": true}, "UncriticalFilter": {}},
+              "Summerize": {"mode": 7}})"),
+          bytesOf(R"({"RankOptions": [5, 6], "GlobalSettings": 5})")};
+}
+
+Seeds learnSettingsSeeds() {
+  return {bytesOf(pcbtest::kLearnSettingsDocument),
+          bytesOf(R"({"DrillThickness": 0.35, "Etch": {"thinLength": 2},
+              "OnlinePanelInfo": {"laminateThresh": 60}, "GlobalSettings": {"winBorder": 4},
+              "OnlineAlign": {"preOffset": [3, 4], "matchWindowSize": [64, 48]},
+              "Stretching": {"mode": "RGB", "modeOptions": ["RGB", "GRAY"], "greenMax": 7},
+              "ColorWidth": {"red": 1}, "Binarization": {"relativeLowThresh": 5},
+              "Registration": {"refScale": 3}, "POA": {}})")};
+}
+
+Seeds stageSeeds(const char* document) {
+  return {bytesOf(document), bytesOf("{}"), bytesOf("[1, 2]")};
+}
+
+void writeSeeds(const fs::path& folder, const Seeds& seeds) {
+  fs::create_directories(folder);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(seeds[i].data()),
+              static_cast<std::streamsize>(seeds[i].size()));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::map<std::string, Seeds> corpus{
+      {"panel_info", panelInfoSeeds()},
+      {"hierarchy", hierarchySeeds()},
+      {"window_list", windowSeeds()},
+      {"drills", drillSeeds()},
+      {"target_records", targetRecordSeeds()},
+      {"ccd_targets", ccdTargetSeeds()},
+      {"version", versionSeeds()},
+      {"online_settings", onlineSettingsSeeds()},
+      {"learn_settings", learnSettingsSeeds()},
+      {"stage1_result", stageSeeds(pcbtest::kStage1Document)},
+      {"stage2_result", stageSeeds(pcbtest::kStage2Document)},
+      {"stage3_result", stageSeeds(pcbtest::kStage3Document)},
+  };
+  for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(argv[1]) / target, seeds);
+  return 0;
+}
