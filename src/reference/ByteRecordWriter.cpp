@@ -1,4 +1,4 @@
-#include "support/ByteRecordWriter.h"
+#include "reference/ByteRecordWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,14 +6,14 @@
 #include <opencv2/imgcodecs.hpp>
 #include <stdexcept>
 
-namespace pcbtest {
+namespace pcb {
 
 namespace {
 
 template <class T>
 void appendScalar(Bytes& bytes, T value) {
   std::uint8_t raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));  // the test hosts are little-endian, like the stream
+  std::memcpy(raw, &value, sizeof(T));  // the hosts are little-endian, like the stream
   bytes.insert(bytes.end(), raw, raw + sizeof(T));
 }
 
@@ -310,4 +310,4 @@ Bytes withI32At(const Bytes& stream, std::size_t offset, std::int32_t value) {
   return result;
 }
 
-}  // namespace pcbtest
+}  // namespace pcb

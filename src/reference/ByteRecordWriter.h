@@ -1,0 +1,142 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+#include "reference/ClassifiedDrills.h"
+#include "reference/PanelHierarchy.h"
+#include "reference/PanelInfo.h"
+#include "reference/ReferenceData.h"
+#include "reference/ReferenceWindow.h"
+#include "reference/TargetRecords.h"
+
+namespace pcb {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Builds a byte-record stream: little-endian values back to back, in the
+// encodings the reference and target files use. Every call appends and
+// returns the writer, so a stream reads as one chain. The tests, the fuzz
+// seeds and the sample data set of the command-line tool all write their
+// reference and target files with it. Not thread-safe; one writer per stream.
+class ByteRecordWriter {
+ public:
+  ByteRecordWriter& u8(std::uint8_t value);
+  ByteRecordWriter& i32(std::int32_t value);
+  ByteRecordWriter& u32(std::uint32_t value);
+  ByteRecordWriter& f32(float value);
+  ByteRecordWriter& bool32(std::uint32_t word);  // any nonzero word reads as true
+  ByteRecordWriter& raw(const void* data, std::size_t size);
+  template <std::size_t N>
+  ByteRecordWriter& raw(const std::array<std::uint8_t, N>& field) {
+    return raw(field.data(), N);
+  }
+  ByteRecordWriter& point2f(cv::Point2f point);
+  ByteRecordWriter& point(cv::Point point);
+  ByteRecordWriter& box(const cv::Rect2f& box);       // four floats x, y, width, height
+  ByteRecordWriter& string(const std::string& text);  // u64 length, then the bytes
+  ByteRecordWriter& matrix(const cv::Mat& matrix);    // type, cols, rows, rows of data
+  ByteRecordWriter& count(std::size_t count);         // i32 list count
+
+  template <class A>
+  ByteRecordWriter& points2f(const std::vector<cv::Point2f, A>& points) {
+    count(points.size());
+    for (const cv::Point2f& p : points) point2f(p);
+    return *this;
+  }
+  template <class Polygons>
+  ByteRecordWriter& polygons2f(const Polygons& polygons) {
+    count(polygons.size());
+    for (const auto& polygon : polygons) points2f(polygon);
+    return *this;
+  }
+  template <class Groups>
+  ByteRecordWriter& polygonGroups2f(const Groups& groups) {
+    count(groups.size());
+    for (const auto& group : groups) polygons2f(group);
+    return *this;
+  }
+  template <class A>
+  ByteRecordWriter& words(const std::vector<std::uint32_t, A>& words) {
+    count(words.size());
+    for (std::uint32_t w : words) u32(w);
+    return *this;
+  }
+  ByteRecordWriter& polygons2i(const std::vector<std::vector<cv::Point>>& polygons);
+  ByteRecordWriter& matrices(const std::vector<cv::Mat>& matrices);
+
+  // Record encoders, each in the wire order of its file.
+  ByteRecordWriter& window(const ReferenceWindow& window);
+  ByteRecordWriter& windowPart(const WindowPart& part);
+  ByteRecordWriter& windowFeature(
+      const WindowFeature& feature);  // boundary last, no spare polygons
+  ByteRecordWriter& stepRecord(const StepRecord& step);
+  ByteRecordWriter& hierarchyNode(const HierarchyNode& node);
+  ByteRecordWriter& nodeMap(const std::map<std::string, std::vector<HierarchyNode>>& nodes);
+  ByteRecordWriter& drill(const ClassifiedDrill& drill);
+  ByteRecordWriter& drillClass(const DrillClass& drillClass);
+  ByteRecordWriter& targetRecord(const TargetRecord& record);
+  ByteRecordWriter& targetPatch(const TargetPatch& patch);
+  ByteRecordWriter& targetMark(const TargetMark& mark);
+
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+// Whole streams of each file.
+Bytes windowFileStream(const std::vector<ReferenceWindow>& windows);
+// scale, panelAux, regionGroups, markedPolylineGroups and outlines of `panel`.
+Bytes panelInfoStream(const ReferenceData& panel);
+Bytes stepInfoStream(const std::vector<StepRecord>& steps);
+Bytes hierarchyStream(const PanelHierarchy& hierarchy);
+Bytes drillsStream(const std::vector<ClassifiedDrill>& drills,
+                   const std::vector<DrillClass>& drillClasses);
+Bytes targetRecordsStream(const std::vector<TargetRecord>& targets);
+Bytes ccdTargetsStream(const CcdTargetSet& targets);
+Bytes versionStream(std::int32_t major, std::int32_t minor, std::int32_t patch);
+
+// Writes `stream` as an 8-bit grayscale PNG `width` pixels wide (creating
+// its folders), the last row padded with zeros. `nativePath` is a native
+// path, not a path text.
+void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width = 64);
+
+// What writeReferenceFolder puts into a reference folder. The default is the
+// smallest set that loads: version 3.19.0, scale 1, and nothing else.
+struct ReferenceFolderContent {
+  std::array<std::int32_t, 3> version{3, 19, 0};
+  ReferenceData panel = unitScalePanel();  // panel members, hierarchy and drills are written
+  std::vector<StepRecord> steps;
+  std::array<std::vector<ReferenceWindow>, 6> windowFiles;  // reference_window_0.png to _5.png
+
+  static ReferenceData unitScalePanel() {
+    ReferenceData panel;
+    panel.scale = 1.0f;
+    return panel;
+  }
+};
+
+// Writes the eleven reference files of `content` into the native folder:
+// version, panel and step information, hierarchy, six window files and
+// classified drills.
+void writeReferenceFolder(const std::string& nativeFolder,
+                          const ReferenceFolderContent& content = ReferenceFolderContent());
+
+// Writes "ccd_targets.png", "registration_targets_x2.png" and
+// "complement_targets_x2.png" into the native folder.
+void writeTargetFiles(const std::string& nativeFolder,
+                      const CcdTargetSet& ccdTargets = CcdTargetSet(),
+                      const std::vector<TargetRecord>& registrationTargets = {},
+                      const std::vector<TargetRecord>& complementTargets = {});
+
+// Corruption verbs for malformed-stream tests.
+Bytes truncated(const Bytes& stream, std::size_t length);
+Bytes withI32At(const Bytes& stream, std::size_t offset, std::int32_t value);
+
+}  // namespace pcb
