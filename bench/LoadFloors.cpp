@@ -1,0 +1,110 @@
+#include "LoadFloors.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <opencv2/imgcodecs.hpp>
+#include <thread>
+
+#include "api/DataFolders.h"
+#include "loading/ChangeCheckedLoading.h"
+#include "platform/FileStatus.h"
+
+namespace pcbbench {
+
+namespace {
+
+std::size_t decodedBytes(const std::string& path) {
+  const cv::Mat image = cv::imread(path, cv::IMREAD_GRAYSCALE);
+  return image.total() * image.elemSize();
+}
+
+std::size_t decodeAll(const std::vector<std::string>& paths) {
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) bytes += decodedBytes(path);
+  return bytes;
+}
+
+std::size_t decodeWindowFiles(const std::array<std::string, 6>& paths) {
+  std::array<std::size_t, 6> bytes{};
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < 6; ++i) bytes[i] = decodedBytes(paths[i]);
+  std::size_t total = 0;
+  for (std::size_t b : bytes) total += b;
+  return total;
+}
+
+}  // namespace
+
+InspectDecodes inspectDecodes(const SampleSet& set) {
+  const pcb::DataFolders folders = pcb::makeDataFolders(set.root, set.outer, set.inner);
+  const std::string& reference = folders.inspectReferenceFolder;
+  const std::string stage2 = folders.learnResultFolder + "/Stage2/";
+  InspectDecodes decodes;
+  for (const char* name : {"ccd_targets.png", "registration_targets_x2.png",
+                           "complement_targets_x2.png", "panel_image.png",
+                           "panel_critical_image.png", "reference_version_info.png"}) {
+    decodes.onCallingThread.push_back(reference + "/" + name);
+  }
+  decodes.onCallingThread.push_back(stage2 + "ccd0_conductorHist1D.png");
+  decodes.onCallingThread.push_back(stage2 + "ccd0_laminateHist1D.png");
+  for (int i = 0; i < 6; ++i) {
+    decodes.windowFiles[i] = reference + "/reference_window_" + std::to_string(i) + ".png";
+  }
+  decodes.panelFiles = {reference + "/reference_panel_info.png",
+                        reference + "/reference_step_info.png"};
+  decodes.drillFile = reference + "/classified_drills.png";
+  decodes.hierarchyFile = reference + "/reference_panel_hierarchy.png";
+  return decodes;
+}
+
+std::vector<std::string> inspectStatusQueries(const SampleSet& set) {
+  const pcb::DataFolders folders = pcb::makeDataFolders(set.root, set.outer, set.inner);
+  const std::string& reference = folders.inspectReferenceFolder;
+  std::vector<std::string> texts;
+  const auto add = [&](const std::string& folder, const std::string& name) {
+    texts.push_back(pcb::filePathText(folder, name));
+  };
+  add(folders.calibrationFolder, "StationConfig.json");
+  add(folders.calibrationFolder, "ccd0.json");
+  for (const char* name : {"ccd_targets.png", "registration_targets_x2.png",
+                           "complement_targets_x2.png", "panel_image.png",
+                           "panel_critical_image.png", "reference_panel_hierarchy.png",
+                           "reference_panel_info.png", "reference_version_info.png"}) {
+    add(reference, name);
+  }
+  for (int i = 0; i < 6; ++i) add(reference, "reference_window_" + std::to_string(i) + ".png");
+  add(folders.settingsFolder, "PCBOnlineSettings.json");
+  add(folders.globalSettingsFolder, "defectTypeDescription.json");
+  for (const char* stage : {"Stage1", "Stage2", "Stage3"}) {
+    add(folders.learnResultFolder + "/" + stage, "ccd0.json");
+  }
+  return texts;
+}
+
+std::size_t decodeFloor(const InspectDecodes& decodes) {
+  std::size_t onCaller = decodeAll(decodes.onCallingThread);
+  std::size_t windows = 0, panel = 0, drills = 0, hierarchy = 0;
+  std::thread threads[] = {
+      std::thread([&] { windows = decodeWindowFiles(decodes.windowFiles); }),
+      std::thread([&] { panel = decodeAll(decodes.panelFiles); }),
+      std::thread([&] { drills = decodedBytes(decodes.drillFile); }),
+      std::thread([&] { hierarchy = decodedBytes(decodes.hierarchyFile); }),
+  };
+  for (std::thread& thread : threads) thread.join();
+  return onCaller + windows + panel + drills + hierarchy;
+}
+
+int statusQueryFloor(const std::vector<std::string>& pathTexts) {
+  int found = 0;
+  std::int64_t times = 0;
+  pcb::platform::FileStatus status;
+  for (const std::string& text : pathTexts) {
+    if (!pcb::platform::queryFileStatus(text.c_str(), &status)) continue;
+    times += pcb::lastWriteTimeOf(text.c_str());
+    ++found;
+  }
+  benchmark::DoNotOptimize(times);
+  return found;
+}
+
+}  // namespace pcbbench

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "SampleSets.h"
+
+namespace pcbbench {
+
+// The PNG files an Inspect call of camera 0 decodes (native paths), grouped
+// as the loader decodes them: one after the other on the calling thread, and
+// the reference files on its four decoding threads.
+struct InspectDecodes {
+  std::vector<std::string> onCallingThread;  // targets, panel images, version, stage-two histograms
+  std::array<std::string, 6> windowFiles;    // decoded in parallel on the window thread
+  std::vector<std::string> panelFiles;       // panel and step information, one thread
+  std::string drillFile;
+  std::string hierarchyFile;
+};
+
+InspectDecodes inspectDecodes(const SampleSet& set);
+
+// The path texts of every file whose status and write time an Inspect call
+// of camera 0 queries, in call order.
+std::vector<std::string> inspectStatusQueries(const SampleSet& set);
+
+// The decode floor: cv::imread in grayscale mode of every file of `decodes`,
+// on the loader's threads (calling thread, then four threads with the six
+// window files in parallel). Returns the decoded bytes.
+std::size_t decodeFloor(const InspectDecodes& decodes);
+
+// The status-query floor: the file-status query and the last-write-time query
+// of each path text. Returns how many files were found.
+int statusQueryFloor(const std::vector<std::string>& pathTexts);
+
+}  // namespace pcbbench
