@@ -1,5 +1,9 @@
 #include "scribbet/Scribbet.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -32,10 +36,14 @@ std::string localTimeWithMilliseconds() {
   return text;
 }
 
-std::string currentThreadId() {
-  std::ostringstream text;
-  text << std::this_thread::get_id();
-  return text.str();
+// Formatted once per thread: a stream per line costs more than the write.
+const std::string& currentThreadId() {
+  thread_local const std::string id = [] {
+    std::ostringstream text;
+    text << std::this_thread::get_id();
+    return text.str();
+  }();
+  return id;
 }
 
 void ensureFolderOf(const std::string& file) {
@@ -43,6 +51,30 @@ void ensureFolderOf(const std::string& file) {
   if (folder.empty()) return;
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
+}
+
+int openForAppend(const std::string& file) {
+  return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// Opened per line and closed at once, so the line is on disk for readers of
+// the log while the process runs. The folder is made only when the open
+// finds it missing, which spares every other line the folder queries.
+void appendLine(const std::string& file, const std::string& line) {
+  int out = openForAppend(file);
+  if (out < 0 && errno == ENOENT) {
+    ensureFolderOf(file);
+    out = openForAppend(file);
+  }
+  if (out < 0) return;
+  std::size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = ::write(out, line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  ::close(out);
 }
 
 }  // namespace
@@ -54,13 +86,7 @@ void Scribbet::put(const std::string& file, const std::string& tag,
                              currentThreadId() + '\t' + tag + '\t' + message +
                              '\n';
     std::lock_guard<std::mutex> guard(writeMutex());
-    ensureFolderOf(file);
-    // Opened per line and closed at once, so the line is on disk for readers
-    // of the log while the process runs.
-    std::FILE* out = std::fopen(file.c_str(), "ab");
-    if (out == nullptr) return;
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fclose(out);
+    appendLine(file, line);
   } catch (...) {
     // Logging must never disturb the caller.
   }
