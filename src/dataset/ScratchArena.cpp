@@ -26,6 +26,8 @@ void* heapAllocate(std::size_t bytes, std::size_t alignment) {
 
 }  // namespace
 
+ScratchArena::~ScratchArena() { std::free(begin_.load()); }
+
 void ScratchArena::reserve() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (begin_.load() != nullptr) return;

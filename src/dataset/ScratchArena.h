@@ -15,6 +15,8 @@ namespace pcb {
 class ScratchArena {
  public:
   explicit ScratchArena(std::size_t regionBytes) : regionBytes_(regionBytes) {}
+  // Frees the region. REQUIRES: no block of the region is still in use.
+  ~ScratchArena();
   ScratchArena(const ScratchArena&) = delete;
   ScratchArena& operator=(const ScratchArena&) = delete;
 

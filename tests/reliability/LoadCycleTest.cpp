@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/PCBOfflineData.h"
+#include "dataset/ScratchArena.h"
 #include "support/DataSetWriter.h"
 #include "support/TempFolder.h"
 
@@ -44,6 +45,18 @@ TEST(LoadCycleTest, LoadsReloadsAndFacadeDestructionLeaveNothingBehind) {
   }
   // Orphaned when their facades went; destroying them touches no freed data set.
   for (const PCBOfflineDataRef& ref : outliving) EXPECT_FALSE(ref.valid());
+}
+
+// A regression: an arena other than the process-wide one kept its region
+// after it was destroyed. Shows only under the leak check.
+TEST(LoadCycleTest, ADestroyedArenaGivesItsRegionBack) {
+  for (std::size_t region : {std::size_t{0}, std::size_t{4096}}) {
+    pcb::ScratchArena arena(region);
+    arena.reserve();
+    void* block = arena.allocate(64, 16);
+    ASSERT_NE(block, nullptr);
+    arena.release(block);
+  }
 }
 
 }  // namespace
