@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pcb::tool {
+
+// The "check" subcommand: `args` are the words after it. Returns the
+// process exit code (0 on success); messages go to standard error.
+int runCheckCommand(const std::vector<std::string>& args);
+
+}  // namespace pcb::tool

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pcb::tool {
+
+// One line of the library's log: "<time>\t<thread>\t<tag>\t<message>".
+struct LogEntry {
+  std::string tag;
+  std::string message;
+};
+
+// What a call appends to the log file: the file's size is remembered at
+// construction and entries() reads what lies beyond it. The library's log
+// is "DebugMessage/Tarnwick.log" under the working folder.
+class LogTail {
+ public:
+  explicit LogTail(std::string file = "DebugMessage/Tarnwick.log");
+
+  // The lines appended since construction (none when the file is missing).
+  std::vector<LogEntry> entries() const;
+
+ private:
+  std::string file_;
+  std::uintmax_t start_ = 0;
+};
+
+}  // namespace pcb::tool

@@ -1,0 +1,254 @@
+#include "PanelRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace pcb::tool {
+
+namespace {
+
+using Points = std::vector<cv::Point2f>;
+
+constexpr int kShift = 3;  // sub-pixel bits of every drawn coordinate
+
+const cv::Scalar kLaminate(34, 34, 34);
+const cv::Scalar kCopper(55, 100, 150);
+const cv::Scalar kRaisedMark(0, 170, 0);
+const cv::Scalar kLoweredMark(170, 70, 0);
+const cv::Scalar kWindowBox(90, 170, 90);
+const cv::Scalar kOffCopper(40, 40, 255);
+const cv::Scalar kControlPoint(240, 240, 240);
+const cv::Scalar kDrill(0, 140, 255);
+const cv::Scalar kDrillRing(0, 230, 255);
+const cv::Scalar kRegionMask(200, 200, 200);
+const cv::Scalar kRegionTemplate(255, 0, 255);
+const cv::Scalar kStepPoint(180, 105, 255);
+
+// Colours of component labels 1, 2, ...: distinct on the dark background, none red.
+const std::array<cv::Scalar, 7> kLabelColours{{{255, 190, 0},
+                                               {0, 220, 255},
+                                               {255, 120, 255},
+                                               {120, 255, 120},
+                                               {255, 255, 140},
+                                               {120, 180, 255},
+                                               {255, 160, 160}}};
+
+cv::Scalar labelColour(std::int32_t label) {
+  if (label <= 0) return kOffCopper;
+  return kLabelColours[static_cast<std::size_t>(label - 1) % kLabelColours.size()];
+}
+
+// Maps panel pixels to picture pixels (fixed point) and draws.
+class Canvas {
+ public:
+  Canvas(cv::Mat image, cv::Point2f origin, float zoom)
+      : image_(std::move(image)), origin_(origin), zoom_(zoom) {}
+
+  cv::Mat& image() { return image_; }
+  int lineWidth() const { return zoom_ >= 3 ? 2 : 1; }
+
+  cv::Point at(cv::Point2f panel) const {
+    const float f = zoom_ * (1 << kShift);
+    return {static_cast<int>(std::lround((panel.x - origin_.x) * f)),
+            static_cast<int>(std::lround((panel.y - origin_.y) * f))};
+  }
+
+  void polyline(const Points& points, cv::Point2f offset, const cv::Scalar& colour,
+                bool closed = false) {
+    if (points.size() < 2) return;
+    std::vector<cv::Point> mapped;
+    mapped.reserve(points.size());
+    for (const cv::Point2f& p : points) mapped.push_back(at(p + offset));
+    cv::polylines(image_, mapped, closed, colour, lineWidth(), cv::LINE_AA, kShift);
+  }
+
+  void dot(cv::Point2f p, const cv::Scalar& colour) {
+    const int radius = std::max(1, static_cast<int>(zoom_)) << kShift;
+    cv::circle(image_, at(p), radius, colour, cv::FILLED, cv::LINE_AA, kShift);
+  }
+
+  void cross(cv::Point2f p, float size, const cv::Scalar& colour) {
+    cv::line(image_, at(p - cv::Point2f(size, 0)), at(p + cv::Point2f(size, 0)), colour,
+             lineWidth(), cv::LINE_AA, kShift);
+    cv::line(image_, at(p - cv::Point2f(0, size)), at(p + cv::Point2f(0, size)), colour,
+             lineWidth(), cv::LINE_AA, kShift);
+  }
+
+  void box(const cv::Rect2f& r, const cv::Scalar& colour) {
+    cv::rectangle(image_, at(r.tl()), at(r.br()), colour, 1, cv::LINE_8, kShift);
+  }
+
+  bool sees(const cv::Rect2f& r) const {
+    const cv::Rect2f view(origin_, cv::Size2f(static_cast<float>(image_.cols) / zoom_,
+                                              static_cast<float>(image_.rows) / zoom_));
+    return (r & view).area() > 0 || view.contains(r.tl());
+  }
+
+ private:
+  cv::Mat image_;
+  cv::Point2f origin_;
+  float zoom_;
+};
+
+Points positionsOf(const ScratchVector<ContourPoint>& points) {
+  Points out;
+  out.reserve(points.size());
+  for (const ContourPoint& p : points) out.push_back(p.pos);
+  return out;
+}
+
+std::vector<Points> maskOutlines(const cv::Mat& mask) {
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+  std::vector<Points> outlines;
+  for (const auto& contour : contours) {
+    Points outline(contour.begin(), contour.end());
+    outline.push_back(outline.front());
+    outlines.push_back(std::move(outline));
+  }
+  return outlines;
+}
+
+// The copper mask in two tones, marked areas of the value image tinted.
+cv::Mat background(const ReferenceSet& set, const cv::Rect& crop, int zoom) {
+  const cv::Mat mask = set.panelImage.value(crop);
+  cv::Mat picture(mask.size(), CV_8UC3, kLaminate);
+  picture.setTo(kCopper, mask);
+  const cv::Mat& values = set.geometry.valueImage;
+  if (values.size() == set.panelImage.value.size()) {
+    const cv::Mat v = values(crop);
+    cv::Mat tint = picture.clone();
+    tint.setTo(kRaisedMark, v > 128);
+    tint.setTo(kLoweredMark, v < 128);
+    cv::addWeighted(picture, 0.7, tint, 0.3, 0, picture);
+  }
+  cv::Mat scaled;
+  cv::resize(picture, scaled, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
+  return scaled;
+}
+
+void drawRegionMasks(const ReferenceGeometry& geometry, Canvas& canvas) {
+  for (const RegionMask& region : geometry.regionMasks) {
+    if (region.mask.empty()) continue;
+    for (const Points& outline : maskOutlines(region.mask)) {
+      canvas.polyline(outline, cv::Point2f(region.origin), kRegionMask);
+    }
+  }
+}
+
+Points placed(const Points& outline, cv::Point origin, const cv::Mat& transform) {
+  cv::Mat m;
+  transform.convertTo(m, CV_64F);
+  Points out;
+  out.reserve(outline.size());
+  for (const cv::Point2f& p : outline) {
+    const double x = p.x + origin.x;
+    const double y = p.y + origin.y;
+    out.emplace_back(static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y +
+                                        m.at<double>(0, 2)),
+                     static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y +
+                                        m.at<double>(1, 2)));
+  }
+  return out;
+}
+
+void drawRegionTemplates(const ReferenceGeometry& geometry, Canvas& canvas) {
+  for (const RegionTemplate& region : geometry.regionTemplates) {
+    if (region.mask.empty()) continue;
+    const std::vector<Points> outlines = maskOutlines(region.mask);
+    for (const Placement& placement : region.placements) {
+      if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
+      for (const Points& outline : outlines) {
+        canvas.polyline(placed(outline, region.origin, placement.transform), {0, 0},
+                        kRegionTemplate);
+      }
+    }
+  }
+}
+
+void drawWindows(const ReferenceGeometry& geometry, Canvas& canvas) {
+  for (const WindowGeometry& window : geometry.windows) {
+    if (!canvas.sees(window.roi)) continue;
+    canvas.box(window.roi, kWindowBox);
+    const cv::Point2f offset = window.roi.tl();
+    for (const ContourLine& line : window.lines.lines) {
+      canvas.polyline(positionsOf(line.points), offset, labelColour(line.label));
+    }
+    for (const cv::Point2f& p : window.controlPoints) canvas.dot(p + offset, kControlPoint);
+  }
+}
+
+void drawLineSet(const LineSet& set, cv::Point2f offset, const cv::Scalar& colour, Canvas& canvas) {
+  for (const ContourLine& line : set.lines) canvas.polyline(positionsOf(line.points), offset, colour);
+}
+
+void drawDrills(const ReferenceGeometry& geometry, Canvas& canvas) {
+  for (const DrillGeometry& drill : geometry.drills) {
+    const cv::Point2f offset = drill.roi.tl();
+    drawLineSet(drill.outline, offset, kDrill, canvas);
+    for (const DrillFeature& feature : drill.features) {
+      drawLineSet(feature.ring, offset, kDrillRing, canvas);
+    }
+    if (drill.radius > 0) canvas.cross(drill.center + offset, drill.radius * 0.5f, kDrill);
+  }
+}
+
+void drawStepPoints(const ReferenceGeometry& geometry, Canvas& canvas) {
+  for (const StepPoint& p : geometry.stepPoints) canvas.cross({p.x, p.y}, 4.0f, kStepPoint);
+}
+
+struct LegendRow {
+  cv::Scalar colour;
+  const char* text;
+};
+
+void drawLegend(cv::Mat& image) {
+  const std::vector<LegendRow> rows = {
+      {kWindowBox, "window box"},
+      {kLabelColours[0], "contour line, colour = copper component"},
+      {kOffCopper, "contour line on no copper"},
+      {kControlPoint, "control point"},
+      {kDrill, "drill circle / slot outline"},
+      {kDrillRing, "slot end circle"},
+      {kRegionMask, "region mask outline"},
+      {kRegionTemplate, "region template at its placements"},
+      {kStepPoint, "step point"},
+      {kRaisedMark, "marked area (mark > 0)"},
+      {kLoweredMark, "marked area (mark < 0)"},
+  };
+  constexpr int kRowHeight = 16;
+  const cv::Rect box(6, 6, 290, 10 + kRowHeight * static_cast<int>(rows.size()));
+  if (box.br().x > image.cols || box.br().y > image.rows) return;
+  cv::Mat area = image(box);
+  cv::addWeighted(area, 0.25, cv::Mat(area.size(), area.type(), cv::Scalar(0, 0, 0)), 0.75, 0, area);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int y = box.y + 14 + kRowHeight * static_cast<int>(i);
+    cv::line(image, {box.x + 8, y - 4}, {box.x + 30, y - 4}, rows[i].colour, 2, cv::LINE_AA);
+    cv::putText(image, rows[i].text, {box.x + 38, y}, cv::FONT_HERSHEY_SIMPLEX, 0.4,
+                cv::Scalar(235, 235, 235), 1, cv::LINE_AA);
+  }
+}
+
+}  // namespace
+
+cv::Mat renderReferenceSet(const ReferenceSet& set, const RenderOptions& options) {
+  const cv::Rect whole(cv::Point(), set.panelImage.value.size());
+  const cv::Rect crop = options.crop.empty() ? whole : (options.crop & whole);
+  const int zoom = std::clamp(options.zoom, 1, 16);
+  Canvas canvas(background(set, crop, zoom), cv::Point2f(crop.tl()), static_cast<float>(zoom));
+  const ReferenceGeometry& geometry = set.geometry;
+  drawRegionMasks(geometry, canvas);
+  drawRegionTemplates(geometry, canvas);
+  drawWindows(geometry, canvas);
+  drawDrills(geometry, canvas);
+  drawStepPoints(geometry, canvas);
+  if (options.legend) drawLegend(canvas.image());
+  return canvas.image();
+}
+
+}  // namespace pcb::tool

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "loading/ReferenceSet.h"
+
+namespace pcb::tool {
+
+// Which part of the panel to draw and how large.
+struct RenderOptions {
+  cv::Rect crop;       // panel pixels; empty draws the whole panel
+  int zoom = 1;        // output pixels per panel pixel, 1 to 16
+  bool legend = true;  // a key of the colours in the top-left corner
+};
+
+// A colour picture of a loaded reference set over its binarised panel image:
+// copper and laminate in muted tones, marked areas of the value image tinted,
+// region mask outlines, region template outlines at every placement, window
+// boxes, window contour lines coloured by their component label (red when
+// the line lies on no copper), control points, drill circles and slot
+// outlines with their rings, and step points. The picture is the crop's size
+// times the zoom (the panel's size by default). REQUIRES: the set's panel
+// image is loaded; the crop lies inside it.
+cv::Mat renderReferenceSet(const ReferenceSet& set, const RenderOptions& options);
+
+}  // namespace pcb::tool

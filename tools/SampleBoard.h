@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "reference/ByteRecordWriter.h"
+#include "reference/PanelInfo.h"
+#include "reference/ReferenceData.h"
+#include "reference/TargetRecords.h"
+
+namespace pcb {
+
+// The synthetic board of the sample data set, in memory: the reference
+// records (except the windows, which are kept as the six encoded window
+// file streams), the panel and critical images, and the alignment targets.
+struct SampleBoard {
+  ReferenceData panel;  // scale, region groups, marks, outlines, hierarchy, drills
+  std::vector<StepRecord> steps;
+  std::array<Bytes, 6> windowStreams;  // "reference_window_0.png" to "_5.png"
+  std::size_t windows = 0;
+  std::size_t units = 0;
+  cv::Mat panelImage;     // 8-bit grayscale: copper 190 on laminate 60, holes 15
+  cv::Mat criticalImage;  // 8-bit grayscale
+  CcdTargetSet ccdTargets;
+  std::vector<TargetRecord> registrationTargets;
+  std::vector<TargetRecord> complementTargets;
+};
+
+// Builds the board for a scale of at least 1 (see writeSampleDataSet).
+// Deterministic. Builds its windows in the scratch arena.
+SampleBoard buildSampleBoard(int scale);
+
+// Writes the eleven reference files, the three target files and the two
+// panel images of `board` into the native folder, creating it.
+void writeSampleReferenceFolder(const std::string& nativeFolder, const SampleBoard& board,
+                                const std::array<int, 3>& version);
+
+}  // namespace pcb

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Runs one check of the pcb-offline-data tool in a fresh temporary folder
+# (the working folder, so the library's log lands there too).
+# Usage: tool-tests.sh CASE path/to/pcb-offline-data
+set -euo pipefail
+
+case_name=$1
+tool=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Runs the tool, keeping its output in out.txt / err.txt and its exit code in rc.
+run() {
+  set +e
+  "$tool" "$@" >out.txt 2>err.txt
+  rc=$?
+  set -e
+}
+
+expect_rc() {
+  [ "$rc" -eq "$1" ] || { cat out.txt err.txt >&2; fail "exit code $rc, expected $1 for: $2"; }
+}
+
+expect_in() {
+  grep -qF -- "$2" "$1" || { cat "$1" >&2; fail "\"$2\" not in $1"; }
+}
+
+png_size() {
+  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+}
+
+sample() {
+  run sample ds --cameras 2
+  expect_rc 0 "sample"
+}
+
+inspect_folder=ds/Reference/boardA/top/Inspect
+
+case "$case_name" in
+  SampleLoadsForEveryPurpose)
+    sample
+    expect_in out.txt "outerName:  boardA"
+    for purpose in classify inspect temporarily-inspect learn learn-stage-two learn-stage-three debug; do
+      for ccd in 0 1; do
+        run load ds boardA top --purpose "$purpose" --ccd "$ccd"
+        expect_rc 0 "load --purpose $purpose --ccd $ccd"
+        expect_in out.txt "purpose $purpose, ccd $ccd: success"
+      done
+    done
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_in out.txt "windows=600"
+    expect_in out.txt "version=3.19.2 versionAccepted=true"
+    expect_in out.txt "linesOffCopper=0"
+    ;;
+  CheckReportsMissingFile)
+    sample
+    run check ds boardA top --ccd 0
+    expect_rc 0 "check of the whole sample"
+    expect_in out.txt "every file a purpose needs is present"
+    expect_in out.txt "Inspect  version 3.19.2  accepted"
+    rm "$inspect_folder/reference_window_3.png" ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png
+    run check ds boardA top --ccd 0
+    expect_rc 1 "check with a window file removed"
+    expect_in out.txt "MISSING   Reference/boardA/top/Inspect/reference_window_3.png"
+    expect_in out.txt "absent    Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  (optional)"
+    run check ds boardA top --ccd 1
+    expect_rc 1 "check of camera 1 with the window file gone"
+    ;;
+  LoadShowsCauseOfFailure)
+    sample
+    rm "$inspect_folder/reference_window_3.png"
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "inspect without a window file"
+    expect_in out.txt "purpose inspect, ccd 0: FAILED"
+    expect_in err.txt 'loadReferenceData | error: file ds\\Reference\\boardA\\top\\Inspect\\reference_window_3.png is not exist'
+    expect_in err.txt "loadData4TemporarilyInspect | failed"
+    rm ds/Calibration/StationConfig.json
+    run load ds boardA top --purpose classify --ccd 0
+    expect_rc 1 "classify without the station configuration"
+    expect_in err.txt "warning: file is not exist"
+    run render ds boardA top --ccd 0 -o never.png
+    expect_rc 1 "render of a set that does not load"
+    [ ! -e never.png ] || fail "render wrote a picture of a failed load"
+    ;;
+  RenderWritesPanelSizedPicture)
+    sample
+    panel=$(png_size "$inspect_folder/panel_image.png")
+    run render ds boardA top --ccd 0 -o inspect.png
+    expect_rc 0 "render"
+    [ "$(png_size inspect.png)" = "$panel" ] || fail "picture $(png_size inspect.png), panel $panel"
+    run render ds boardA top --ccd 1 --learn -o learn.png
+    expect_rc 0 "render --learn"
+    [ "$(png_size learn.png)" = "$panel" ] || fail "learn picture $(png_size learn.png), panel $panel"
+    run render ds boardA top --ccd 0 --crop 100,50,300,200 --zoom 3 -o crop.png
+    expect_rc 0 "render a crop"
+    [ "$(png_size crop.png)" = "900x600" ] || fail "crop picture $(png_size crop.png)"
+    ;;
+  JsonSummaryParses)
+    sample
+    run load ds boardA top --purpose inspect --ccd 1 --json
+    expect_rc 0 "load --json"
+    python3 -c '
+import json, sys
+d = json.load(open("out.txt"))
+g = d["inspectReference"]["geometry"]
+assert d["success"] is True and d["type"] == "Inspect", d["type"]
+assert g["loaded"] and g["windows"] == 600 and g["version"] == "3.19.2", g
+assert d["stage3Result"]["imageSize"][0] > 0
+assert not d["learnReference"]["geometry"]["loaded"]
+assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in d["log"])
+'
+    rm ds/Settings/boardA/top/PCBLearnSettings.json
+    run load ds boardA top --purpose learn --ccd 0 --json
+    expect_rc 1 "learn --json without learn settings"
+    python3 -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["type"] == "None"
+assert d["learnReference"]["geometry"]["loaded"]
+assert d["log"][-1]["message"] == "failed", d["log"][-1]
+'
+    ;;
+  HelpAndBadArguments)
+    for command in sample load check render; do
+      run "$command" --help
+      expect_rc 0 "$command --help"
+      expect_in out.txt "usage: pcb-offline-data $command"
+    done
+    run --help
+    expect_rc 0 "--help"
+    run frobnicate
+    expect_rc 2 "unknown command"
+    run load ds boardA top --purpose inspect
+    expect_rc 2 "load without --ccd"
+    run load ds boardA top --purpose inspecting --ccd 0
+    expect_rc 2 "load with an unknown purpose"
+    expect_in err.txt "give --purpose classify|inspect|temporarily-inspect|learn"
+    run sample ds --scale 0
+    expect_rc 2 "sample --scale 0"
+    run render ds boardA top --ccd 0 -o x.png --crop 1,2,3
+    expect_rc 2 "render with a short crop"
+    ;;
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok: $case_name"
