@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include <iostream>
+#include <set>
 
 #include "CommandLine.h"
 #include "DataSetSummary.h"
@@ -38,18 +39,17 @@ std::string shownPath(const PurposeFile& file, const std::string& root) {
   return path;
 }
 
-int checkPurpose(Purpose purpose, const DataFolders& folders, int ccd,
-                 const std::string& settingsFolder, const std::string& root) {
+void checkPurpose(Purpose purpose, const DataFolders& folders, int ccd,
+                  const std::string& settingsFolder, const std::string& root,
+                  std::set<std::string>* missing) {
   std::cout << purposeName(purpose) << ":\n";
-  int missing = 0;
   for (const PurposeFile& file : purposeFiles(purpose, folders, ccd, settingsFolder)) {
     const bool found = present(file);
     const char* state = found ? "present " : file.optional ? "absent  " : "MISSING ";
     std::cout << "  " << state << "  " << shownPath(file, root)
               << (file.optional ? "  (optional)" : "") << '\n';
-    if (!found && !file.optional) ++missing;
+    if (!found && !file.optional) missing->insert(shownPath(file, root));
   }
-  return missing;
 }
 
 int checkVersion(const char* kind, const std::string& folder) {
@@ -82,19 +82,19 @@ int runCheckCommand(const std::vector<std::string>& args) {
   const std::vector<std::string>& names = line.positional();
   const DataFolders folders = makeDataFolders(names[0], names[1], names[2]);
   const std::string settingsFolder = line.value("settings-folder", folders.settingsFolder);
-  int missing = 0;
+  std::set<std::string> missing;
   for (Purpose purpose : allPurposes()) {
-    missing += checkPurpose(purpose, folders, ccd, settingsFolder, names[0]);
+    checkPurpose(purpose, folders, ccd, settingsFolder, names[0], &missing);
   }
   std::cout << "reference folders:\n";
   const int refused = checkVersion("Inspect", folders.inspectReferenceFolder) +
                       checkVersion("Learn  ", folders.learnReferenceFolder);
-  if (missing == 0 && refused == 0) {
+  if (missing.empty() && refused == 0) {
     std::cout << "every file a purpose needs is present\n";
     return 0;
   }
-  std::cerr << "check: " << missing << " needed file(s) missing over all purposes, " << refused
-            << " reference version(s) refused\n";
+  for (const std::string& path : missing) std::cerr << "check: missing " << path << '\n';
+  if (refused != 0) std::cerr << "check: " << refused << " reference version(s) refused\n";
   return 1;
 }
 

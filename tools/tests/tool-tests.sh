@@ -67,6 +67,7 @@ case "$case_name" in
     rm "$inspect_folder/reference_window_3.png" ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png
     run check ds boardA top --ccd 0
     expect_rc 1 "check with a window file removed"
+    expect_in err.txt "check: missing Reference/boardA/top/Inspect/reference_window_3.png"
     expect_in out.txt "MISSING   Reference/boardA/top/Inspect/reference_window_3.png"
     expect_in out.txt "absent    Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  (optional)"
     run check ds boardA top --ccd 1

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds the library and its tool, writes the sample
+# data set to a temporary folder, loads it for inspection and draws it.
+# Usage: scripts/run-sample.sh [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+
+build=${1:-build}
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DPCB_BUILD_TOOLS=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target pcb-offline-data
+tool=$(cd "$build" && pwd)/tools/pcb-offline-data
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pcb-sample-XXXXXX")
+cd "$work"  # the library logs to DebugMessage/Tarnwick.log here
+"$tool" sample "$work/data"
+echo
+"$tool" load "$work/data" boardA top --purpose inspect --ccd 0
+echo
+"$tool" render "$work/data" boardA top --ccd 0 -o "$work/sample.png"
+"$tool" render "$work/data" boardA top --ccd 0 --crop 640,0,600,460 --zoom 2 -o "$work/sample-detail.png"
+echo
+echo "data set:  $work/data"
+echo "log:       $work/DebugMessage/Tarnwick.log"
+echo "pictures:  $work/sample.png (whole panel), $work/sample-detail.png (a detail, zoomed)"
+echo "the same picture as docs/sample.png: $source_dir/docs/sample.png"
