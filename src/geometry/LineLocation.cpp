@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace pcb {
 
@@ -60,14 +61,23 @@ double absDistance(const Line2& line, double x, double y) {
   return std::fabs(y * line.b + x * line.a + line.c) / line.norm;
 }
 
-float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest) {
-  if (a.x == b.x && a.y == b.y) {
-    *nearest = a;
-    return vectorLength(minus(p, a));
-  }
-  const cv::Point2f d = minus(b, a);
-  const Line2 along = lineAlong(a, d);
-  const Line2 across = lineAlong(p, {-d.y, d.x});
+namespace {
+
+// lineAlong(p, (-d.y, d.x)) for the `along` line of direction d, taken from
+// along's unit vector: the length and both quotients come out bit for bit
+// the same, so the square root and the divisions need not be redone.
+Line2 acrossThrough(cv::Point2f p, const Line2& along) {
+  const float ux = -static_cast<float>(along.b);
+  const float uy = static_cast<float>(along.a);
+  const float acrossX = -uy;
+  const float acrossY = ux;
+  return lineOf(acrossY, -acrossX, acrossX * p.y - acrossY * p.x);
+}
+
+// segmentDistance of the non-degenerate segment a-b whose line is `along`.
+float distanceAlong(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2f p,
+                    cv::Point2f* nearest) {
+  const Line2 across = acrossThrough(p, along);
   const cv::Point2f q = intersection(along, across);
   if (outsideBox(a, b, q)) {
     const float da = vectorLength(minus(p, a));
@@ -83,20 +93,47 @@ float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* 
   return static_cast<float>(std::fabs(absDistance(along, p.x, p.y)));
 }
 
-LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f p,
-                          float tolerance) {
-  if (points.empty()) return {-1, 0.0f};
-  if (points.size() == 1) {
-    if (tolerance > vectorLength(minus(p, points[0].pos))) return {0, 0.0f};
-    return {-1, -1.0f};
+bool degenerate(cv::Point2f a, cv::Point2f b) { return a.x == b.x && a.y == b.y; }
+
+// segmentDistance with the segment's line given (not used when a equals b).
+float distanceToSegment(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2f p,
+                        cv::Point2f* nearest) {
+  if (degenerate(a, b)) {
+    *nearest = a;
+    return vectorLength(minus(p, a));
   }
+  return distanceAlong(a, b, along, p, nearest);
+}
+
+}  // namespace
+
+float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest) {
+  const Line2 along = degenerate(a, b) ? Line2() : lineAlong(a, minus(b, a));
+  return distanceToSegment(a, b, along, p, nearest);
+}
+
+std::vector<Line2> segmentLines(const ScratchVector<ContourPoint>& points) {
+  std::vector<Line2> lines(points.empty() ? 0 : points.size() - 1);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const cv::Point2f from = points[i - 1].pos;
+    const cv::Point2f to = points[i].pos;
+    // A zero-length segment has no line; its distance is taken to its point.
+    if (!degenerate(from, to)) lines[i - 1] = lineAlong(from, minus(to, from));
+  }
+  return lines;
+}
+
+NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points,
+                           const std::vector<Line2>& lines, cv::Point2f p) {
+  if (points.empty()) return {std::numeric_limits<float>::infinity(), {-1, 0.0f}, {-1, 0.0f}};
+  if (points.size() == 1) return {vectorLength(minus(p, points[0].pos)), {0, 0.0f}, {-1, -1.0f}};
   float best = std::numeric_limits<float>::max();
   LinePosition result{-1, 0.0f};
   for (std::size_t i = 1; i < points.size(); ++i) {
     const cv::Point2f from = points[i - 1].pos;
     const cv::Point2f to = points[i].pos;
     cv::Point2f q;
-    const float dist = segmentDistance(from, to, p, &q);
+    const float dist = distanceToSegment(from, to, lines[i - 1], p, &q);
     // Strict: of equally near segments the first keeps the place.
     if (!(best > dist)) continue;
     best = dist;
@@ -110,8 +147,16 @@ LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f
       result = {segment, t};
     }
   }
-  if (tolerance > best) return result;
-  return {-1, 0.0f};
+  return {best, result, {-1, 0.0f}};
+}
+
+LinePosition withinTolerance(const NearestPlace& nearest, float tolerance) {
+  return tolerance > nearest.distance ? nearest.place : nearest.miss;
+}
+
+LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f p,
+                          float tolerance) {
+  return withinTolerance(nearestOnLine(points, segmentLines(points), p), tolerance);
 }
 
 }  // namespace pcb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <opencv2/core/types.hpp>
+#include <vector>
 
 #include "dataset/ScratchArena.h"
 #include "geometry/ContourLine.h"
@@ -32,6 +33,26 @@ double absDistance(const Line2& line, double x, double y);
 // Distance from `p` to the segment a-b; `nearest` receives the nearest point
 // of the segment.
 float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest);
+
+// The line along each segment of `points` (a default line for a segment of
+// zero length), worked out once for locating several points on one polyline.
+std::vector<Line2> segmentLines(const ScratchVector<ContourPoint>& points);
+
+// Where a point is nearest to a polyline: the distance, the place, and what
+// locating gives when the distance is not within the tolerance.
+struct NearestPlace {
+  float distance = 0.0f;
+  LinePosition place;
+  LinePosition miss;
+};
+
+// The nearest place of `p` on `points`, whose segment lines are `lines`
+// (segmentLines of the same points).
+NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points,
+                           const std::vector<Line2>& lines, cv::Point2f p);
+
+// The place when `nearest` is closer than `tolerance`, else the miss.
+LinePosition withinTolerance(const NearestPlace& nearest, float tolerance);
 
 // The place on the polyline nearest to `p`, or segment -1 when no segment is
 // closer than `tolerance`. On a zero-length nearest segment the fraction is

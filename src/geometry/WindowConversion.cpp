@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "geometry/LineLocation.h"
 
@@ -64,11 +65,15 @@ void reportNotOnContour(std::uint32_t windowId) {
             << std::flush;
 }
 
-LinePosition locateControlPoint(const ScratchVector<ContourPoint>& points, cv::Point2f q,
+// The nearest place does not depend on the tolerance, so the line is
+// searched once and the tolerances are tried on its distance.
+LinePosition locateControlPoint(const ScratchVector<ContourPoint>& points,
+                                const std::vector<Line2>& lines, cv::Point2f q,
                                 std::uint32_t windowId) {
+  const NearestPlace nearest = nearestOnLine(points, lines, q);
   LinePosition position;
   for (float tolerance : {kToleranceOnLine, kToleranceNear, kToleranceFar}) {
-    position = locateOnLine(points, q, tolerance);
+    position = withinTolerance(nearest, tolerance);
     if (located(position)) return position;
   }
   reportNotOnContour(windowId);
@@ -88,15 +93,20 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
   return points.size() >= 2 && points.front().pos == points.back().pos;
 }
 
-void addTriples(const WindowPart& part, float s, ContourLine* line) {
+void addTriples(const WindowPart& part, float s, const std::vector<Line2>& lines,
+                ContourLine* line) {
   const ScratchVector<ContourPoint>& points = line->points;
+  const auto locate = [&](cv::Point2f p) {
+    return withinTolerance(nearestOnLine(points, lines, scaled(p, s)), kToleranceFar);
+  };
+  line->triples.reserve(part.items.size());
   for (const PartItem& item : part.items) {
     // An item needs its three points; a shorter one has nothing to place.
     if (item.points.size() < 3) continue;
     PositionTriple triple;
-    triple.a = locateOnLine(points, scaled(item.points[0], s), kToleranceFar);
-    triple.b = locateOnLine(points, scaled(item.points[1], s), kToleranceFar);
-    triple.c = locateOnLine(points, scaled(item.points[2], s), kToleranceFar);
+    triple.a = locate(item.points[0]);
+    triple.b = locate(item.points[1]);
+    triple.c = locate(item.points[2]);
     // On a closed contour an item ending at the start ends at the last point.
     if (isClosed(points) && triple.c.segment == 0 && triple.c.t == 0.0f) {
       triple.c = {static_cast<std::int32_t>(points.size() - 1), 0.0f};
@@ -110,10 +120,13 @@ ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId)
   ContourLine line;
   line.partFlag = part.partFlag;
   addContour(part, s, &line);
+  // Every point of the part is located on the same, still unresampled line.
+  const std::vector<Line2> lines = segmentLines(line.points);
+  line.positions.reserve(part.controlPoints.size());
   for (const cv::Point2f& c : part.controlPoints) {
-    line.positions.push_back(locateControlPoint(line.points, scaled(c, s), windowId));
+    line.positions.push_back(locateControlPoint(line.points, lines, scaled(c, s), windowId));
   }
-  addTriples(part, s, &line);
+  addTriples(part, s, lines, &line);
   return line;
 }
 
