@@ -22,8 +22,8 @@ constexpr const char* kOuter = "boardA";
 constexpr const char* kInner = "top";
 constexpr const char* kCompleteMarker = "generated.complete";
 
-// Generator scales; 100 gives the large set its 50,000 windows.
-constexpr std::array<int, 3> kScales{4, 20, 100};
+// Generator scales; 220 gives the large set 132,000 windows and over 200 MB of record streams.
+constexpr std::array<int, 3> kScales{20, 60, 220};
 constexpr std::array<const char*, 3> kNames{"small", "medium", "large"};
 
 // Removes a temporary bench folder when the process ends.
