@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -230,6 +231,16 @@ CellArt makeCellArt(std::size_t cell, cv::Point2f origin) {
   return art;
 }
 
+cv::Rect2f boundsOf(const Polygon& polygon) {
+  cv::Point2f low = polygon.front();
+  cv::Point2f high = polygon.front();
+  for (const cv::Point2f& p : polygon) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  return cv::Rect2f(low, high);
+}
+
 cv::Point2f centreOf(const Polygon& polygon) {
   cv::Point2f sum(0, 0);
   for (const cv::Point2f& p : polygon) sum += p;
@@ -260,7 +271,7 @@ WindowFeature makeFeature(const CellArt& art, const Polygon& firstEdge, std::uin
                           std::uint32_t copy, cv::Point2f offset) {
   WindowFeature feature;
   feature.header = {static_cast<std::uint32_t>(art.kind), copy, 4};
-  const cv::Rect2f box = cv::boundingRect(firstEdge);
+  const cv::Rect2f box = boundsOf(firstEdge);
   feature.boundary = toScratch(rectanglePolygon(box.x, box.y, box.width, box.height));
   feature.center = centreOf(firstEdge);
   feature.size = std::max(box.width, box.height);
