@@ -286,10 +286,11 @@ WindowFeature makeFeature(const CellArt& art, const Polygon& firstEdge, std::uin
 }
 
 // Window `copy` of a cell: the cell's box, inset a little more for every
-// further copy, with the cell's edges in window coordinates.
+// further copy (in a cycle, so that a box never drops below 13 units), with
+// the cell's edges in window coordinates.
 ReferenceWindow makeWindow(const CellArt& art, cv::Point2f cellOrigin, std::size_t cell, int copy,
                            std::uint32_t id, std::uint32_t unitIndex) {
-  const float inset = 0.75f * static_cast<float>(copy);
+  const float inset = 0.5f * static_cast<float>(copy % 20);
   ReferenceWindow window;
   window.id = id;
   window.second = unitIndex;

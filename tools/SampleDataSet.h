@@ -37,7 +37,7 @@ struct SampleSummary {
 // feature. Scale S gives 600 * S windows: the panel grows up to 4 x 4 times
 // the cells of scale 1 (from scale 16 on), and beyond that a cell carries
 // several overlapping windows. The default loads in a fraction of a second;
-// scale 100 gives 60,000 windows on a 7776 x 5216 panel.
+// scale 100 gives 60,000 windows on a 7808 x 5248 panel.
 //
 // Deterministic: the same options write the same bytes. Files already under
 // `root` are overwritten, others are left alone. The window records are
