@@ -6,32 +6,16 @@
 #include <vector>
 
 #include "loading/StageResultLoaders.h"
+#include "support/DataSetWriter.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
 namespace {
 
-const char* const kStage1 =
-    R"({"state": 3, "matchOnline": [1.5, 2.5], "matchRef": [3, 4], "cameraCenter": 960})";
-
-const char* const kStage2 = R"({"state": 2,
-    "etchSize": {"valid": true, "global": 1.5, "local": 2.5}, "colorMode": "C1_GRAY_BIAS",
-    "colorWeight": {"red": 0.5, "green": 0.25, "blue": 0.125, "bias": 4},
-    "grayWeight": {"gray": 2, "bias": -1}, "binarizateThresh": 100,
-    "Binarization": {"laminateLowGrayLevel": 21, "absoluteLowThresh": 81,
-                     "laminateHighGrayLevel": 91, "absoluteHighThresh": 121,
-                     "conductorGrayLevel": 151},
-    "OnlinePanelInfo": {"laminateThresh": 66, "conductorThresh": 181},
-    "panelStats": {"histStats": {"conductorGL": 200, "conductorAreaPCT": 0.4,
-        "lowLaminateGL": 40, "lowLaminateAreaPCT": 0.3, "lowLaminateLowerGL": 20,
-        "highLaminateGL": 90, "highLaminateAreaPCT": 0.2, "highLaminateUpperGL": 110}},
-    "condutorRGB": [200, 150, 100], "laminateRGB": [50, 60, 70],
-    "regisistorResult": {"valid": true, "keys": []}})";
-
-const char* const kStage3 = R"({"state": 1, "refOffset": [5, 6], "refOffsetRotated": [7, 8],
-    "thinLength": 0.5, "drillThickness": 0.25, "imageSize": [4096, 3000],
-    "boardCorner": {"valid": true, "tablePoint": [1.5, 2.5], "tableToImage": [1, 2, 3, 4, 5, 6]},
-    "refCorner": {"valid": true, "point": [9, 10]}})";
+// Valid documents of the three stages, shared with the other data-set tests.
+const char* const kStage1 = pcbtest::kStage1Document;
+const char* const kStage2 = pcbtest::kStage2Document;
+const char* const kStage3 = pcbtest::kStage3Document;
 
 class StageResultLoadersTest : public testing::Test {
  protected:
@@ -86,7 +70,7 @@ TEST_F(StageResultLoadersTest, MissingHistogramImagesStillLoadTheStageTwoResult)
   result.conductorHist1D = cv::Mat(2, 2, CV_8UC1, cv::Scalar(1));
   result.laminateHist1D = cv::Mat(2, 2, CV_8UC1, cv::Scalar(1));
   EXPECT_TRUE(loadStage2Result(learnFolder(), 0, &result));
-  EXPECT_EQ(result.colorMode, ColorMode::C1_GRAY_BIAS);
+  EXPECT_EQ(result.colorMode, ColorMode::C3_GRAY_BIAS);
   EXPECT_TRUE(result.conductorHist1D.empty());
   EXPECT_TRUE(result.laminateHist1D.empty());
   EXPECT_EQ(newMessages(), loadedFresh(stageFile("Stage2", "ccd0.json")));
