@@ -1,8 +1,8 @@
 #include "geometry/LineComponentLabels.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <opencv2/imgproc.hpp>
 
 #include "geometry/LineLocation.h"
@@ -35,57 +35,57 @@ bool regionOf(const cv::Rect2f& roi, cv::Size image, cv::Rect* region) {
 }
 
 // Component numbers of the region, saturated to 8 bits and grown by one pixel
-// so that a line running just beside a component still lands on it.
-cv::Mat componentLabels(const cv::Mat& region) {
+// so that a line running just beside a component still lands on it. The
+// labelling without statistics numbers the components exactly as the one
+// with them does; the statistics would go unused.
+cv::Mat componentLabels(const cv::Mat& region, const cv::Mat& square) {
   cv::Mat labels16;
-  cv::Mat stats;
-  cv::Mat centroids;
-  cv::connectedComponentsWithStats(region, labels16, stats, centroids, 8, CV_16U);
+  cv::connectedComponents(region, labels16, 8, CV_16U);
   cv::Mat labels;
   labels16.convertTo(labels, CV_8U, 1, 0);
-  const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
   cv::dilate(labels, labels, square, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
              cv::morphologyDefaultBorderValue());
   return labels;
 }
 
 // The label under most points; the smaller label wins a tie, 0 when none.
+// Labels are 8-bit, so one counter per value replaces an ordered map.
 std::int32_t votedLabel(const ContourLine& line, const cv::Mat& labels) {
-  std::map<int, int> votes;
+  std::array<int, 256> votes{};
   for (const ContourPoint& point : line.points) {
     const std::int32_t x = roundHalfAwayFromZero(point.pos.x);
     const std::int32_t y = roundHalfAwayFromZero(point.pos.y);
     if (x < 0 || x >= labels.cols || y < 0 || y >= labels.rows) continue;
-    const int value = labels.at<std::uint8_t>(y, x);
-    if (value != 0) ++votes[value];
+    ++votes[labels.at<std::uint8_t>(y, x)];
   }
   int best = 0;
   std::int32_t chosen = 0;
-  for (const auto& [label, count] : votes) {
-    if (count > best) {
-      best = count;
+  for (std::int32_t label = 1; label < 256; ++label) {
+    if (votes[label] > best) {
+      best = votes[label];
       chosen = label;
     }
   }
   return chosen;
 }
 
-void labelWindow(const cv::Mat& panelImage, WindowGeometry* window) {
+void labelWindow(const cv::Mat& panelImage, const cv::Mat& square, WindowGeometry* window) {
   cv::Rect region;
   if (!regionOf(window->roi, panelImage.size(), &region)) {
     for (ContourLine& line : window->lines.lines) line.label = 0;
     return;
   }
-  const cv::Mat labels = componentLabels(panelImage(region));
+  const cv::Mat labels = componentLabels(panelImage(region), square);
   for (ContourLine& line : window->lines.lines) line.label = votedLabel(line, labels);
 }
 
 }  // namespace
 
 void labelLineComponents(const cv::Mat& panelImage, ReferenceGeometry* geometry) {
+  const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
   for (WindowGeometry& window : geometry->windows) {
     measureFeatureWidths(&window);
-    labelWindow(panelImage, &window);
+    labelWindow(panelImage, square, &window);
   }
 }
 
