@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
-  libclang-rt-14-dev
+  libclang-rt-14-dev libomp-dev
 )
 
 missing=()

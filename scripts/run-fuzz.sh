@@ -21,12 +21,6 @@ targets=(panel_info hierarchy window_list drills target_records ccd_targets vers
 json_targets=" online_settings learn_settings stage1_result stage2_result stage3_result "
 
 bash scripts/install-deps.sh
-# clang's OpenMP runtime, for the library's parallel loops in the clang build.
-if ! dpkg-query -W -f='${Status}' libomp-dev 2>/dev/null | grep -q 'install ok installed'; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libomp-dev >/dev/null
-fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPCB_FUZZ=ON -DPCB_SANITIZE=ON \
   -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF >/dev/null

@@ -19,11 +19,6 @@ build=${1:-build-tsan}
 archer=/usr/lib/llvm-14/lib/libarcher.so
 
 bash scripts/install-deps.sh
-if ! dpkg-query -W -f='${Status}' libomp-dev 2>/dev/null | grep -q 'install ok installed'; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libomp-dev >/dev/null
-fi
 if [ ! -f "$archer" ]; then
   echo "missing $archer (LLVM's OpenMP ThreadSanitizer tool)" >&2
   exit 1
