@@ -1,5 +1,6 @@
 #include "geometry/LineLocation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -105,6 +106,30 @@ float distanceToSegment(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Po
   return distanceAlong(a, b, along, p, nearest);
 }
 
+// What segmentDistance may come out below the distance from p to the
+// segment's bounding box: the slack of the box test, and rounding, which
+// stays far below this share of the size of the coordinates.
+constexpr double kSlackAllowance = 0.01;
+constexpr double kRoundingShare = 1e-4;
+
+// True when segmentDistance(a, b, p) cannot come out below `best`, so the
+// segment cannot hold the nearest place. Never true on coordinates that are
+// not finite, which take the exact path.
+bool surelyFarther(cv::Point2f a, cv::Point2f b, cv::Point2f p, float best) {
+  if (!(best < std::numeric_limits<float>::max())) return false;
+  const double xs[] = {a.x, b.x, p.x};
+  const double ys[] = {a.y, b.y, p.y};
+  double size = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    if (!std::isfinite(xs[k]) || !std::isfinite(ys[k])) return false;
+    size = std::max({size, std::fabs(xs[k]), std::fabs(ys[k])});
+  }
+  const double dx = std::max({std::min(xs[0], xs[1]) - xs[2], xs[2] - std::max(xs[0], xs[1]), 0.0});
+  const double dy = std::max({std::min(ys[0], ys[1]) - ys[2], ys[2] - std::max(ys[0], ys[1]), 0.0});
+  const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
+  return dx * dx + dy * dy > reach * reach;
+}
+
 }  // namespace
 
 float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest) {
@@ -132,6 +157,9 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points,
   for (std::size_t i = 1; i < points.size(); ++i) {
     const cv::Point2f from = points[i - 1].pos;
     const cv::Point2f to = points[i].pos;
+    // A segment surely farther than the nearest so far would be passed over
+    // below anyway; skipping its exact distance leaves the result as it was.
+    if (surelyFarther(from, to, p, best)) continue;
     cv::Point2f q;
     const float dist = distanceToSegment(from, to, lines[i - 1], p, &q);
     // Strict: of equally near segments the first keeps the place.
