@@ -35,6 +35,15 @@ def main(path):
                   one / many, ones[-1].rsplit(":", 1)[1], cold * 1000.0 / max(windows, 1),
                   mem.get("cold_peak_MiB", 0), mem.get("after_20_reloads_MiB", 0)))
     print()
+    print("| from | to | added windows | added cold ms | cold us per added window |")
+    print("|---|---|---|---|---|")
+    sizes = [s for s in ("small", "medium", "large") if "ColdInspect/" + s in ms]
+    for a, b in zip(sizes, sizes[1:]):
+        wa, wb = (int(ms["ColdInspect/" + x]["windows"]) for x in (a, b))
+        ca, cb = t("ColdInspect/" + a), t("ColdInspect/" + b)
+        print("| %s | %s | %d | %.1f | %.2f |" % (a, b, wb - wa, cb - ca,
+                                                 (cb - ca) * 1000.0 / max(wb - wa, 1)))
+    print()
     print("| step | " + " | ".join(("small", "medium", "large")) + " |")
     print("|---|---|---|---|")
     steps = sorted({n.split("/")[1] for n in ms if n.startswith("Split/")})
