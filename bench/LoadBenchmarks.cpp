@@ -27,7 +27,6 @@
 #include "geometry/ReferenceConversion.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
-#include "loading/ImageReaders.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
