@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "platform/MemoryAdvice.h"
 
 #ifndef PCB_SCRATCH_REGION_BYTES
 #define PCB_SCRATCH_REGION_BYTES 2147483648ULL
@@ -29,21 +26,6 @@ void* heapAllocate(std::size_t bytes, std::size_t alignment) {
   return std::aligned_alloc(alignment, rounded);
 }
 
-// The region is filled front to back by many threads at once; backing it
-// with large pages spares them one page fault per 4 KiB, which the kernel
-// serialises. Only a hint: without large pages nothing changes.
-void adviseLargePages(char* region, std::size_t bytes) {
-#ifdef __linux__
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto first = (reinterpret_cast<std::uintptr_t>(region) + page - 1) & ~(page - 1);
-  const auto last = (reinterpret_cast<std::uintptr_t>(region) + bytes) & ~(page - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)region;
-  (void)bytes;
-#endif
-}
-
 }  // namespace
 
 ScratchArena::~ScratchArena() { std::free(begin_.load()); }
@@ -55,7 +37,9 @@ void ScratchArena::reserve() {
   // "never reserved" while serving nothing from it.
   char* region = static_cast<char*>(std::malloc(regionBytes_ == 0 ? 1 : regionBytes_));
   if (region == nullptr) return;
-  adviseLargePages(region, regionBytes_);
+  // The region is filled front to back by many threads at once; large pages
+  // spare them one page fault per 4 KiB, which the kernel serialises.
+  platform::adviseLargePages(region, regionBytes_);
   end_.store(region + regionBytes_);
   cursor_.store(region);
   begin_.store(region);
