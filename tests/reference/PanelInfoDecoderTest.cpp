@@ -78,6 +78,35 @@ TEST(PanelInfoDecoderTest, StepExpandsOverItsPlacements) {
   EXPECT_EQ(record.stepPolygons[2][1], cv::Point2f(21, 0));
 }
 
+TEST(PanelInfoDecoderTest, ExpansionKeepsStepOrderThenPlacementOrder) {
+  StepRecord first;
+  first.codes = {7, 8};
+  first.points = {stepPoint(1, 1)};
+  first.polygons = {{{0, 0}}, {{1, 0}}};
+  first.placements = {affine(0, 0), affine(10, 0), affine(20, 0)};
+  StepRecord second;
+  second.codes = {9};
+  second.points = {stepPoint(5, 5)};
+  second.polygons = {{{5, 0}}};
+  second.placements = {affine(0, 0), affine(0, 100)};
+  ReferenceData record;
+  ASSERT_TRUE(expandSteps({first, second}, record).ok());
+
+  std::vector<float> pointXs;
+  std::vector<float> pointYs;
+  for (const auto& points : record.stepPoints) {
+    ASSERT_EQ(points.size(), 1u);
+    pointXs.push_back(points[0].x);
+    pointYs.push_back(points[0].y);
+  }
+  EXPECT_EQ(pointXs, (std::vector<float>{1, 11, 21, 5, 5}));
+  EXPECT_EQ(pointYs, (std::vector<float>{1, 1, 1, 5, 105}));
+  const std::vector<std::vector<cv::Point2f>> polygons = {
+      {{0, 0}}, {{1, 0}}, {{10, 0}}, {{11, 0}}, {{20, 0}}, {{21, 0}}, {{5, 0}}, {{5, 100}}};
+  EXPECT_EQ(record.stepPolygons, polygons);
+  EXPECT_EQ(record.stepCodes, (std::vector<std::uint32_t>{7, 8, 7, 8, 7, 8, 9, 9}));
+}
+
 TEST(PanelInfoDecoderTest, ExpansionCountsFollowPlacementsAndGeometry) {
   struct Case {
     const char* name;
