@@ -7,6 +7,7 @@
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
 #include "dataset/OfflineData.h"
+#include "dataset/PurposeLoaders.h"
 #include "support/DataSetWriter.h"
 #include "support/TempFolder.h"
 
@@ -129,6 +130,66 @@ TEST_F(PurposesWithLoaderTest, LearnStageOneTouchesOnlyTheLearnReference) {
   EXPECT_FALSE(data(ref).inspectReference.geometry.stamp.loaded);
   EXPECT_FALSE(data(ref).inspectReference.ccdTargets.stamp.loaded);
   EXPECT_FALSE(data(ref).stage1Result.stamp.loaded);
+}
+
+TEST_F(PurposesTest, EachPurposeReadsItsFilesInItsOrder) {
+  const std::string calibration = names_.calibrationFolder() + "/";
+  const std::string stages = names_.learnResultFolder() + "/";
+  const std::vector<std::string> pair = {calibration + "StationConfig.json", calibration + "ccd0.json"};
+  const std::vector<std::string> results = {stages + "Stage1/ccd0.json", stages + "Stage2/ccd0.json",
+                                            stages + "Stage3/ccd0.json"};
+  auto referencePart = [&](const std::string& kind) {
+    const std::string folder = names_.referenceFolder(kind) + "/";
+    std::vector<std::string> files = pair;
+    for (const char* name : {"ccd_targets.png", "registration_targets_x2.png", "complement_targets_x2.png",
+                             "panel_image.png", "panel_critical_image.png"}) {
+      files.push_back(folder + name);
+    }
+    files.push_back(names_.referenceFolder(kind));  // the reference loader's folder line
+    return files;
+  };
+  auto join = [](std::vector<std::string> files, const std::vector<std::string>& more) {
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+  };
+  struct Case {
+    const char* tag;
+    PCBOfflineDataRef (*call)(PCBOfflineDataImpl&, int);
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"loadData4Classify", pcb::loadData4Classify,
+       join(join(pair, {names_.referenceFolder("Inspect") + "/ccd_targets.png"}), results)},
+      {"loadData4Debug", pcb::loadData4Debug,
+       join(join(referencePart("Inspect"), {names_.settingsFolder() + "/PCBOnlineSettings.json"}), results)},
+      {"loadData4LearnStageOne", pcb::loadData4LearnStageOne,
+       join(referencePart("Learn"), {names_.settingsFolder() + "/PCBLearnSettings.json"})},
+      {"loadData4LearnStageTwo", pcb::loadData4LearnStageTwo,
+       {results[0]}},
+      {"loadData4LearnStageThree", pcb::loadData4LearnStageThree,
+       {results[0], results[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    PCBOfflineData loader(names_.root.c_str(), names_.outer.c_str(), names_.inner.c_str());
+    newLines();
+    ASSERT_TRUE(c.call(*loader.impl, 0).valid());
+    std::vector<std::string> read;
+    Lines lines = newLines();
+    for (const LogLine& line : lines) {
+      if (line.tag == kCheck && line.message.rfind("start load ", 0) == 0) {
+        read.push_back(line.message.substr(std::string("start load ").size()));
+      } else if (line.tag == kReference && line.message.find("reference_") == std::string::npos &&
+                 line.message.find(' ') == std::string::npos) {
+        read.push_back(line.message);
+      }
+    }
+    std::vector<std::string> expected;
+    for (const std::string& file : c.files) expected.push_back(text(file));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(lines.front(), (LogLine{c.tag, "start"}));
+    EXPECT_EQ(lines.back(), (LogLine{c.tag, "success"}));
+  }
 }
 
 TEST_F(PurposesWithLoaderTest, DebugAndClassifyLoadTheirMembers) {
