@@ -89,7 +89,7 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
     std::string version;
     const DecodeResult versionRead = readVersionText(folderText, version);
     if (!versionRead.ok()) {
-      logFailures({{"reference_version_info.png", versionRead.reason()}});
+      logFailures({{"the version file", versionRead.reason()}});
       return false;
     }
     if (compareVersion(version) != 0) {
@@ -140,7 +140,7 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
                                               ReferenceData* record) {
   clearRecord(record);
   const DecodeResult versionRead = readVersionText(folderText, record->version);
-  if (!versionRead.ok()) return {{"reference_version_info.png", versionRead.reason()}};
+  if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
 
   // One failure list per decoder, so the threads never share a container.
   std::vector<DecodeFailure> windows, panel, drills, hierarchy;
