@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geometry/LineLocation.h"
@@ -78,6 +79,15 @@ TEST(LocateOnLineTest, Tolerances) {
   };
   const std::vector<cv::Point2f> straight{{0, 0}, {10, 0}};
   const std::vector<cv::Point2f> corner{{0, 0}, {10, 0}, {10, 10}};
+  // Segments whose box lies far from the point are not measured exactly; the
+  // nearest place and the first of equally near segments must not change.
+  const std::vector<cv::Point2f> farThenNear{{1000, 1000}, {2000, 1000}, {-1000, 1000},
+                                             {-1000, 0},   {0, 0},       {10, 0}};
+  const std::vector<cv::Point2f> nearThenFar{{0, 0}, {10, 0}, {1000, 1000}, {2000, 0}};
+  const std::vector<cv::Point2f> tieAfterFar{{0, 0},    {10, 0}, {10, 1000},
+                                             {0, 1000}, {0, 6},  {10, 6}};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
   const Case cases[] = {
       {"inside a segment", straight, {4, 3}, 255.0f, {0, 0.4f}},
       {"beyond the start, out of reach", straight, {-2, 1}, 1.0f, {-1, 0}},
@@ -90,6 +100,20 @@ TEST(LocateOnLineTest, Tolerances) {
       {"one point within reach", {{0, 0}}, {0.5f, 0}, 1.0f, {0, 0}},
       {"one point out of reach", {{0, 0}}, {0.5f, 0}, 0.4f, {-1, -1.0f}},
       {"no points", {}, {0, 0}, 255.0f, {-1, 0}},
+      {"the nearest segment after far ones", farThenNear, {4, 3}, 255.0f, {4, 0.4f}},
+      {"far segments after the nearest keep its place", nearThenFar, {4, 3}, 255.0f, {0, 0.4f}},
+      {"a tie across a far segment goes to the first", tieAfterFar, {5, 3}, 255.0f, {0, 0.5f}},
+      {"far from the origin",
+       {{1e6f, 1e6f}, {1e6f + 10, 1e6f}},
+       {1e6f + 4, 1e6f + 3},
+       255.0f,
+       {0, 0.4f}},
+      {"a segment to an infinite point never wins",
+       {{0, 0}, {10, 0}, {inf, 0}},
+       {4, 3},
+       255.0f,
+       {0, 0.4f}},
+      {"a point that is not a number is not located", straight, {nan, 3}, 255.0f, {-1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
