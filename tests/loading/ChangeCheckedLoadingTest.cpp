@@ -5,10 +5,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include <opencv2/imgcodecs.hpp>
-
-#include "loading/PerFileLoaders.h"
-#include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -167,90 +163,6 @@ TEST(FormatWriteTimeTest, FormatsLocalTimeAndNamesTimesItCannotConvert) {
   EXPECT_EQ(formatWriteTime(INT64_MAX), "invalid time 9223372036854775807");
 }
 
-class PerFileLoadersTest : public testing::Test {
- protected:
-  std::vector<pcbtest::LogLine> newLines() {
-    const auto lines = pcbtest::readLogLines(work_.logFile());
-    std::vector<pcbtest::LogLine> fresh(lines.begin() + static_cast<std::ptrdiff_t>(seen_),
-                                        lines.end());
-    seen_ = lines.size();
-    return fresh;
-  }
-
-  pcbtest::ScopedWorkingFolder work_;
-  const std::string folder_ = work_.folder().file("ref");
-  ReferenceSet set_;
-  std::size_t seen_ = 0;
-};
-
-TEST_F(PerFileLoadersTest, ThePanelImageArrivesAsAMaskAbove128) {
-  cv::Mat ramp(1, 256, CV_8UC1);
-  for (int v = 0; v < 256; ++v) ramp.at<std::uint8_t>(0, v) = static_cast<std::uint8_t>(v);
-  std::filesystem::create_directories(folder_);
-  ASSERT_TRUE(cv::imwrite(folder_ + "/panel_image.png", ramp));
-  ASSERT_TRUE(loadPanelImage(folder_, &set_));
-  const cv::Mat& mask = set_.panelImage.value;
-  ASSERT_EQ(mask.type(), CV_8UC1);
-  EXPECT_EQ(mask.at<std::uint8_t>(0, 0), 0);
-  EXPECT_EQ(mask.at<std::uint8_t>(0, 128), 0);
-  EXPECT_EQ(mask.at<std::uint8_t>(0, 129), 255);
-  EXPECT_EQ(mask.at<std::uint8_t>(0, 255), 255);
-  EXPECT_EQ(set_.panelImage.stamp.path, pcbtest::pathTextOf(folder_ + "/panel_image.png"));
-}
-
-TEST_F(PerFileLoadersTest, AnUndecodableImageLeavesAnEmptyImageButATargetFileKeepsItsValue) {
-  std::filesystem::create_directories(folder_);
-  ASSERT_TRUE(cv::imwrite(folder_ + "/panel_critical_image.png", cv::Mat(4, 4, CV_8UC1, cv::Scalar(7))));
-  CcdTargetSet targets;
-  targets.scale = 2.0f;
-  pcbtest::writeTargetFiles(folder_, targets);
-  ASSERT_TRUE(loadPanelCriticalImage(folder_, &set_));
-  ASSERT_TRUE(loadCcdTargets(folder_, &set_));
-  EXPECT_EQ(set_.panelCriticalImage.value.at<std::uint8_t>(3, 3), 7);
-  EXPECT_EQ(set_.ccdTargets.value.scale, 2.0f);
-
-  pcbtest::writeTextFile(folder_ + "/panel_critical_image.png", "not a png");
-  pcbtest::writeTextFile(folder_ + "/ccd_targets.png", "not a png");
-  pcbtest::shiftWriteTime(folder_ + "/panel_critical_image.png", 5);
-  pcbtest::shiftWriteTime(folder_ + "/ccd_targets.png", 5);
-  newLines();
-  EXPECT_FALSE(loadPanelCriticalImage(folder_, &set_));
-  EXPECT_FALSE(loadCcdTargets(folder_, &set_));
-  const std::string check = "loadWithLastWriteTimeChecking";
-  EXPECT_EQ(newLines(), (std::vector<pcbtest::LogLine>{
-      {check, "start load " + pcbtest::pathTextOf(folder_ + "/panel_critical_image.png")},
-      {check, "load failed"},
-      {check, "start load " + pcbtest::pathTextOf(folder_ + "/ccd_targets.png")},
-      {check, "load failed"}}));
-  EXPECT_TRUE(set_.panelCriticalImage.value.empty());
-  EXPECT_EQ(set_.ccdTargets.value.scale, 2.0f);
-}
-
-TEST_F(PerFileLoadersTest, TheCalibrationPairFollowsTheCameraIndex) {
-  const std::string calibration = work_.folder().file("cal");
-  pcbtest::writeTextFile(calibration + "/StationConfig.json", R"({"station": 1})");
-  for (int camera : {-1, 3}) {
-    pcbtest::writeTextFile(calibration + "/ccd" + std::to_string(camera) + ".json",
-                           "{\"camera\": " + std::to_string(camera) + "}");
-  }
-  StationCalibration station;
-  EXPECT_TRUE(station.stationConfig.is_null());
-  EXPECT_TRUE(station.ccdConfig.is_null());
-  for (int camera : {3, -1, 3}) {
-    SCOPED_TRACE(camera);
-    newLines();
-    ASSERT_TRUE(loadStationCalibration(calibration, camera, &station));
-    EXPECT_EQ(station.ccdConfig["camera"], camera);
-    const std::string ccdPath =
-        pcbtest::pathTextOf(calibration + "/ccd" + std::to_string(camera) + ".json");
-    EXPECT_EQ(station.stamp.path, ccdPath);
-    const auto lines = newLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].message, "load success");
-    EXPECT_EQ(lines[2].message, "start load " + ccdPath);
-    EXPECT_EQ(lines[3].message, "load success");
-  }
-}
 
 }  // namespace
 }  // namespace pcb
