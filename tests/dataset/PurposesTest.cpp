@@ -32,12 +32,7 @@ class PurposesTest : public testing::Test {
   }
 
   // Log lines written since the previous call.
-  Lines newLines() {
-    const auto lines = pcbtest::readLogLines(work_.logFile());
-    Lines fresh(lines.begin() + static_cast<std::ptrdiff_t>(seen_), lines.end());
-    seen_ = lines.size();
-    return fresh;
-  }
+  Lines newLines() { return work_.newLogLines(); }
 
   std::string text(const std::string& nativePath) const { return pcbtest::pathTextOf(nativePath); }
   std::string inspectFile(const std::string& name) const {
@@ -76,7 +71,6 @@ class PurposesTest : public testing::Test {
 
   pcbtest::ScopedWorkingFolder work_;
   pcbtest::DataSetNames names_;
-  std::size_t seen_ = 0;
 };
 
 class PurposesWithLoaderTest : public PurposesTest {

@@ -48,13 +48,11 @@ class ChangeCheckedLoadingTest : public testing::Test {
 
   // The messages logged since the previous call of this function.
   std::vector<std::string> newMessages() {
-    const auto lines = pcbtest::readLogLines(work_.logFile());
     std::vector<std::string> messages;
-    for (std::size_t i = seen_; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].tag, "loadWithLastWriteTimeChecking");
-      messages.push_back(lines[i].message);
+    for (const LogLine& line : work_.newLogLines()) {
+      EXPECT_EQ(line.tag, "loadWithLastWriteTimeChecking");
+      messages.push_back(line.message);
     }
-    seen_ = lines.size();
     return messages;
   }
 
@@ -64,7 +62,6 @@ class ChangeCheckedLoadingTest : public testing::Test {
   const std::string startLine_ = "start load " + path_;
   LoadStamp stamp_;
   FakeTarget target_;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(ChangeCheckedLoadingTest, FirstLoadReadsAndAnUnchangedLoadedFileIsSkipped) {

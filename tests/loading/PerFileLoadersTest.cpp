@@ -12,18 +12,11 @@ namespace {
 
 class PerFileLoadersTest : public testing::Test {
  protected:
-  std::vector<pcbtest::LogLine> newLines() {
-    const auto lines = pcbtest::readLogLines(work_.logFile());
-    std::vector<pcbtest::LogLine> fresh(lines.begin() + static_cast<std::ptrdiff_t>(seen_),
-                                        lines.end());
-    seen_ = lines.size();
-    return fresh;
-  }
+  std::vector<pcbtest::LogLine> newLines() { return work_.newLogLines(); }
 
   pcbtest::ScopedWorkingFolder work_;
   const std::string folder_ = work_.folder().file("ref");
   ReferenceSet set_;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(PerFileLoadersTest, ThePanelImageArrivesAsAMaskAbove128) {

@@ -33,12 +33,8 @@ class StageResultLoadersTest : public testing::Test {
 
   // Messages logged since the previous call.
   std::vector<std::string> newMessages() {
-    const auto lines = pcbtest::readLogLines(work_.logFile());
     std::vector<std::string> messages;
-    for (std::size_t i = seen_; i < lines.size(); ++i) {
-      messages.push_back(lines[i].message);
-    }
-    seen_ = lines.size();
+    for (const pcbtest::LogLine& line : work_.newLogLines()) messages.push_back(line.message);
     return messages;
   }
 
@@ -47,7 +43,6 @@ class StageResultLoadersTest : public testing::Test {
   }
 
   pcbtest::ScopedWorkingFolder work_;
-  std::size_t seen_ = 0;
 };
 
 TEST_F(StageResultLoadersTest, EachStageReadsItsFileUnderDoubledBackslashPathTexts) {

@@ -262,18 +262,12 @@ class FaultInjectionTest : public testing::Test {
     writeBytes(path, original);
   }
 
-  std::vector<LogLine> newLines() {
-    const auto lines = pcbtest::readLogLines(work_.logFile());
-    std::vector<LogLine> fresh(lines.begin() + static_cast<std::ptrdiff_t>(seen_), lines.end());
-    seen_ = lines.size();
-    return fresh;
-  }
+  std::vector<LogLine> newLines() { return work_.newLogLines(); }
 
   pcbtest::ScopedWorkingFolder work_;
   pcbtest::DataSetNames names_;
   std::unique_ptr<PCBOfflineData> loader_;
   std::unique_ptr<PCBOfflineData2> learner_;
-  std::size_t seen_ = 0;
 };
 
 bool contains(const std::vector<LogLine>& lines, const LogLine& line) {

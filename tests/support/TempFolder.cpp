@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,13 @@ ScopedWorkingFolder::ScopedWorkingFolder() : previous_(fs::current_path().string
 ScopedWorkingFolder::~ScopedWorkingFolder() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
+}
+
+std::vector<LogLine> ScopedWorkingFolder::newLogLines() {
+  const std::vector<LogLine> lines = readLogLines(logFile());
+  const std::size_t first = std::min(logLinesSeen_, lines.size());
+  logLinesSeen_ = lines.size();
+  return std::vector<LogLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
 }
 
 std::vector<LogLine> readLogLines(const std::string& logFile) {

@@ -25,21 +25,6 @@ class TempFolder {
   std::string path_;
 };
 
-// Makes a fresh temporary folder the working folder for the object's life, so
-// the library's relative log file "DebugMessage/Tarnwick.log" lands there.
-class ScopedWorkingFolder {
- public:
-  ScopedWorkingFolder();
-  ~ScopedWorkingFolder();
-
-  const TempFolder& folder() const { return folder_; }
-  std::string logFile() const { return folder_.file("DebugMessage/Tarnwick.log"); }
-
- private:
-  TempFolder folder_;
-  std::string previous_;
-};
-
 struct LogLine {
   std::string tag;
   std::string message;
@@ -51,6 +36,26 @@ struct LogLine {
 inline std::ostream& operator<<(std::ostream& out, const LogLine& line) {
   return out << '{' << line.tag << " | " << line.message << '}';
 }
+
+// Makes a fresh temporary folder the working folder for the object's life, so
+// the library's relative log file "DebugMessage/Tarnwick.log" lands there.
+class ScopedWorkingFolder {
+ public:
+  ScopedWorkingFolder();
+  ~ScopedWorkingFolder();
+
+  const TempFolder& folder() const { return folder_; }
+  std::string logFile() const { return folder_.file("DebugMessage/Tarnwick.log"); }
+
+  // The lines of the log file written since the previous call (all of them
+  // on the first call).
+  std::vector<LogLine> newLogLines();
+
+ private:
+  TempFolder folder_;
+  std::string previous_;
+  std::size_t logLinesSeen_ = 0;
+};
 
 // Tag and message of every line of a log file (missing file: no lines).
 std::vector<LogLine> readLogLines(const std::string& logFile);
