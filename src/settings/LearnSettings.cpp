@@ -1,6 +1,7 @@
 #include "settings/LearnSettings.h"
 
 #include "settings/ParamReading.h"
+#include "settings/SectionTable.h"
 
 namespace pcb {
 
@@ -91,19 +92,12 @@ void readStretching(const json& section, LearnSettings* settings) {
   readParam(section, "conductGLMax", &stretching.conductGLMax);
 }
 
-using SectionReader = void (*)(const json& section, LearnSettings* settings);
-
-struct Section {
-  const char* key;
-  SectionReader read;
-};
-
 // The sections before "DrillThickness", then those after it, in reading order.
-const Section kLeadingSections[] = {
+const Section<LearnSettings> kLeadingSections[] = {
     {"Binarization", readBinarization},
     {"ColorWidth", readColorWidth},
 };
-const Section kTrailingSections[] = {
+const Section<LearnSettings> kTrailingSections[] = {
     {"Etch", readEtch},
     {"GlobalSettings", readGlobalSettings},
     {"OnlinePanelInfo", readPanelInfo},
@@ -112,15 +106,6 @@ const Section kTrailingSections[] = {
     {"Registration", readRegistration},
     {"Stretching", readStretching},
 };
-
-template <std::size_t N>
-void readSections(const json& document, const Section (&sections)[N], LearnSettings* settings) {
-  for (const Section& section : sections) {
-    if (const json* value = findMember(document, section.key)) {
-      section.read(*value, settings);
-    }
-  }
-}
 
 }  // namespace
 

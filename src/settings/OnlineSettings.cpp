@@ -4,6 +4,7 @@
 #include "settings/CriterionReaders.h"
 #include "settings/JsonConversion.h"
 #include "settings/ParamReading.h"
+#include "settings/SectionTable.h"
 
 namespace pcb {
 
@@ -230,16 +231,9 @@ void readAnomalyColor(const json& section, OnlineSettings* settings) {
   readCriterions(section, *settings, &anomaly.criterions, readAnomalyColorCriterion);
 }
 
-using SectionReader = void (*)(const json& section, OnlineSettings* settings);
-
-struct Section {
-  const char* key;
-  SectionReader read;
-};
-
 // The order in which the sections are read; it decides what a failing key
 // leaves behind.
-const Section kSections[] = {
+const Section<OnlineSettings> kSections[] = {
     {"OnlinePanelInfo", readPanelInfo},
     {"GlobalSettings", readGlobalSettings},
     {"OnlineAlign", readOnlineAlign},
@@ -266,11 +260,7 @@ const Section kSections[] = {
 bool readOnlineSettings(const json& document, OnlineSettings* settings) {
   readParam(document, "DebugView", &settings->DebugView);
   readRankOptions(document, settings);
-  for (const Section& section : kSections) {
-    if (const json* value = findMember(document, section.key)) {
-      section.read(*value, settings);
-    }
-  }
+  readSections(document, kSections, settings);
   readParam(document, "Version", &settings->Version);
   return true;
 }
