@@ -3,18 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "settings/DocumentCases.h"
 #include "settings/LearnSettings.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-struct DocumentCase {
-  const char* name;
-  const char* document;
-  const char* error;  // end of the type_error message; empty when the read succeeds
-  std::function<void(const LearnSettings&)> check;
-};
+using DocumentCase = pcbtest::DocumentCase<LearnSettings>;
 
 const DocumentCase kDocuments[] = {
     {"empty object leaves every field unset", "{}", "",
@@ -111,24 +107,7 @@ const DocumentCase kDocuments[] = {
 };
 
 TEST(LearnSettingsTest, DocumentsChangeOnlyWhatTheyName) {
-  for (const DocumentCase& c : kDocuments) {
-    SCOPED_TRACE(c.name);
-    LearnSettings settings;
-    std::string error;
-    try {
-      EXPECT_TRUE(pcb::readLearnSettings(json::parse(c.document), &settings));
-    } catch (const json::type_error& e) {
-      error = e.what();
-    }
-    const std::string expected = c.error;
-    if (expected.empty()) {
-      EXPECT_EQ(error, "");
-    } else {
-      ASSERT_GE(error.size(), expected.size()) << error;
-      EXPECT_EQ(error.substr(error.size() - expected.size()), expected);
-    }
-    c.check(settings);
-  }
+  pcbtest::runDocumentCases(kDocuments, pcb::readLearnSettings);
 }
 
 TEST(LearnSettingsTest, FileWithoutStretchingKeepsEarlierStretchingFields) {

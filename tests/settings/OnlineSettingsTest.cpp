@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "settings/DocumentCases.h"
 #include "settings/OnlineSettings.h"
 
 namespace {
@@ -67,12 +68,7 @@ TEST(OnlineSettingsTest, DefaultsAreTheStationDefaults) {
   EXPECT_EQ(settings.RectangleDetector.criterions.at(0).prot.size(), 2u);
 }
 
-struct DocumentCase {
-  const char* name;
-  const char* document;
-  const char* error;  // end of the type_error message; empty when the read succeeds
-  std::function<void(const OnlineSettings&)> check;
-};
+using DocumentCase = pcbtest::DocumentCase<OnlineSettings>;
 
 const DocumentCase kDocuments[] = {
     {"empty object changes nothing", "{}", "",
@@ -283,25 +279,7 @@ const DocumentCase kDocuments[] = {
 };
 
 TEST(OnlineSettingsTest, DocumentsChangeOnlyWhatTheyName) {
-  for (const DocumentCase& c : kDocuments) {
-    SCOPED_TRACE(c.name);
-    OnlineSettings settings;
-    const json document = json::parse(c.document);
-    std::string error;
-    try {
-      EXPECT_TRUE(pcb::readOnlineSettings(document, &settings));
-    } catch (const json::type_error& e) {
-      error = e.what();
-    }
-    const std::string expected = c.error;
-    if (expected.empty()) {
-      EXPECT_EQ(error, "");
-    } else {
-      ASSERT_GE(error.size(), expected.size()) << error;
-      EXPECT_EQ(error.substr(error.size() - expected.size()), expected);
-    }
-    c.check(settings);
-  }
+  pcbtest::runDocumentCases(kDocuments, pcb::readOnlineSettings);
 }
 
 TEST(OnlineSettingsTest, LaterReadsKeepWhatEarlierReadsStored) {
