@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "api/DataFolders.h"
+
 namespace fs = std::filesystem;
 
 namespace pcbtest {
@@ -60,17 +62,7 @@ std::vector<LogLine> readLogLines(const std::string& logFile) {
   return lines;
 }
 
-std::string pathTextOf(const std::string& nativePath) {
-  std::string text;
-  for (char c : nativePath) {
-    if (c == '/') {
-      text += "\\\\";
-    } else {
-      text.push_back(c);
-    }
-  }
-  return text;
-}
+std::string pathTextOf(const std::string& nativePath) { return pcb::toWindowsPath(nativePath); }
 
 void writeTextFile(const std::string& path, const std::string& content) {
   fs::create_directories(fs::path(path).parent_path());
