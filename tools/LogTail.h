@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "api/LogFile.h"
+
 namespace pcb::tool {
 
 // One line of the library's log: "<time>\t<thread>\t<tag>\t<message>".
@@ -13,11 +15,10 @@ struct LogEntry {
 };
 
 // What a call appends to the log file: the file's size is remembered at
-// construction and entries() reads what lies beyond it. The library's log
-// is "DebugMessage/Tarnwick.log" under the working folder.
+// construction and entries() reads what lies beyond it.
 class LogTail {
  public:
-  explicit LogTail(std::string file = "DebugMessage/Tarnwick.log");
+  explicit LogTail(std::string file = kLogFile);
 
   // The lines appended since construction (none when the file is missing).
   std::vector<LogEntry> entries() const;

@@ -1,11 +1,9 @@
 #include "scribbet/Scribbet.h"
 
-namespace {
-constexpr const char* kLogFile = "DebugMessage/Tarnwick.log";
-}
+#include "api/LogFile.h"
 
 void Scribbet::put(const std::string& tag, const std::string& message) {
-  put(kLogFile, tag, message);
+  put(pcb::kLogFile, tag, message);
 }
 
 Scribbet& Scribbet::operator=(const Scribbet&) { return *this; }

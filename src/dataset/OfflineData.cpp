@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/LogFile.h"
 #include "api/PCBOfflineDataRef.h"
 #include "dataset/ScratchArena.h"
 #include "platform/Sleep.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kLogFile = "DebugMessage/Tarnwick.log";
 constexpr const char* kLibraryVersion = "V2.19.10";
 
 // Registry changes must not block the thread: they wait for a running load in
@@ -30,7 +30,7 @@ class PolledLock {
 }  // namespace
 
 OfflineData::OfflineData() {
-  Scribbet::put(kLogFile, "OfflineData", kLibraryVersion);
+  Scribbet::put(pcb::kLogFile, "OfflineData", kLibraryVersion);
   pcb::scratchInit();
 }
 
@@ -39,7 +39,7 @@ OfflineData::~OfflineData() {
     PolledLock guard(dataLock);
     for (PCBOfflineDataRef* ref : refs) ref->data = nullptr;
   }
-  Scribbet::put(kLogFile, "~OfflineData", "");
+  Scribbet::put(pcb::kLogFile, "~OfflineData", "");
 }
 
 void OfflineData::registerRef(PCBOfflineDataRef* ref) {

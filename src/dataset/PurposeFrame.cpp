@@ -1,12 +1,11 @@
 #include "dataset/PurposeFrame.h"
 
+#include "api/LogFile.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
 
 namespace {
-
-constexpr const char* kLogFile = "DebugMessage/Tarnwick.log";
 
 // Holds the data set's load lock for one purpose sequence and releases it on
 // every way out, exceptions included.

@@ -1,5 +1,6 @@
 #include "dataset/PurposeLoaders.h"
 
+#include "api/LogFile.h"
 #include "dataset/PurposeFrame.h"
 #include "loading/PerFileLoaders.h"
 #include "loading/StageResultLoaders.h"
@@ -47,7 +48,7 @@ PCBOfflineDataRef loadData4Classify(PCBOfflineDataImpl& impl, int ccdIndex) {
 }
 
 PCBOfflineDataRef loadData4Inspect(PCBOfflineDataImpl& impl, int ccdIndex) {
-  Scribbet::put("DebugMessage/Tarnwick.log", "loadData4Inspect", "start");
+  Scribbet::put(kLogFile, "loadData4Inspect", "start");
   return loadData4TemporarilyInspect(impl, ccdIndex, std::string());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "api/LogFile.h"
 #include "geometry/PixelRounding.h"
 #include "scribbet/Scribbet.h"
 
@@ -16,7 +17,6 @@ namespace pcb {
 namespace {
 
 constexpr std::int32_t kDrawnRegionType = 2;
-constexpr char kLogFile[] = "DebugMessage/Tarnwick.log";
 
 using NodeStack = ScratchVector<HierarchyNode>;
 
