@@ -3,14 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,7 +83,89 @@ void appendLine(const std::string& file, const std::string& line) {
   ::close(out);
 }
 
+// The host's log folder; empty keeps each file's own folder.
+class LogFolder {
+ public:
+  LogFolder() {
+    const char* folder = std::getenv("PCB_LOG_FOLDER");
+    if (folder != nullptr) folder_ = folder;
+  }
+
+  void set(const std::string& folder) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    folder_ = folder;
+  }
+
+  std::string resolve(const std::string& file) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (folder_.empty()) return file;
+    return (std::filesystem::path(folder_) / std::filesystem::path(file).filename()).string();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string folder_;
+};
+
+LogFolder& logFolder() {
+  static LogFolder folder;
+  return folder;
+}
+
+// Sinks are called outside every lock but the registry's shared one, so a
+// slow sink delays other writers' sinks only, never the file.
+class SinkRegistry {
+ public:
+  int add(Scribbet::Sink sink) {
+    std::unique_lock<std::shared_mutex> guard(mutex_);
+    const int id = ++lastId_;
+    sinks_.emplace_back(id, std::move(sink));
+    any_.store(true, std::memory_order_release);
+    return id;
+  }
+
+  void remove(int id) {
+    std::unique_lock<std::shared_mutex> guard(mutex_);
+    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+      if (it->first == id) {
+        sinks_.erase(it);
+        break;
+      }
+    }
+    any_.store(!sinks_.empty(), std::memory_order_release);
+  }
+
+  void deliver(const std::string& tag, const std::string& message) const {
+    if (!any_.load(std::memory_order_acquire)) return;
+    std::shared_lock<std::shared_mutex> guard(mutex_);
+    for (const auto& entry : sinks_) {
+      try {
+        entry.second(tag, message);
+      } catch (...) {
+        // A host's sink must never disturb the load that logged.
+      }
+    }
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::atomic<bool> any_{false};
+  int lastId_ = 0;
+  std::vector<std::pair<int, Scribbet::Sink>> sinks_;
+};
+
+SinkRegistry& sinks() {
+  static SinkRegistry registry;
+  return registry;
+}
+
 }  // namespace
+
+int Scribbet::addSink(Sink sink) { return sinks().add(std::move(sink)); }
+
+void Scribbet::removeSink(int id) { sinks().remove(id); }
+
+void Scribbet::setLogFolder(const std::string& folder) { logFolder().set(folder); }
 
 void Scribbet::put(const std::string& file, const std::string& tag,
                    const std::string& message) {
@@ -85,8 +173,12 @@ void Scribbet::put(const std::string& file, const std::string& tag,
     const std::string line = localTimeWithMilliseconds() + '\t' +
                              currentThreadId() + '\t' + tag + '\t' + message +
                              '\n';
-    std::lock_guard<std::mutex> guard(writeMutex());
-    appendLine(file, line);
+    const std::string target = logFolder().resolve(file);
+    {
+      std::lock_guard<std::mutex> guard(writeMutex());
+      appendLine(target, line);
+    }
+    sinks().deliver(tag, message);
   } catch (...) {
     // Logging must never disturb the caller.
   }

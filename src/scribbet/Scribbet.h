@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The station's logging library. The three-argument `put` belongs to the
@@ -20,6 +21,25 @@ class Scribbet {
 
   // Writes into "DebugMessage/Tarnwick.log".
   static void put(const std::string& tag, const std::string& message);
+
+  // Receives the tag and message of every line, on the thread that writes
+  // it, after the line is in the file (also when the file cannot be
+  // written). Must be quick; what it throws is swallowed.
+  using Sink = std::function<void(const std::string& tag, const std::string& message)>;
+
+  // Registers a sink in addition to the file and returns its id for
+  // removeSink. Thread-safe; a line being written while a sink is added or
+  // removed may or may not reach it.
+  static int addSink(Sink sink);
+  // Unregisters a sink; when it returns, no call of that sink runs any more.
+  static void removeSink(int id);
+
+  // Names the folder every log file is written to instead of the folder in
+  // its name (the file name is kept: "DebugMessage/Tarnwick.log" becomes
+  // "<folder>/Tarnwick.log"). An empty folder restores the names as given.
+  // Until it is called, the environment variable PCB_LOG_FOLDER, when set
+  // and not empty, serves as that folder. Thread-safe.
+  static void setLogFolder(const std::string& folder);
 
   Scribbet& operator=(const Scribbet& other);
   Scribbet& operator=(Scribbet&& other);
