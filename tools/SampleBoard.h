@@ -7,10 +7,11 @@
 
 #include <opencv2/core.hpp>
 
-#include "reference/ByteRecordWriter.h"
 #include "reference/PanelInfo.h"
 #include "reference/ReferenceData.h"
 #include "reference/TargetRecords.h"
+#include "reference/WindowLayout.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 
@@ -20,7 +21,7 @@ namespace pcb {
 struct SampleBoard {
   ReferenceData panel;  // scale, region groups, marks, outlines, hierarchy, drills
   std::vector<StepRecord> steps;
-  std::array<Bytes, 6> windowStreams;  // "reference_window_0.png" to "_5.png"
+  std::array<Bytes, windowlayout::kFileCount> windowStreams;  // the window files, 0 first
   std::size_t windows = 0;
   std::size_t units = 0;
   cv::Mat panelImage;     // 8-bit grayscale: copper 190 on laminate 60, holes 15

@@ -8,12 +8,11 @@
 #include "reference/TargetReaders.h"
 #include "reference/VersionFile.h"
 #include "reference/WindowDecoder.h"
-#include "support/ByteRecordWriter.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::Bytes;
 using Decoder = std::function<DecodeResult(const std::uint8_t*, std::size_t)>;
 
 struct DecoderCase {
@@ -54,39 +53,39 @@ std::vector<DecoderCase> decoderCases() {
   ccd.marks1.emplace_back();
 
   std::vector<DecoderCase> cases;
-  cases.push_back({"windows", pcbtest::windowFileStream({window}), [](auto data, auto size) {
+  cases.push_back({"windows", windowFileStream({window}), [](auto data, auto size) {
                      std::vector<ReferenceWindow> out;
                      return decodeWindowList(data, size, out);
                    }});
-  cases.push_back({"panel", pcbtest::panelInfoStream(panel), [](auto data, auto size) {
+  cases.push_back({"panel", panelInfoStream(panel), [](auto data, auto size) {
                      ReferenceData out;
                      return decodePanelInfoStream(data, size, out);
                    }});
-  cases.push_back({"steps", pcbtest::stepInfoStream({step}), [](auto data, auto size) {
+  cases.push_back({"steps", stepInfoStream({step}), [](auto data, auto size) {
                      std::vector<StepRecord> steps;
                      ReferenceData out;
                      const DecodeResult result = readStepInfoStream(data, size, steps);
                      return result.ok() ? expandSteps(steps, out) : result;
                    }});
-  cases.push_back({"hierarchy", pcbtest::hierarchyStream(hierarchy), [](auto data, auto size) {
+  cases.push_back({"hierarchy", hierarchyStream(hierarchy), [](auto data, auto size) {
                      PanelHierarchy out;
                      return decodeHierarchyStream(data, size, out);
                    }});
-  cases.push_back({"drills", pcbtest::drillsStream({ClassifiedDrill()}, {drillClass}),
-                   [](auto data, auto size) {
-                     std::vector<ClassifiedDrill> drills;
-                     std::vector<DrillClass> classes;
-                     return decodeDrillsStream(data, size, drills, classes);
-                   }});
-  cases.push_back({"target list", pcbtest::targetRecordsStream({target}), [](auto data, auto size) {
+  cases.push_back(
+      {"drills", drillsStream({ClassifiedDrill()}, {drillClass}), [](auto data, auto size) {
+         std::vector<ClassifiedDrill> drills;
+         std::vector<DrillClass> classes;
+         return decodeDrillsStream(data, size, drills, classes);
+       }});
+  cases.push_back({"target list", targetRecordsStream({target}), [](auto data, auto size) {
                      std::vector<TargetRecord> out;
                      return decodeTargetRecords(data, size, out);
                    }});
-  cases.push_back({"ccd targets", pcbtest::ccdTargetsStream(ccd), [](auto data, auto size) {
+  cases.push_back({"ccd targets", ccdTargetsStream(ccd), [](auto data, auto size) {
                      CcdTargetSet out;
                      return decodeCcdTargets(data, size, out);
                    }});
-  cases.push_back({"version", pcbtest::versionStream(3, 19, 0), [](auto data, auto size) {
+  cases.push_back({"version", versionStream(3, 19, 0), [](auto data, auto size) {
                      std::string out;
                      return decodeVersionStream(data, size, out);
                    }});
@@ -102,8 +101,7 @@ TEST(StreamCorruptionTest, CorruptedBytesNeverEscapeTheBuffer) {
     ASSERT_TRUE(c.decode(c.valid.data(), c.valid.size()).ok());
     for (std::size_t at = 0; at < c.valid.size(); ++at) {
       for (std::uint8_t value : {0x00, 0x01, 0x7f, 0x80, 0xff}) {
-        Bytes corrupted = c.valid;
-        corrupted[at] = value;
+        const Bytes corrupted = withByteAt(c.valid, at, value);
         const DecodeResult result = c.decode(corrupted.data(), corrupted.size());
         if (!result.ok()) {
           EXPECT_FALSE(result.reason().empty());
