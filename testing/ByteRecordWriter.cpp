@@ -293,10 +293,10 @@ void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, in
 
 int fixedStreamWidth(const Bytes&) { return 64; }
 
-ReferenceFolderStreams referenceFolderStreams(const ReferenceFolderContent& content) {
-  const auto& [major, minor, patch] = content.version;
-  ReferenceFolderStreams streams;
-  streams.version = versionStream(major, minor, patch);
+namespace {
+
+ReferenceRecordStreams referenceRecordStreams(const ReferenceFolderContent& content) {
+  ReferenceRecordStreams streams;
   streams.panelInfo = panelInfoStream(content.panel);
   streams.stepInfo = stepInfoStream(content.steps);
   streams.hierarchy = hierarchyStream(content.panel.hierarchy);
@@ -307,9 +307,13 @@ ReferenceFolderStreams referenceFolderStreams(const ReferenceFolderContent& cont
   return streams;
 }
 
-void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolderStreams& streams,
-                          const StreamWidth& width) {
-  writeStream(nativeFolder, versionlayout::kFile, streams.version, width);
+}  // namespace
+
+void writeReferenceFolder(const std::string& nativeFolder,
+                          const std::array<std::int32_t, 3>& version,
+                          const ReferenceRecordStreams& streams, const StreamWidth& width) {
+  const auto& [major, minor, patch] = version;
+  writeStream(nativeFolder, versionlayout::kFile, versionStream(major, minor, patch), width);
   writeStream(nativeFolder, panellayout::kPanelInfoFile, streams.panelInfo, width);
   writeStream(nativeFolder, panellayout::kStepInfoFile, streams.stepInfo, width);
   writeStream(nativeFolder, hierarchylayout::kFile, streams.hierarchy, width);
@@ -320,7 +324,7 @@ void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolder
 }
 
 void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolderContent& content) {
-  writeReferenceFolder(nativeFolder, referenceFolderStreams(content));
+  writeReferenceFolder(nativeFolder, content.version, referenceRecordStreams(content));
 }
 
 void writeTargetFiles(const std::string& nativeFolder, const CcdTargetSet& ccdTargets,

@@ -133,9 +133,9 @@ struct ReferenceFolderContent {
   }
 };
 
-// The eleven encoded streams of a reference folder.
-struct ReferenceFolderStreams {
-  Bytes version;
+// The encoded streams of a reference folder's records: every file but the
+// version.
+struct ReferenceRecordStreams {
   Bytes panelInfo;
   Bytes stepInfo;
   Bytes hierarchy;
@@ -143,11 +143,11 @@ struct ReferenceFolderStreams {
   Bytes drills;
 };
 
-ReferenceFolderStreams referenceFolderStreams(const ReferenceFolderContent& content);
-
 // Writes the eleven reference files into the native folder: version, panel
 // and step information, hierarchy, six window files and classified drills.
-void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolderStreams& streams,
+void writeReferenceFolder(const std::string& nativeFolder,
+                          const std::array<std::int32_t, 3>& version,
+                          const ReferenceRecordStreams& streams,
                           const StreamWidth& width = fixedStreamWidth);
 void writeReferenceFolder(const std::string& nativeFolder,
                           const ReferenceFolderContent& content = ReferenceFolderContent());

@@ -587,7 +587,9 @@ void addCells(const Layout& layout, SampleBoard& board, std::vector<cv::Point2f>
       writers[id / perFile].window(window);
     }
   }
-  for (std::size_t f = 0; f < writers.size(); ++f) board.windowStreams[f] = writers[f].bytes();
+  for (std::size_t f = 0; f < writers.size(); ++f) {
+    board.streams.windowFiles[f] = writers[f].bytes();
+  }
   board.windows = id;
 }
 
@@ -615,22 +617,18 @@ SampleBoard buildSampleBoard(int scale) {
   addCells(layout, board, drillCentres);
   drawFiducials(layout, board);
   board.panel.hierarchy = makeHierarchy(layout);
-  board.steps = makeSteps(layout);
   addTargets(layout, drillCentres, board);
+  board.streams.panelInfo = panelInfoStream(board.panel);
+  board.streams.stepInfo = stepInfoStream(makeSteps(layout));
+  board.streams.hierarchy = hierarchyStream(board.panel.hierarchy);
+  board.streams.drills = drillsStream(board.panel.drills, board.panel.drillClasses);
   return board;
 }
 
 void writeSampleReferenceFolder(const std::string& nativeFolder, const SampleBoard& board,
                                 const std::array<int, 3>& version) {
   std::filesystem::create_directories(nativeFolder);
-  ReferenceFolderStreams streams;
-  streams.version = versionStream(version[0], version[1], version[2]);
-  streams.panelInfo = panelInfoStream(board.panel);
-  streams.stepInfo = stepInfoStream(board.steps);
-  streams.hierarchy = hierarchyStream(board.panel.hierarchy);
-  streams.windowFiles = board.windowStreams;
-  streams.drills = drillsStream(board.panel.drills, board.panel.drillClasses);
-  writeReferenceFolder(nativeFolder, streams, streamWidth);
+  writeReferenceFolder(nativeFolder, version, board.streams, streamWidth);
   writeTargetFiles(nativeFolder, board.ccdTargets, board.registrationTargets,
                    board.complementTargets, streamWidth);
   writeImage(nativeFolder + "/" + referencefiles::kPanelImageFile, board.panelImage);
