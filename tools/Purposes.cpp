@@ -3,6 +3,7 @@
 #include <array>
 
 #include "api/PCBOfflineDataImpl.h"
+#include "common/PathText.h"
 #include "reference/DrillLayout.h"
 #include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"

@@ -5,11 +5,12 @@
 #include <system_error>
 #include <thread>
 
-#include "api/DataFolders.h"
+#include "common/LogFile.h"
+#include "common/PathText.h"
 #include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"
-#include "loading/ChangeCheckedLoading.h"
 #include "platform/FileStatus.h"
+#include "platform/WriteTime.h"
 #include "reference/DrillDecoder.h"
 #include "reference/DrillLayout.h"
 #include "reference/HierarchyDecoder.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr const char* kTag = "loadReferenceData";
 constexpr const char* kAcceptedFormat = "V3.19.x";
 
-void log(const std::string& message) { Scribbet::put(kTag, message); }
+void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
 struct ChangeKeys {
   std::string path;
@@ -51,7 +52,7 @@ ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
   ChangeKeys keys;
   for (const std::string& path : paths) {
     keys.path += path;
-    keys.writeTime += formatWriteTime(lastWriteTimeOf(path.c_str()));
+    keys.writeTime += platform::formatWriteTime(platform::lastWriteTimeOf(path.c_str()));
   }
   return keys;
 }
@@ -87,7 +88,7 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
 // undecoded set.
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
   try {
-    const DecodeResult versionRead = readVersionText(folderText, record->version);
+    const DecodeResult versionRead = readVersionText(folderText, &record->version);
     if (!versionRead.ok()) {
       logFailures({{"the version file", versionRead.reason()}});
       return false;
@@ -139,7 +140,7 @@ void removeClosingControlPoints(ReferenceData* record) {
 std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
                                               ReferenceData* record) {
   clearRecord(record);
-  const DecodeResult versionRead = readVersionText(folderText, record->version);
+  const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
   return decodeRecordFiles(folderText, record);
 }
@@ -154,20 +155,20 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder("the window files",
-                   [&] { return decodeWindows(folderText, *record); }, &windows);
+                   [&] { return decodeWindows(folderText, record); }, &windows);
       },
       [&] {
         runDecoder(panelFiles,
-                   [&] { return decodePanelInfo(folderText, *record); }, &panel);
+                   [&] { return decodePanelInfo(folderText, record); }, &panel);
       },
       [&] {
         runDecoder(drilllayout::kFile,
-                   [&] { return decodeDrills(folderText, record->drills, record->drillClasses); },
+                   [&] { return decodeDrills(folderText, &record->drills, &record->drillClasses); },
                    &drills);
       },
       [&] {
         runDecoder(hierarchylayout::kFile,
-                   [&] { return decodeHierarchy(folderText, record->hierarchy); }, &hierarchy);
+                   [&] { return decodeHierarchy(folderText, &record->hierarchy); }, &hierarchy);
       },
   };
   std::vector<std::thread> threads;
@@ -221,7 +222,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // loaded: the next call decodes it again.
   stamp.loaded = true;
   try {
-    convert(record, panelImage, geometry);
+    convertReferenceGeometry(record, panelImage, geometry);
     labelLineComponents(panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;
