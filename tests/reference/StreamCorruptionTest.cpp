@@ -30,13 +30,25 @@ DecodeResult decodePanel(const std::uint8_t* data, std::size_t size) {
   return result;
 }
 
-// A step list that reads is expanded too, so that damaged placements reach
-// the expansion.
+DecodeResult readSteps(const std::uint8_t* data, std::size_t size, std::vector<StepRecord>* steps) {
+  const DecodeResult result = readStepInfoStream(data, size, *steps);
+  if (!result.ok()) {
+    EXPECT_TRUE(steps->empty());
+  }
+  return result;
+}
+
 DecodeResult decodeSteps(const std::uint8_t* data, std::size_t size) {
   std::vector<StepRecord> steps;
-  const DecodeResult result = readStepInfoStream(data, size, steps);
+  return readSteps(data, size, &steps);
+}
+
+// A step list that reads is expanded too, so that damaged placements reach
+// the expansion.
+DecodeResult decodeExpandedSteps(const std::uint8_t* data, std::size_t size) {
+  std::vector<StepRecord> steps;
+  const DecodeResult result = readSteps(data, size, &steps);
   if (!result.ok()) {
-    EXPECT_TRUE(steps.empty());
     return result;
   }
   ReferenceData out;
@@ -84,7 +96,8 @@ struct DecoderCase {
 };
 
 // Every decoder twice: over a small stream with the odd shapes (a float
-// placement, a 16-bit patch) and over the fullest sample record.
+// placement, a 16-bit patch) and over the fullest sample record; the step
+// lists both alone and with their expansion.
 std::vector<DecoderCase> decoderCases() {
   ReferenceWindow window;
   window.parts.emplace_back();
@@ -122,8 +135,10 @@ std::vector<DecoderCase> decoderCases() {
       {"sample windows", windowFileStream({sampleWindow(1)}), decodeWindows},
       {"panel", panelInfoStream(panel), decodePanel},
       {"sample panel", panelInfoStream(samplePanel()), decodePanel},
+      {"expanded steps", stepInfoStream({step}), decodeExpandedSteps},
       {"steps", stepInfoStream({step}), decodeSteps},
       {"sample steps", stepInfoStream({sampleStep()}), decodeSteps},
+      {"expanded sample steps", stepInfoStream({sampleStep()}), decodeExpandedSteps},
       {"hierarchy", hierarchyStream(hierarchy), decodeHierarchy},
       {"sample hierarchy", hierarchyStream(sampleHierarchy()), decodeHierarchy},
       {"drills", drillsStream({ClassifiedDrill()}, {drillClass}), decodeDrills},
