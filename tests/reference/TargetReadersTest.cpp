@@ -63,7 +63,6 @@ TEST(TargetReadersTest, EmptyFirstMatrixIsFollowedByParamTwo) {
 
 TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
   const Bytes list = pcbtest::targetRecordsStream({sampleTarget(1)});
-  const Bytes ccd = pcbtest::ccdTargetsStream(sampleCcdTargets());
   struct Case {
     const char* name;
     Bytes stream;
