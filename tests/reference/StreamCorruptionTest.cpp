@@ -16,73 +16,74 @@ using pcbtest::Bytes;
 
 // Each decodes into a fresh output and, where the decode fails, checks that
 // the output kept what a failed decode must leave.
-DecodeResult decodeWindows(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshWindows(const std::uint8_t* data, std::size_t size) {
   std::vector<ReferenceWindow> out;
-  return decodeWindowList(data, size, out);
+  return decodeWindowList(data, size, &out);
 }
 
-DecodeResult decodePanel(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshPanel(const std::uint8_t* data, std::size_t size) {
   ReferenceData out;
-  const DecodeResult result = decodePanelInfoStream(data, size, out);
+  const DecodeResult result = decodePanelInfoStream(data, size, &out);
   if (!result.ok()) {
     EXPECT_EQ(out.scale, 0.0f);
   }
   return result;
 }
 
+// Reads into `steps`, which a failed read must leave empty.
 DecodeResult readSteps(const std::uint8_t* data, std::size_t size, std::vector<StepRecord>* steps) {
-  const DecodeResult result = readStepInfoStream(data, size, *steps);
+  const DecodeResult result = readStepInfoStream(data, size, steps);
   if (!result.ok()) {
     EXPECT_TRUE(steps->empty());
   }
   return result;
 }
 
-DecodeResult decodeSteps(const std::uint8_t* data, std::size_t size) {
+DecodeResult readFreshSteps(const std::uint8_t* data, std::size_t size) {
   std::vector<StepRecord> steps;
   return readSteps(data, size, &steps);
 }
 
 // A step list that reads is expanded too, so that damaged placements reach
 // the expansion.
-DecodeResult decodeExpandedSteps(const std::uint8_t* data, std::size_t size) {
+DecodeResult expandFreshSteps(const std::uint8_t* data, std::size_t size) {
   std::vector<StepRecord> steps;
   const DecodeResult result = readSteps(data, size, &steps);
   if (!result.ok()) {
     return result;
   }
   ReferenceData out;
-  return expandSteps(steps, out);
+  return expandSteps(steps, &out);
 }
 
-DecodeResult decodeHierarchy(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshHierarchy(const std::uint8_t* data, std::size_t size) {
   PanelHierarchy out;
-  return decodeHierarchyStream(data, size, out);
+  return decodeHierarchyStream(data, size, &out);
 }
 
-DecodeResult decodeDrills(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshDrills(const std::uint8_t* data, std::size_t size) {
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
-  return decodeDrillsStream(data, size, drills, classes);
+  return decodeDrillsStream(data, size, &drills, &classes);
 }
 
-DecodeResult decodeTargets(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshTargets(const std::uint8_t* data, std::size_t size) {
   std::vector<TargetRecord> out;
-  return decodeTargetRecords(data, size, out);
+  return decodeTargetRecords(data, size, &out);
 }
 
-DecodeResult decodeCcd(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshCcdTargets(const std::uint8_t* data, std::size_t size) {
   CcdTargetSet out;
-  const DecodeResult result = decodeCcdTargets(data, size, out);
+  const DecodeResult result = decodeCcdTargets(data, size, &out);
   if (!result.ok()) {
     EXPECT_EQ(out.scale, 1.0f);
   }
   return result;
 }
 
-DecodeResult decodeVersion(const std::uint8_t* data, std::size_t size) {
+DecodeResult decodeFreshVersion(const std::uint8_t* data, std::size_t size) {
   std::string out = "kept";
-  const DecodeResult result = decodeVersionStream(data, size, out);
+  const DecodeResult result = decodeVersionStream(data, size, &out);
   if (!result.ok()) {
     EXPECT_EQ(out, "kept");
   }
@@ -131,23 +132,23 @@ std::vector<DecoderCase> decoderCases() {
 
   using namespace pcbtest;
   return {
-      {"windows", windowFileStream({window}), decodeWindows},
-      {"sample windows", windowFileStream({sampleWindow(1)}), decodeWindows},
-      {"panel", panelInfoStream(panel), decodePanel},
-      {"sample panel", panelInfoStream(samplePanel()), decodePanel},
-      {"expanded steps", stepInfoStream({step}), decodeExpandedSteps},
-      {"steps", stepInfoStream({step}), decodeSteps},
-      {"sample steps", stepInfoStream({sampleStep()}), decodeSteps},
-      {"expanded sample steps", stepInfoStream({sampleStep()}), decodeExpandedSteps},
-      {"hierarchy", hierarchyStream(hierarchy), decodeHierarchy},
-      {"sample hierarchy", hierarchyStream(sampleHierarchy()), decodeHierarchy},
-      {"drills", drillsStream({ClassifiedDrill()}, {drillClass}), decodeDrills},
-      {"sample drills", drillsStream({sampleDrill()}, {sampleClass()}), decodeDrills},
-      {"target list", targetRecordsStream({target}), decodeTargets},
-      {"sample target list", targetRecordsStream({sampleTarget(1)}), decodeTargets},
-      {"ccd targets", ccdTargetsStream(ccd), decodeCcd},
-      {"sample ccd targets", ccdTargetsStream(sampleCcdTargets()), decodeCcd},
-      {"version", versionStream(3, 19, 0), decodeVersion},
+      {"windows", windowFileStream({window}), decodeFreshWindows},
+      {"sample windows", windowFileStream({sampleWindow(1)}), decodeFreshWindows},
+      {"panel", panelInfoStream(panel), decodeFreshPanel},
+      {"sample panel", panelInfoStream(samplePanel()), decodeFreshPanel},
+      {"expanded steps", stepInfoStream({step}), expandFreshSteps},
+      {"steps", stepInfoStream({step}), readFreshSteps},
+      {"sample steps", stepInfoStream({sampleStep()}), readFreshSteps},
+      {"expanded sample steps", stepInfoStream({sampleStep()}), expandFreshSteps},
+      {"hierarchy", hierarchyStream(hierarchy), decodeFreshHierarchy},
+      {"sample hierarchy", hierarchyStream(sampleHierarchy()), decodeFreshHierarchy},
+      {"drills", drillsStream({ClassifiedDrill()}, {drillClass}), decodeFreshDrills},
+      {"sample drills", drillsStream({sampleDrill()}, {sampleClass()}), decodeFreshDrills},
+      {"target list", targetRecordsStream({target}), decodeFreshTargets},
+      {"sample target list", targetRecordsStream({sampleTarget(1)}), decodeFreshTargets},
+      {"ccd targets", ccdTargetsStream(ccd), decodeFreshCcdTargets},
+      {"sample ccd targets", ccdTargetsStream(sampleCcdTargets()), decodeFreshCcdTargets},
+      {"version", versionStream(3, 19, 0), decodeFreshVersion},
   };
 }
 
