@@ -1,5 +1,7 @@
 #include "dataset/PurposeFrame.h"
 
+#include <exception>
+
 #include "api/LogFile.h"
 #include "scribbet/Scribbet.h"
 
@@ -20,6 +22,20 @@ class LoadLock {
   platform::SlimLock& lock_;
 };
 
+// Runs the steps; what leaves them is logged under the purpose's tag before
+// it goes on to the caller, who may never log it.
+bool loggedSteps(const char* tag, const std::function<bool()>& steps) {
+  try {
+    return steps();
+  } catch (const std::exception& error) {
+    Scribbet::put(kLogFile, tag, std::string("error: ") + error.what());
+    throw;
+  } catch (...) {
+    Scribbet::put(kLogFile, tag, "error: unknown exception");
+    throw;
+  }
+}
+
 }  // namespace
 
 PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, int ccdIndex,
@@ -31,7 +47,7 @@ PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, 
   {
     LoadLock guard(impl.data.dataLock);
     impl.info.ccdIndex = ccdIndex;
-    succeeded = steps();
+    succeeded = loggedSteps(call.tag, steps);
     info = impl.info;
   }
   if (!succeeded) {
