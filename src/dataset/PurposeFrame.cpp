@@ -2,25 +2,13 @@
 
 #include <exception>
 
-#include "api/LogFile.h"
+#include "api/PCBOfflineDataImpl.h"
+#include "common/LogFile.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
 
 namespace {
-
-// Holds the data set's load lock for one purpose sequence and releases it on
-// every way out, exceptions included.
-class LoadLock {
- public:
-  explicit LoadLock(platform::SlimLock& lock) : lock_(lock) { lock_.acquire(); }
-  ~LoadLock() { lock_.release(); }
-  LoadLock(const LoadLock&) = delete;
-  LoadLock& operator=(const LoadLock&) = delete;
-
- private:
-  platform::SlimLock& lock_;
-};
 
 // Runs the steps; what leaves them is logged under the purpose's tag before
 // it goes on to the caller, who may never log it.
@@ -45,7 +33,7 @@ PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, 
   OfflineDataInfo info;
   bool succeeded = false;
   {
-    LoadLock guard(impl.data.dataLock);
+    platform::SlimLockGuard guard(impl.data.dataLock, platform::SlimLockGuard::Wait::Blocking);
     impl.info.ccdIndex = ccdIndex;
     succeeded = loggedSteps(call.tag, steps);
     info = impl.info;

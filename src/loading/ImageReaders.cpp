@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/LogFile.h"
 #include "reference/ImageFile.h"
 #include "scribbet/Scribbet.h"
 
@@ -15,7 +16,7 @@ bool readGrayscaleImage(const char* pathText, void* target) {
   cv::Mat& image = *static_cast<cv::Mat*>(target);
   const ImageRead read = readImageFile(pathText, &image);
   if (!read.ok()) {
-    Scribbet::put("loadWithLastWriteTimeChecking",
+    Scribbet::put(kLogFile, "loadWithLastWriteTimeChecking",
                   std::string("error: cannot decode ") + pathText + ": " + read.reason);
   }
   return read.ok();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/LoadLimits.h"
+#include "common/LogFile.h"
 #include "loading/JsonRelease.h"
 #include "platform/RegularFile.h"
 #include "scribbet/Scribbet.h"
@@ -49,9 +50,9 @@ bool loadJsonFile(const char* pathText, nlohmann::json* target) {
   if (!read.ok()) {
     // A missing file is what the failure line has always meant.
     if (read.fault != platform::ReadFault::Missing) {
-      Scribbet::put(kTag, std::string("error: ") + pathText + ": " + read.reason);
+      Scribbet::put(kLogFile, kTag, std::string("error: ") + pathText + ": " + read.reason);
     }
-    Scribbet::put(kTag, std::string("load ") + pathText + " failed!");
+    Scribbet::put(kLogFile, kTag, std::string("load ") + pathText + " failed!");
     return false;
   }
   // The previous value goes first, without the allocation its destruction

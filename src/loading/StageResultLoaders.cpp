@@ -1,6 +1,7 @@
 #include "loading/StageResultLoaders.h"
 
-#include "api/DataFolders.h"
+#include "common/LogFile.h"
+#include "common/PathText.h"
 #include "loading/ChangeCheckedLoading.h"
 #include "loading/JsonFile.h"
 #include "reference/ImageFile.h"
@@ -21,7 +22,7 @@ std::string stageFilePath(const std::string& learnResultFolder, const char* stag
 bool readHistogramImage(const std::string& pathText, cv::Mat* image) {
   const ImageRead read = readImageFile(pathText, image);
   if (read.ok() || read.missing()) return true;
-  Scribbet::put("loadStage2Result", "error: cannot decode " + pathText + ": " + read.reason);
+  Scribbet::put(kLogFile, "loadStage2Result", "error: cannot decode " + pathText + ": " + read.reason);
   return false;
 }
 

@@ -38,9 +38,4 @@ inline DecodeResult openResult(const ByteRecordImage& image) {
   return image.read().ok() ? DecodeResult::success() : DecodeResult::failure(image.read().reason);
 }
 
-// The path a decoder opens: the folder text, "//", then the file name.
-inline std::string recordFilePath(const std::string& folderText, const char* fileName) {
-  return folderText + "//" + fileName;
-}
-
 }  // namespace pcb

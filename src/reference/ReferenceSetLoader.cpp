@@ -2,16 +2,17 @@
 
 #include <cmath>
 #include <exception>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
-#include "api/DataFolders.h"
+#include "common/LogFile.h"
+#include "common/PathText.h"
 #include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"
-#include "loading/ChangeCheckedLoading.h"
 #include "platform/FileStatus.h"
+#include "platform/WriteTime.h"
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
@@ -41,7 +42,7 @@ constexpr std::size_t kKeyFileCount = std::size(kKeyFiles);
 // many decodes.
 constexpr int kDecodeAttempts = 3;
 
-void log(const std::string& message) { Scribbet::put(kTag, message); }
+void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
 struct ChangeKeys {
   std::string path;
@@ -77,7 +78,7 @@ ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
   ChangeKeys keys;
   for (const std::string& path : paths) {
     keys.path += path;
-    keys.writeTime += formatWriteTime(lastWriteTimeOf(path.c_str()));
+    keys.writeTime += platform::formatWriteTime(platform::lastWriteTimeOf(path.c_str()));
     platform::FileStatus status;
     if (platform::queryFileStatus(path.c_str(), &status)) {
       keys.fileKey += platform::changeKeyOf(status);
@@ -100,7 +101,7 @@ SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
     const bool present = platform::queryFileStatus(setPaths[i].c_str(), &status);
     snapshot.fileKeys.push_back(present ? platform::changeKeyOf(status) : "absent;");
     if (i < kKeyFileCount && present) {
-      snapshot.writeTime += formatWriteTime(status.modifiedSeconds);
+      snapshot.writeTime += platform::formatWriteTime(status.modifiedSeconds);
     }
   }
   return snapshot;
@@ -146,7 +147,7 @@ void logFailures(const std::vector<DecodeFailure>& failures) {
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
   try {
     std::string version;
-    const DecodeResult versionRead = readVersionText(folderText, version);
+    const DecodeResult versionRead = readVersionText(folderText, &version);
     if (!versionRead.ok()) {
       logFailures({{"the version file", versionRead.reason()}});
       return false;
@@ -221,7 +222,7 @@ void removeClosingControlPoints(ReferenceData* record) {
 std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
                                               ReferenceData* record) {
   clearRecord(record);
-  const DecodeResult versionRead = readVersionText(folderText, record->version);
+  const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
 
   // One failure list per decoder, so the threads never share a container.
@@ -229,20 +230,20 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder("the window files",
-                   [&] { return decodeWindows(folderText, *record); }, &windows);
+                   [&] { return decodeWindows(folderText, record); }, &windows);
       },
       [&] {
         runDecoder("reference_panel_info.png or reference_step_info.png",
-                   [&] { return decodePanelInfo(folderText, *record); }, &panel);
+                   [&] { return decodePanelInfo(folderText, record); }, &panel);
       },
       [&] {
         runDecoder("classified_drills.png",
-                   [&] { return decodeDrills(folderText, record->drills, record->drillClasses); },
+                   [&] { return decodeDrills(folderText, &record->drills, &record->drillClasses); },
                    &drills);
       },
       [&] {
         runDecoder("reference_panel_hierarchy.png",
-                   [&] { return decodeHierarchy(folderText, record->hierarchy); }, &hierarchy);
+                   [&] { return decodeHierarchy(folderText, &record->hierarchy); }, &hierarchy);
       },
   };
   std::vector<std::thread> threads;
@@ -297,7 +298,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // loaded: the next call decodes it again.
   stamp.loaded = true;
   try {
-    convert(record, panelImage, geometry);
+    convertReferenceGeometry(record, panelImage, geometry);
     labelLineComponents(panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;
