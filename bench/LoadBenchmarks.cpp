@@ -89,6 +89,15 @@ void decodeFloorOf(benchmark::State& state, SampleSize size) {
   state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+void fastDecodeFloorOf(benchmark::State& state, SampleSize size) {
+  const InspectDecodes decodes = inspectDecodes(sampleSet(size));
+  std::size_t bytes = 0;
+  int leftToOpenCv = 0;
+  for (auto _ : state) bytes = fastDecodeFloor(decodes, &leftToOpenCv);
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["left_to_opencv"] = leftToOpenCv;
+}
+
 void warmInspect(benchmark::State& state, SampleSize size) {
   auto facade = makeFacade(sampleSet(size));
   inspect(*facade, state);
@@ -150,6 +159,43 @@ void pngDecode(benchmark::State& state, SampleSize size) {
     for (const std::string& file : files) bytes += pcb::ByteRecordImage::open(file).size();
   }
   state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// The reference files on one thread: cv::imread against the fast path.
+std::vector<std::string> nativeReferenceFiles(const SampleSet& set) {
+  std::vector<std::string> paths;
+  for (const char* name : {"reference_version_info.png", "reference_panel_info.png",
+                           "reference_step_info.png", "reference_panel_hierarchy.png",
+                           "classified_drills.png"}) {
+    paths.push_back(inspectFile(set, name));
+  }
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(inspectFile(set, "reference_window_" + std::to_string(i) + ".png"));
+  }
+  return paths;
+}
+
+void referenceFilesImread(benchmark::State& state, SampleSize size) {
+  const std::vector<std::string> paths = nativeReferenceFiles(sampleSet(size));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& path : paths) bytes += imreadBytes(path);
+  }
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void referenceFilesFast(benchmark::State& state, SampleSize size) {
+  const std::vector<std::string> paths = nativeReferenceFiles(sampleSet(size));
+  std::size_t bytes = 0;
+  int leftToOpenCv = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    leftToOpenCv = 0;
+    for (const std::string& path : paths) bytes += fastDecodedBytes(path, &leftToOpenCv);
+  }
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["left_to_opencv"] = leftToOpenCv;
 }
 
 // Every stream of the set, decoded one after the other from pixels already
@@ -324,9 +370,12 @@ struct Entry {
 const Entry kEntries[] = {
     {"ColdInspect", coldInspect},
     {"DecodeFloor", decodeFloorOf},
+    {"FastDecodeFloor", fastDecodeFloorOf},
     {"WarmInspect", warmInspect},
     {"StatusQueryFloor", statusFloorOf},
     {"Split/PngDecode", pngDecode},
+    {"Split/ReferenceFilesImread", referenceFilesImread},
+    {"Split/ReferenceFilesFast", referenceFilesFast},
     {"Split/StreamDecode", streamDecode},
     {"Split/DecodeReferenceSet", decodeReferenceSetOf},
     {"Split/ConvertWindows", convertWindows},

@@ -126,18 +126,24 @@ bool withinLibpngChunkLimit(const GrayPngChunks& chunks, const GrayPngHeader& he
 }
 
 // The zlib stream as one piece: the single chunk's data itself, or the
-// chunks' data copied back to back into `joined`.
-Span joinImageData(const GrayPngChunks& chunks, std::vector<std::uint8_t>* joined) {
+// chunks' data copied back to back into `room` when it is large enough (the
+// pixels, not yet written: one large buffer fewer to fault in), else into
+// `joined`.
+Span joinImageData(const GrayPngChunks& chunks, Span room, std::vector<std::uint8_t>* joined) {
   if (chunks.imageData.size() == 1) return chunks.imageData.front();
   std::size_t total = 0;
   for (const Span& chunk : chunks.imageData) total += chunk.size;
-  joined->resize(total);
-  std::uint8_t* out = joined->data();
+  std::uint8_t* out = const_cast<std::uint8_t*>(room.data);
+  if (total > room.size) {
+    joined->resize(total);
+    out = joined->data();
+  }
+  const Span stream{out, total};
   for (const Span& chunk : chunks.imageData) {
     std::memcpy(out, chunk.data, chunk.size);
     out += chunk.size;
   }
-  return {joined->data(), total};
+  return stream;
 }
 
 // zlib (what libpng inflates with) refuses a distance beyond the declared
@@ -237,13 +243,14 @@ bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) 
   GrayPngHeader header;
   if (!readChunks(bytes, size, &chunks) || !readHeader(chunks.header, &header)) return false;
   if (!withinLibpngChunkLimit(chunks, header)) return false;
+  cv::Mat pixels(static_cast<int>(header.height), static_cast<int>(header.width), CV_8UC1);
   std::vector<std::uint8_t> joined;
-  const Span stream = joinImageData(chunks, &joined);
+  const Span stream = joinImageData(chunks, {pixels.data, pixels.total()}, &joined);
   const std::size_t outputBytes = filteredBytes(header);
   if (!windowCoversEveryDistance(stream, outputBytes)) return false;
   std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[outputBytes]);
   if (!inflateExactly(stream, filtered.get(), outputBytes)) return false;
-  cv::Mat pixels(static_cast<int>(header.height), static_cast<int>(header.width), CV_8UC1);
+  // The joined stream may lie in the pixels: it is spent now.
   if (!unfilterRows(filtered.get(), header, &pixels)) return false;
   *image = std::move(pixels);
   return true;

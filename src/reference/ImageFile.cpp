@@ -7,6 +7,7 @@
 
 #include "common/LoadLimits.h"
 #include "platform/RegularFile.h"
+#include "reference/GrayPngDecoder.h"
 
 namespace pcb {
 
@@ -62,6 +63,9 @@ bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image
   image->release();
   // The decoder refuses an empty buffer by raising and counts bytes in int.
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  // A plain gray PNG, the data set's own kind, decodes exactly and faster
+  // without the image library; it reads everything else.
+  if (decodeGrayPng(bytes.data(), bytes.size(), image)) return true;
   *image = cv::imdecode(cv::_InputArray(bytes.data(), static_cast<int>(bytes.size())),
                         cv::IMREAD_GRAYSCALE);
   return !image->empty();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/ImageFile.h"
 #include "support/PngFiles.h"
 #include "support/TempFolder.h"
 
@@ -321,6 +322,22 @@ TEST(GrayPngDecoderTest, ASmallImageMayDeclareAWindowJustCoveringIt) {
   const PngBytes stream = pcbtest::joinedImageData(pcbtest::pngChunks(file));
   EXPECT_LT(stream[0] >> 4, 7);
   EXPECT_TRUE(handledLikeOpenCv(file));
+}
+
+// The decode step every data-set image goes through: whether the fast path
+// takes a file or OpenCV reads it, the result is OpenCV's.
+TEST(GrayPngDecoderTest, TheImageFileDecodeStepGivesOpenCvsResultForEveryKindOfFile) {
+  std::vector<RefusedCase> cases = refusedCases();
+  cases.push_back({"plain gray", smallFile()});
+  cases.push_back({"plain gray, large", pcbtest::encodedPng(randomImage(700, 90, 2), 3, 0)});
+  for (const RefusedCase& file : cases) {
+    SCOPED_TRACE(file.name);
+    cv::Mat decoded;
+    const bool ok = decodeGrayscaleImage(file.file, &decoded);
+    const cv::Mat reference = openCvDecode(file.file);
+    EXPECT_EQ(ok, !reference.empty());
+    EXPECT_TRUE(samePixels(decoded, reference));
+  }
 }
 
 }  // namespace
