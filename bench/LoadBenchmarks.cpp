@@ -21,6 +21,7 @@
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
 #include "common/PathText.h"
+#include "common/ScratchArena.h"
 #include "geometry/DrillConversion.h"
 #include "geometry/LineComponentLabels.h"
 #include "platform/ParallelLoop.h"
@@ -95,6 +96,15 @@ void decodeFloorOf(benchmark::State& state, SampleSize size) {
   state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+void fastDecodeFloorOf(benchmark::State& state, SampleSize size) {
+  const InspectDecodes decodes = inspectDecodes(sampleSet(size));
+  std::size_t bytes = 0;
+  int leftToOpenCv = 0;
+  for (auto _ : state) bytes = fastDecodeFloor(decodes, &leftToOpenCv);
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["left_to_opencv"] = leftToOpenCv;
+}
+
 void warmInspect(benchmark::State& state, SampleSize size) {
   auto facade = makeFacade(sampleSet(size));
   inspect(*facade, state);
@@ -158,6 +168,43 @@ void pngDecode(benchmark::State& state, SampleSize size) {
     for (const std::string& file : files) bytes += pcb::ByteRecordImage::open(file).size();
   }
   state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// The reference files on one thread: cv::imread against the fast path.
+std::vector<std::string> nativeReferenceFiles(const SampleSet& set) {
+  std::vector<std::string> paths;
+  for (const char* name : {"reference_version_info.png", "reference_panel_info.png",
+                           "reference_step_info.png", "reference_panel_hierarchy.png",
+                           "classified_drills.png"}) {
+    paths.push_back(inspectFile(set, name));
+  }
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(inspectFile(set, "reference_window_" + std::to_string(i) + ".png"));
+  }
+  return paths;
+}
+
+void referenceFilesImread(benchmark::State& state, SampleSize size) {
+  const std::vector<std::string> paths = nativeReferenceFiles(sampleSet(size));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const std::string& path : paths) bytes += imreadBytes(path);
+  }
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void referenceFilesFast(benchmark::State& state, SampleSize size) {
+  const std::vector<std::string> paths = nativeReferenceFiles(sampleSet(size));
+  std::size_t bytes = 0;
+  int leftToOpenCv = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    leftToOpenCv = 0;
+    for (const std::string& path : paths) bytes += fastDecodedBytes(path, &leftToOpenCv);
+  }
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["left_to_opencv"] = leftToOpenCv;
 }
 
 // Every stream of the set, decoded one after the other from pixels already
@@ -271,8 +318,9 @@ void convertOn(benchmark::State& state, SampleSize size, int threads) {
 
 // ---- resident memory, measured in a fresh process each ----
 
-// The child's part: a cold load, then reloads of a changed set. Prints
-// "baseline peak afterReloads" in bytes.
+// The child's part: a cold load, then reloads of a changed set. Prints, in
+// bytes, the resident memory before, at the peak of and after the cold load
+// and after the reloads, and the scratch region the cold load took.
 int runMemoryProbe(const std::string& sizeName) {
   SampleSize size = SampleSize::Small;
   for (SampleSize s : kSizes) {
@@ -287,6 +335,8 @@ int runMemoryProbe(const std::string& sizeName) {
   PCBOfflineData facade(set.root.c_str(), set.outer.c_str(), set.inner.c_str());
   if (!facade.getOfflineData4Inspect(0).valid()) return 1;
   const ResidentMemory cold = residentMemory();
+  const pcb::ScratchArena& arena = pcb::scratchArena();
+  const long long regionUsed = arena.begin() == nullptr ? 0 : arena.cursor() - arena.begin();
   for (int i = 0; i < kReloads; ++i) {
     // The change check has whole-second resolution.
     std::filesystem::last_write_time(
@@ -294,15 +344,15 @@ int runMemoryProbe(const std::string& sizeName) {
     if (!facade.getOfflineData4Inspect(0).valid()) return 1;
   }
   const ResidentMemory reloaded = residentMemory();
-  std::printf("%lld %lld %lld %lld\n", static_cast<long long>(baseline.current),
+  std::printf("%lld %lld %lld %lld %lld\n", static_cast<long long>(baseline.current),
               static_cast<long long>(cold.peak), static_cast<long long>(cold.current),
-              static_cast<long long>(reloaded.current));
+              static_cast<long long>(reloaded.current), regionUsed);
   return 0;
 }
 
 void memoryOf(benchmark::State& state, SampleSize size) {
   const SampleSet& set = sampleSet(size);
-  long long baseline = 0, peak = 0, afterCold = 0, afterReloads = 0;
+  long long baseline = 0, peak = 0, afterCold = 0, afterReloads = 0, coldRegion = 0;
   for (auto _ : state) {
     // The child finds the sets this process generated.
     const std::string command = "PCB_BENCH_DATA='" + benchFolderPath() + "' /proc/" +
@@ -310,9 +360,9 @@ void memoryOf(benchmark::State& state, SampleSize size) {
                                 " 2>/dev/null";
     std::FILE* child = popen(command.c_str(), "r");
     const int read = child == nullptr ? 0
-                                      : std::fscanf(child, "%lld %lld %lld %lld", &baseline, &peak,
-                                                    &afterCold, &afterReloads);
-    if (child == nullptr || pclose(child) != 0 || read != 4) {
+                                      : std::fscanf(child, "%lld %lld %lld %lld %lld", &baseline,
+                                                    &peak, &afterCold, &afterReloads, &coldRegion);
+    if (child == nullptr || pclose(child) != 0 || read != 5) {
       state.SkipWithError("memory probe failed");
     }
   }
@@ -321,6 +371,7 @@ void memoryOf(benchmark::State& state, SampleSize size) {
   state.counters["cold_peak_MiB"] = static_cast<double>(peak) / kMiB;
   state.counters["after_cold_MiB"] = static_cast<double>(afterCold) / kMiB;
   state.counters["after_20_reloads_MiB"] = static_cast<double>(afterReloads) / kMiB;
+  state.counters["cold_region_MiB"] = static_cast<double>(coldRegion) / kMiB;
 }
 
 // ---- registration ----
@@ -335,9 +386,12 @@ struct Entry {
 const Entry kEntries[] = {
     {"ColdInspect", coldInspect},
     {"DecodeFloor", decodeFloorOf},
+    {"FastDecodeFloor", fastDecodeFloorOf},
     {"WarmInspect", warmInspect},
     {"StatusQueryFloor", statusFloorOf},
     {"Split/PngDecode", pngDecode},
+    {"Split/ReferenceFilesImread", referenceFilesImread},
+    {"Split/ReferenceFilesFast", referenceFilesFast},
     {"Split/StreamDecode", streamDecode},
     {"Split/DecodeReferenceSet", decodeReferenceSetOf},
     {"Split/ConvertWindows", convertWindows},

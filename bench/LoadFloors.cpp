@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <atomic>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include "common/PathText.h"
 #include "platform/WriteTime.h"
 #include "platform/FileStatus.h"
+<<<<<<< HEAD
 #include "reference/DrillLayout.h"
 #include "reference/HierarchyLayout.h"
 #include "reference/PanelInfoLayout.h"
@@ -16,11 +19,15 @@
 #include "reference/TargetLayout.h"
 #include "reference/VersionLayout.h"
 #include "reference/WindowLayout.h"
+=======
+#include "reference/GrayPngDecoder.h"
+>>>>>>> i15a
 
 namespace pcbbench {
 
 namespace {
 
+<<<<<<< HEAD
 // The reference files an Inspect call reads before the reference set.
 constexpr const char* kTargetAndImageFiles[] = {
     pcb::targetlayout::kCcdTargetsFile, pcb::targetlayout::kRegistrationTargetsFile,
@@ -31,20 +38,47 @@ std::size_t decodedBytes(const std::string& path) {
   const cv::Mat image = cv::imread(path, cv::IMREAD_GRAYSCALE);
   return image.total() * image.elemSize();
 }
+=======
+using Decode = std::size_t (*)(const std::string& path);
+>>>>>>> i15a
 
-std::size_t decodeAll(const std::vector<std::string>& paths) {
-  std::size_t bytes = 0;
-  for (const std::string& path : paths) bytes += decodedBytes(path);
+std::atomic<int> declinedFiles{0};
+
+std::size_t fastBytesCounted(const std::string& path) {
+  int declined = 0;
+  const std::size_t bytes = fastDecodedBytes(path, &declined);
+  declinedFiles += declined;
   return bytes;
 }
 
-std::size_t decodeWindowFiles(const std::array<std::string, 6>& paths) {
+std::size_t decodeAll(const std::vector<std::string>& paths, Decode decode) {
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) bytes += decode(path);
+  return bytes;
+}
+
+std::size_t decodeWindowFiles(const std::array<std::string, 6>& paths, Decode decode) {
   std::array<std::size_t, 6> bytes{};
 #pragma omp parallel for schedule(static)
-  for (int i = 0; i < 6; ++i) bytes[i] = decodedBytes(paths[i]);
+  for (int i = 0; i < 6; ++i) bytes[i] = decode(paths[i]);
   std::size_t total = 0;
   for (std::size_t b : bytes) total += b;
   return total;
+}
+
+// The loader's threads: the calling thread, then four threads with the six
+// window files in parallel.
+std::size_t decodeOnLoaderThreads(const InspectDecodes& decodes, Decode decode) {
+  std::size_t onCaller = decodeAll(decodes.onCallingThread, decode);
+  std::size_t windows = 0, panel = 0, drills = 0, hierarchy = 0;
+  std::thread threads[] = {
+      std::thread([&] { windows = decodeWindowFiles(decodes.windowFiles, decode); }),
+      std::thread([&] { panel = decodeAll(decodes.panelFiles, decode); }),
+      std::thread([&] { drills = decode(decodes.drillFile); }),
+      std::thread([&] { hierarchy = decode(decodes.hierarchyFile); }),
+  };
+  for (std::thread& thread : threads) thread.join();
+  return onCaller + windows + panel + drills + hierarchy;
 }
 
 }  // namespace
@@ -89,17 +123,33 @@ std::vector<std::string> inspectStatusQueries(const SampleSet& set) {
   return texts;
 }
 
+std::size_t imreadBytes(const std::string& path) {
+  const cv::Mat image = cv::imread(path, cv::IMREAD_GRAYSCALE);
+  return image.total() * image.elemSize();
+}
+
+std::size_t fastDecodedBytes(const std::string& path, int* leftToOpenCv) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<std::uint8_t> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  cv::Mat image;
+  if (!pcb::decodeGrayPng(bytes.data(), bytes.size(), &image)) {
+    ++*leftToOpenCv;
+    if (!bytes.empty()) image = cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
+  }
+  return image.total() * image.elemSize();
+}
+
 std::size_t decodeFloor(const InspectDecodes& decodes) {
-  std::size_t onCaller = decodeAll(decodes.onCallingThread);
-  std::size_t windows = 0, panel = 0, drills = 0, hierarchy = 0;
-  std::thread threads[] = {
-      std::thread([&] { windows = decodeWindowFiles(decodes.windowFiles); }),
-      std::thread([&] { panel = decodeAll(decodes.panelFiles); }),
-      std::thread([&] { drills = decodedBytes(decodes.drillFile); }),
-      std::thread([&] { hierarchy = decodedBytes(decodes.hierarchyFile); }),
-  };
-  for (std::thread& thread : threads) thread.join();
-  return onCaller + windows + panel + drills + hierarchy;
+  return decodeOnLoaderThreads(decodes, imreadBytes);
+}
+
+std::size_t fastDecodeFloor(const InspectDecodes& decodes, int* leftToOpenCv) {
+  declinedFiles = 0;
+  const std::size_t bytes = decodeOnLoaderThreads(decodes, fastBytesCounted);
+  if (leftToOpenCv != nullptr) *leftToOpenCv = declinedFiles.load();
+  return bytes;
 }
 
 int statusQueryFloor(const std::vector<std::string>& pathTexts) {

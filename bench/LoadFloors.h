@@ -31,6 +31,20 @@ std::vector<std::string> inspectStatusQueries(const SampleSet& set);
 // window files in parallel). Returns the decoded bytes.
 std::size_t decodeFloor(const InspectDecodes& decodes);
 
+// The fast decode floor: as decodeFloor, each file read into memory and
+// decoded by the exact gray PNG path (OpenCV for any file it leaves). Returns
+// the decoded bytes; `leftToOpenCv`, when given, counts the files the fast path
+// did not take.
+std::size_t fastDecodeFloor(const InspectDecodes& decodes, int* leftToOpenCv = nullptr);
+
+// One file decoded as the fast decode floor decodes it: the bytes read whole,
+// the exact gray PNG path, OpenCV's decode of the bytes when it declines.
+// Returns the decoded bytes; counts a declined file in `leftToOpenCv`.
+std::size_t fastDecodedBytes(const std::string& path, int* leftToOpenCv);
+
+// cv::imread in grayscale mode of one file; the decoded bytes.
+std::size_t imreadBytes(const std::string& path);
+
 // The status-query floor: the file-status query and the last-write-time query
 // of each path text. Returns how many files were found.
 int statusQueryFloor(const std::vector<std::string>& pathTexts);

@@ -13,10 +13,8 @@ namespace pcb {
 
 namespace {
 
-char* alignUp(char* address, std::size_t alignment) {
-  const auto value = reinterpret_cast<std::uintptr_t>(address);
-  const auto aligned = (value + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
-  return address + (aligned - value);
+std::uintptr_t alignUp(std::uintptr_t value, std::size_t alignment) {
+  return (value + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
 }
 
 // The heap block of a request that the region cannot serve.
@@ -26,12 +24,38 @@ void* heapAllocate(std::size_t bytes, std::size_t alignment) {
   return std::aligned_alloc(alignment, rounded);
 }
 
+std::uint64_t nextArenaId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The calling thread's slab: [next, end) of the region of arena `arena`.
+struct ThreadSlab {
+  std::uint64_t arena = 0;
+  char* next = nullptr;
+  char* end = nullptr;
+};
+thread_local ThreadSlab threadSlab;
+
+char* carve(ThreadSlab* slab, std::size_t bytes, std::size_t alignment) {
+  const auto next = reinterpret_cast<std::uintptr_t>(slab->next);
+  const auto end = reinterpret_cast<std::uintptr_t>(slab->end);
+  const std::uintptr_t start = alignUp(next, alignment);
+  if (start > end || bytes > end - start) return nullptr;
+  char* const result = slab->next + (start - next);
+  slab->next = result + bytes;
+  return result;
+}
+
 }  // namespace
+
+ScratchArena::ScratchArena(std::size_t regionBytes)
+    : regionBytes_(regionBytes), id_(nextArenaId()) {}
 
 ScratchArena::~ScratchArena() { std::free(begin_.load()); }
 
 void ScratchArena::reserve() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<std::mutex> guard(reserveMutex_);
   if (begin_.load() != nullptr) return;
   // malloc(0) may give null; one byte keeps a zero-sized region distinct from
   // "never reserved" while serving nothing from it.
@@ -40,28 +64,70 @@ void ScratchArena::reserve() {
   // The region is filled front to back by many threads at once; large pages
   // spare them one page fault per 4 KiB, which the kernel serialises.
   platform::adviseLargePages(region, regionBytes_);
-  end_.store(region + regionBytes_);
   cursor_.store(region);
+  usedUp_.store(regionBytes_ == 0);
   begin_.store(region);
+  end_.store(region + regionBytes_);
+}
+
+bool ScratchArena::regionUsable() const {
+  return end_.load(std::memory_order_acquire) != nullptr &&
+         !usedUp_.load(std::memory_order_relaxed);
 }
 
 void* ScratchArena::allocate(std::size_t bytes, std::size_t alignment) {
-  char* const limit = end_.load();
-  if (cursor_.load() >= limit) return heapAllocate(bytes, alignment);
-  std::lock_guard<std::mutex> guard(mutex_);
-  char* const current = cursor_.load();
-  if (current >= limit) return heapAllocate(bytes, alignment);
-  char* const result = alignUp(current, alignment);
-  const std::size_t room = static_cast<std::size_t>(limit - current);
-  const std::size_t needed = static_cast<std::size_t>(result - current);
-  if (needed > room || bytes > room - needed) {
-    // Once a request overflows, the region counts as used up: every later
-    // request goes straight to the heap, even one that would still fit.
-    cursor_.store(limit);
-    return heapAllocate(bytes, alignment);
+  // A block of its own even for nothing: an empty request at the very end of
+  // the region would otherwise get the region's end, which is no region address.
+  if (bytes == 0) bytes = 1;
+  if (regionUsable()) {
+    void* block = nullptr;
+    if (bytes < kDirectBytes) {
+      block = fromThreadSlab(bytes, alignment);
+    } else {
+      block = takeFromRegion(bytes, alignment, PieceEnd::Exact).begin;
+    }
+    if (block != nullptr) return block;
+    markUsedUp();
   }
-  cursor_.store(result + bytes);
-  return result;
+  return heapAllocate(bytes, alignment);
+}
+
+void* ScratchArena::fromThreadSlab(std::size_t bytes, std::size_t alignment) {
+  ThreadSlab& slab = threadSlab;
+  if (slab.arena == id_) {
+    if (char* block = carve(&slab, bytes, alignment)) return block;
+  }
+  const Piece piece = takeFromRegion(bytes, alignment, PieceEnd::SlabBoundary);
+  if (piece.begin == nullptr) return nullptr;
+  slab = {id_, piece.begin, piece.end};
+  return carve(&slab, bytes, alignment);
+}
+
+ScratchArena::Piece ScratchArena::takeFromRegion(std::size_t bytes, std::size_t alignment,
+                                                 PieceEnd pieceEnd) {
+  char* const limitPointer = end_.load(std::memory_order_acquire);
+  const auto limit = reinterpret_cast<std::uintptr_t>(limitPointer);
+  char* current = cursor_.load(std::memory_order_relaxed);
+  for (;;) {
+    const auto at = reinterpret_cast<std::uintptr_t>(current);
+    const std::uintptr_t start = alignUp(at, alignment);
+    if (start > limit || bytes > limit - start) return {};
+    std::uintptr_t stop = start + bytes;
+    if (pieceEnd == PieceEnd::SlabBoundary) {
+      // Slabs end on large-page boundaries, so two threads never share one.
+      const std::uintptr_t boundary = alignUp(stop, kSlabBytes);
+      stop = boundary < limit ? boundary : limit;
+    }
+    char* const next = current + (stop - at);
+    if (cursor_.compare_exchange_weak(current, next, std::memory_order_relaxed)) {
+      return {current + (start - at), next};
+    }
+  }
+}
+
+void ScratchArena::markUsedUp() {
+  usedUp_.store(true, std::memory_order_relaxed);
+  cursor_.store(end_.load());
 }
 
 void ScratchArena::release(void* address) {

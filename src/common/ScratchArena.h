@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -15,11 +16,23 @@ namespace pcb {
 
 // A region reserved once and handed out by bumping a cursor. Memory inside the
 // region is never reused; when the region is used up every request goes to
-// the heap. Thread-safe: the bump is serialised by a mutex, and the cursor is
-// atomic so the used-up test can run without it.
+// the heap.
+//
+// Thread-safe, and without a lock on the allocation path: each thread takes a
+// slab of the region with one compare-exchange of the cursor and serves its
+// small requests from it alone, so the threads of a parallel loop neither
+// wait for each other nor fault on the same pages. Slabs end on multiples of
+// kSlabBytes (a large page); a large request takes its own piece of the
+// region directly. The unused tail of a thread's slab stays unused: when the
+// next request does not fit, and when the thread ends.
 class ScratchArena {
  public:
-  explicit ScratchArena(std::size_t regionBytes) : regionBytes_(regionBytes) {}
+  static constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
+  // Requests from this size on bypass the slabs, so that no slab is given up
+  // with much of it unused.
+  static constexpr std::size_t kDirectBytes = kSlabBytes / 8;
+
+  explicit ScratchArena(std::size_t regionBytes);
   // Frees the region. REQUIRES: no block of the region is still in use.
   ~ScratchArena();
   ScratchArena(const ScratchArena&) = delete;
@@ -30,7 +43,9 @@ class ScratchArena {
   void reserve();
 
   // Storage for `bytes` bytes whose address is a multiple of `alignment` (a
-  // power of two). Never throws; a failed heap allocation gives null.
+  // power of two). Never throws; a failed heap allocation gives null. Once
+  // a request finds the region too full for it, the region counts as used up
+  // and every later request goes to the heap.
   void* allocate(std::size_t bytes, std::size_t alignment = 1);
 
   // Releases storage from `allocate`; addresses inside the region are ignored.
@@ -38,14 +53,32 @@ class ScratchArena {
 
   const char* begin() const { return begin_.load(); }
   const char* end() const { return end_.load(); }
+  // The end of what slabs and large requests have taken of the region.
   const char* cursor() const { return cursor_.load(); }
 
  private:
+  struct Piece {
+    char* begin = nullptr;
+    char* end = nullptr;
+  };
+  enum class PieceEnd { Exact, SlabBoundary };
+
+  bool regionUsable() const;
+  void* fromThreadSlab(std::size_t bytes, std::size_t alignment);
+  // One atomic step on the cursor; an empty piece when the region lacks room.
+  Piece takeFromRegion(std::size_t bytes, std::size_t alignment, PieceEnd pieceEnd);
+  void markUsedUp();
+
   const std::size_t regionBytes_;
+  // Tells a thread's slab of this arena from one of an arena gone before.
+  const std::uint64_t id_;
   std::atomic<char*> begin_{nullptr};
   std::atomic<char*> end_{nullptr};
-  std::atomic<char*> cursor_{nullptr};
-  std::mutex mutex_;
+  std::atomic<bool> usedUp_{false};
+  // Written by every slab take: on a cache line of its own, away from the
+  // fields every request reads.
+  alignas(64) std::atomic<char*> cursor_{nullptr};
+  alignas(64) std::mutex reserveMutex_;
 };
 
 // The process-wide arena. Its region is 2 GiB, or 0 bytes in sanitizer builds

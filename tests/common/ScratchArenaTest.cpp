@@ -93,6 +93,73 @@ TEST(ScratchArenaTest, ParallelAllocationsNeverOverlap) {
   }
 }
 
+TEST(ScratchArenaTest, AThreadsSmallRequestsFollowEachOtherInItsSlab) {
+  ScratchArena arena(4 * ScratchArena::kSlabBytes);
+  arena.reserve();
+  char* previous = static_cast<char*>(arena.allocate(100));
+  std::size_t previousBytes = 100;
+  for (std::size_t bytes : {1u, 7u, 4000u, 65536u}) {
+    SCOPED_TRACE(bytes);
+    char* next = static_cast<char*>(arena.allocate(bytes));
+    EXPECT_EQ(next, previous + previousBytes) << "the slab left a gap";
+    previous = next;
+    previousBytes = bytes;
+  }
+  // The slab ends on the first large-page boundary after the region's start.
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(arena.begin());
+  const std::uintptr_t boundary = (start / ScratchArena::kSlabBytes + 1) * ScratchArena::kSlabBytes;
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arena.cursor()), boundary);
+}
+
+TEST(ScratchArenaTest, ALargeRequestTakesItsOwnPieceAndKeepsTheSlab) {
+  ScratchArena arena(8 * ScratchArena::kSlabBytes);
+  arena.reserve();
+  char* small = static_cast<char*>(arena.allocate(10));
+  const char* slabEnd = arena.cursor();
+  char* large = static_cast<char*>(arena.allocate(ScratchArena::kDirectBytes, 16));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % 16, 0u);
+  EXPECT_GE(large, slabEnd);
+  EXPECT_EQ(arena.cursor(), large + ScratchArena::kDirectBytes);
+  EXPECT_EQ(arena.allocate(5), small + 10);
+}
+
+TEST(ScratchArenaTest, AnotherThreadStartsASlabOnTheNextLargePage) {
+  ScratchArena arena(8 * ScratchArena::kSlabBytes);
+  arena.reserve();
+  arena.allocate(10);
+  const char* firstSlabEnd = arena.cursor();
+  char* other = nullptr;
+  std::thread([&] { other = static_cast<char*>(arena.allocate(10)); }).join();
+  EXPECT_EQ(other, firstSlabEnd);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(other) % ScratchArena::kSlabBytes, 0u);
+  EXPECT_EQ(arena.cursor(), other + ScratchArena::kSlabBytes);
+}
+
+TEST(ScratchArenaTest, AnEmptyRequestGetsAnAddressItsReleaseIgnoresOrFrees) {
+  for (std::size_t region : {0u, 1u, 16u}) {
+    SCOPED_TRACE(region);
+    ScratchArena arena(region);
+    arena.reserve();
+    arena.allocate(region);
+    void* empty = arena.allocate(0);
+    ASSERT_NE(empty, nullptr);
+    arena.release(empty);  // a region address would be ignored; the heap's is freed
+  }
+}
+
+TEST(ScratchArenaTest, ASlabOfAnEarlierArenaIsNeverServedByALaterOne) {
+  char* earlier = nullptr;
+  {
+    ScratchArena arena(1024);
+    arena.reserve();
+    earlier = static_cast<char*>(arena.allocate(8));
+  }
+  ScratchArena later(1024);
+  later.reserve();
+  EXPECT_EQ(later.allocate(8), later.begin());
+  (void)earlier;
+}
+
 TEST(ScratchAllocatorTest, VectorsOfDoublesWorkThroughTheProcessArena) {
   scratchInit();
   ScratchVector<char> odd(3, 'a');

@@ -1,0 +1,269 @@
+#include "reference/GrayPngDecoder.h"
+
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "reference/PngLayout.h"
+
+namespace pcb {
+
+namespace {
+
+// libpng's default user limits: a larger dimension fails its header check.
+constexpr std::uint32_t kLibpngMaxDimension = 1000000;
+// The image library's default size limits; each can be lowered in the
+// environment, which only it reads.
+constexpr std::uint64_t kOpenCvMaxDimension = std::uint64_t{1} << 20;
+constexpr std::uint64_t kOpenCvMaxPixels = std::uint64_t{1} << 30;
+constexpr const char* kOpenCvLimitVariables[] = {
+    "OPENCV_IO_MAX_IMAGE_WIDTH", "OPENCV_IO_MAX_IMAGE_HEIGHT", "OPENCV_IO_MAX_IMAGE_PIXELS"};
+
+struct Span {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+struct GrayPngChunks {
+  Span header;
+  std::vector<Span> imageData;  // the IDAT chunks' data, in file order
+};
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+         std::uint32_t{p[3]};
+}
+
+bool isType(const std::uint8_t* type, const char* name) {
+  return std::memcmp(type, name, png::kChunkTypeBytes) == 0;
+}
+
+// Walks the chunks from the signature to the end chunk. Only the three
+// critical chunks of a plain gray image are accepted: any other chunk could
+// make the image library read the pixels differently or not at all.
+bool readChunks(const std::uint8_t* bytes, std::size_t size, GrayPngChunks* chunks) {
+  if (size < png::kSignatureBytes ||
+      std::memcmp(bytes, png::kSignature, png::kSignatureBytes) != 0) {
+    return false;
+  }
+  std::size_t position = png::kSignatureBytes;
+  for (;;) {
+    if (size - position < png::kChunkFrameBytes) return false;
+    const std::uint8_t* frame = bytes + position;
+    const std::uint32_t length = bigEndian32(frame);
+    if (length > png::kMaxChunkLength) return false;
+    if (size - position - png::kChunkFrameBytes < length) return false;
+    const std::uint8_t* type = frame + png::kChunkLengthBytes;
+    const std::uint8_t* data = type + png::kChunkTypeBytes;
+    const std::uint32_t crc = libdeflate_crc32(0, type, png::kChunkTypeBytes + length);
+    if (crc != bigEndian32(data + length)) return false;
+    position += png::kChunkFrameBytes + length;
+    const bool first = chunks->header.data == nullptr;
+    if (isType(type, png::kHeaderType) && first) {
+      chunks->header = {data, length};
+    } else if (isType(type, png::kDataType) && !first && length > 0) {
+      chunks->imageData.push_back({data, length});
+    } else if (isType(type, png::kEndType) && !first) {
+      return length == 0 && !chunks->imageData.empty();
+    } else {
+      return false;
+    }
+  }
+}
+
+struct GrayPngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+bool noOpenCvLimitsInEnvironment() {
+  for (const char* name : kOpenCvLimitVariables) {
+    if (std::getenv(name) != nullptr) return false;
+  }
+  return true;
+}
+
+bool withinDecoderLimits(const GrayPngHeader& header) {
+  const std::uint64_t width = header.width;
+  const std::uint64_t height = header.height;
+  return width >= 1 && height >= 1 && width <= kLibpngMaxDimension &&
+         height <= kLibpngMaxDimension && width <= kOpenCvMaxDimension &&
+         height <= kOpenCvMaxDimension && width * height <= kOpenCvMaxPixels &&
+         noOpenCvLimitsInEnvironment();
+}
+
+bool readHeader(Span chunk, GrayPngHeader* header) {
+  if (chunk.size != png::kHeaderBytes) return false;
+  const std::uint8_t* p = chunk.data;
+  header->width = bigEndian32(p + png::kWidthOffset);
+  header->height = bigEndian32(p + png::kHeightOffset);
+  return p[png::kBitDepthOffset] == png::kBitDepth8 &&
+         p[png::kColorTypeOffset] == png::kColorTypeGray &&
+         p[png::kCompressionOffset] == png::kCompressionDeflate &&
+         p[png::kFilterMethodOffset] == png::kFilterMethodAdaptive &&
+         p[png::kInterlaceOffset] == png::kInterlaceNone && withinDecoderLimits(*header);
+}
+
+std::size_t filteredBytes(const GrayPngHeader& header) {
+  return std::size_t{header.height} * (std::size_t{header.width} + 1);
+}
+
+// libpng flags an image data chunk longer than the compressed form of the
+// image could need; such a file is left to it.
+bool withinLibpngChunkLimit(const GrayPngChunks& chunks, const GrayPngHeader& header) {
+  const std::size_t rowFactor = std::size_t{header.width} + 1;
+  const std::size_t cappedFactor = rowFactor > 32566 ? 32566 : rowFactor;
+  std::size_t limit = filteredBytes(header);
+  limit += 6 + 5 * (limit / cappedFactor + 1);
+  for (const Span& chunk : chunks.imageData) {
+    if (chunk.size > limit) return false;
+  }
+  return true;
+}
+
+// The zlib stream as one piece: the single chunk's data itself, or the
+// chunks' data copied back to back into `room` when it is large enough (the
+// pixels, not yet written: one large buffer fewer to fault in), else into
+// `joined`.
+Span joinImageData(const GrayPngChunks& chunks, Span room, std::vector<std::uint8_t>* joined) {
+  if (chunks.imageData.size() == 1) return chunks.imageData.front();
+  std::size_t total = 0;
+  for (const Span& chunk : chunks.imageData) total += chunk.size;
+  std::uint8_t* out = const_cast<std::uint8_t*>(room.data);
+  if (total > room.size) {
+    joined->resize(total);
+    out = joined->data();
+  }
+  const Span stream{out, total};
+  for (const Span& chunk : chunks.imageData) {
+    std::memcpy(out, chunk.data, chunk.size);
+    out += chunk.size;
+  }
+  return stream;
+}
+
+// zlib (what libpng inflates with) refuses a distance beyond the declared
+// window, libdeflate does not look: only a window that covers every
+// possible distance makes both agree.
+bool windowCoversEveryDistance(Span stream, std::size_t outputBytes) {
+  if (stream.size < png::kZlibHeaderBytes) return false;
+  const unsigned cmf = stream.data[0];
+  const unsigned flg = stream.data[1];
+  const unsigned windowCode = cmf >> 4;
+  if ((cmf & 0x0F) != png::kZlibMethodDeflate || windowCode > png::kZlibMaxWindowCode) {
+    return false;
+  }
+  if ((cmf * 256 + flg) % png::kZlibHeaderCheckDivisor != 0) return false;
+  if ((flg & png::kZlibPresetDictionaryFlag) != 0) return false;
+  const std::size_t window = std::size_t{1} << (windowCode + png::kZlibWindowCodeBase);
+  return windowCode == png::kZlibMaxWindowCode || window >= outputBytes;
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* decompressor) const {
+    libdeflate_free_decompressor(decompressor);
+  }
+};
+
+// True when the stream inflates to exactly `outputBytes` bytes and ends
+// exactly at the end of the image data, its Adler-32 valid.
+bool inflateExactly(Span stream, std::uint8_t* output, std::size_t outputBytes) {
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return false;
+  std::size_t consumed = 0;
+  const libdeflate_result result = libdeflate_zlib_decompress_ex(
+      decompressor.get(), stream.data, stream.size, output, outputBytes, &consumed, nullptr);
+  return result == LIBDEFLATE_SUCCESS && consumed == stream.size;
+}
+
+std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
+  const int toLeft = std::abs(int{up} - int{upLeft});
+  const int toUp = std::abs(int{left} - int{upLeft});
+  const int toUpLeft = std::abs(int{left} + int{up} - 2 * int{upLeft});
+  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+  return toUp <= toUpLeft ? up : upLeft;
+}
+
+// One pixel a row: the byte to the left is the previous output byte, zero
+// before the first; `prior` is the previous output row, zeros above the first.
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* prior,
+                 std::uint8_t* out, std::size_t width) {
+  switch (static_cast<png::RowFilter>(filter)) {
+    case png::RowFilter::None:
+      std::memcpy(out, in, width);
+      return true;
+    case png::RowFilter::Sub: {
+      std::uint8_t left = 0;
+      for (std::size_t i = 0; i < width; ++i) left = out[i] = static_cast<std::uint8_t>(in[i] + left);
+      return true;
+    }
+    case png::RowFilter::Up:
+      for (std::size_t i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
+      return true;
+    case png::RowFilter::Average: {
+      std::uint8_t left = 0;
+      for (std::size_t i = 0; i < width; ++i) {
+        left = out[i] = static_cast<std::uint8_t>(in[i] + ((left + prior[i]) >> 1));
+      }
+      return true;
+    }
+    case png::RowFilter::Paeth: {
+      std::uint8_t left = 0;
+      std::uint8_t upLeft = 0;
+      for (std::size_t i = 0; i < width; ++i) {
+        left = out[i] = static_cast<std::uint8_t>(in[i] + paeth(left, prior[i], upLeft));
+        upLeft = prior[i];
+      }
+      return true;
+    }
+  }
+  return false;  // libpng fails the file on an unknown filter type
+}
+
+bool unfilterRows(const std::uint8_t* filtered, const GrayPngHeader& header, cv::Mat* pixels) {
+  const std::size_t width = header.width;
+  const std::vector<std::uint8_t> zeros(width, 0);
+  const std::uint8_t* prior = zeros.data();
+  for (std::uint32_t row = 0; row < header.height; ++row) {
+    const std::uint8_t* in = filtered + row * (width + 1);
+    std::uint8_t* out = pixels->ptr<std::uint8_t>(static_cast<int>(row));
+    if (!unfilterRow(in[0], in + 1, prior, out, width)) return false;
+    prior = out;
+  }
+  return true;
+}
+
+bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) {
+  GrayPngChunks chunks;
+  GrayPngHeader header;
+  if (!readChunks(bytes, size, &chunks) || !readHeader(chunks.header, &header)) return false;
+  if (!withinLibpngChunkLimit(chunks, header)) return false;
+  cv::Mat pixels(static_cast<int>(header.height), static_cast<int>(header.width), CV_8UC1);
+  std::vector<std::uint8_t> joined;
+  const Span stream = joinImageData(chunks, {pixels.data, pixels.total()}, &joined);
+  const std::size_t outputBytes = filteredBytes(header);
+  if (!windowCoversEveryDistance(stream, outputBytes)) return false;
+  std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[outputBytes]);
+  if (!inflateExactly(stream, filtered.get(), outputBytes)) return false;
+  // The joined stream may lie in the pixels: it is spent now.
+  if (!unfilterRows(filtered.get(), header, &pixels)) return false;
+  *image = std::move(pixels);
+  return true;
+}
+
+}  // namespace
+
+bool decodeGrayPng(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) {
+  try {
+    return decodeChecked(bytes, size, image);
+  } catch (const std::exception&) {
+    return false;  // out of memory: the image library may still manage, or say why not
+  }
+}
+
+}  // namespace pcb

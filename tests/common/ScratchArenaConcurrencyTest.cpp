@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "common/ScratchArena.h"
+
+namespace pcb {
+namespace {
+
+constexpr int kThreads = 8;
+
+struct Block {
+  std::uint8_t* data;
+  std::size_t size;
+};
+
+// Each thread fills its blocks with its own number; a block shared with
+// another thread would show that thread's bytes.
+std::vector<std::vector<Block>> allocateOnThreads(ScratchArena* arena, int perThread,
+                                                  std::size_t (*sizeOf)(int, int)) {
+  std::vector<std::vector<Block>> blocks(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([arena, perThread, sizeOf, t, &blocks] {
+      for (int i = 0; i < perThread; ++i) {
+        const std::size_t size = sizeOf(t, i);
+        const std::size_t alignment = std::size_t{1} << (i % 5);
+        auto* data = static_cast<std::uint8_t*>(arena->allocate(size, alignment));
+        if (data == nullptr) continue;
+        std::memset(data, t, size);
+        blocks[t].push_back({data, size});
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return blocks;
+}
+
+void expectIntactAndAligned(const std::vector<std::vector<Block>>& blocks, int perThread) {
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(blocks[t].size(), static_cast<std::size_t>(perThread));
+    for (std::size_t i = 0; i < blocks[t].size(); ++i) {
+      const Block& block = blocks[t][i];
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.data) % (std::size_t{1} << (i % 5)), 0u);
+      for (std::size_t k = 0; k < block.size; ++k) {
+        ASSERT_EQ(block.data[k], static_cast<std::uint8_t>(t)) << "thread " << t << " block " << i;
+      }
+    }
+  }
+}
+
+bool inRegion(const ScratchArena& arena, const void* p) {
+  return p >= arena.begin() && p < arena.end();
+}
+
+std::size_t smallSize(int t, int i) { return 1 + static_cast<std::size_t>((i * 37 + t) % 300); }
+
+TEST(ScratchArenaConcurrencyTest, ThreadsNeverShareALargePageOfSmallBlocks) {
+  ScratchArena arena(64 * ScratchArena::kSlabBytes);
+  arena.reserve();
+  const int perThread = 20000;  // about 3 MiB a thread: every thread needs a second slab
+  const auto blocks = allocateOnThreads(&arena, perThread, smallSize);
+  expectIntactAndAligned(blocks, perThread);
+  std::map<std::uintptr_t, int> ownerOfPage;
+  for (int t = 0; t < kThreads; ++t) {
+    for (const Block& block : blocks[t]) {
+      ASSERT_TRUE(inRegion(arena, block.data));
+      const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(block.data) / ScratchArena::kSlabBytes;
+      const std::uintptr_t last =
+          (reinterpret_cast<std::uintptr_t>(block.data) + block.size - 1) / ScratchArena::kSlabBytes;
+      for (std::uintptr_t page = first; page <= last; ++page) {
+        const auto owner = ownerOfPage.emplace(page, t).first->second;
+        ASSERT_EQ(owner, t) << "two threads' slabs share a large page";
+      }
+    }
+  }
+}
+
+std::size_t mixedSize(int t, int i) {
+  // Every 50th request is large enough to bypass the slabs.
+  return i % 50 == 0 ? ScratchArena::kDirectBytes + static_cast<std::size_t>(t) : smallSize(t, i);
+}
+
+TEST(ScratchArenaConcurrencyTest, ARegionRunningOutMidwayHandsTheRestToTheHeap) {
+  ScratchArena arena(5 * ScratchArena::kSlabBytes);
+  arena.reserve();
+  const int perThread = 400;  // about 6 MiB of large requests a thread: far beyond the region
+  const auto blocks = allocateOnThreads(&arena, perThread, mixedSize);
+  expectIntactAndAligned(blocks, perThread);
+  EXPECT_EQ(arena.cursor(), arena.end());
+  void* after = arena.allocate(1);
+  EXPECT_FALSE(inRegion(arena, after));
+  arena.release(after);
+  for (const auto& list : blocks) {
+    for (const Block& block : list) arena.release(block.data);
+  }
+}
+
+TEST(ScratchArenaConcurrencyTest, ReservationRacesWithRequestsFromOtherThreads) {
+  ScratchArena arena(16 * ScratchArena::kSlabBytes);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      if (t % 2 == 0) arena.reserve();
+      for (int i = 0; i < 1000; ++i) {
+        auto* p = static_cast<std::uint8_t*>(arena.allocate(24, 8));
+        if (p == nullptr) { ++failures; continue; }
+        std::memset(p, t, 24);
+        if (p[23] != t) ++failures;
+        arena.release(p);
+      }
+    });
+  }
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_NE(arena.begin(), nullptr);
+}
+
+}  // namespace
+}  // namespace pcb
