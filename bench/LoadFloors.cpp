@@ -11,36 +11,26 @@
 #include "common/PathText.h"
 #include "platform/WriteTime.h"
 #include "platform/FileStatus.h"
-<<<<<<< HEAD
 #include "reference/DrillLayout.h"
+#include "reference/GrayPngDecoder.h"
 #include "reference/HierarchyLayout.h"
 #include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/TargetLayout.h"
 #include "reference/VersionLayout.h"
 #include "reference/WindowLayout.h"
-=======
-#include "reference/GrayPngDecoder.h"
->>>>>>> i15a
 
 namespace pcbbench {
 
 namespace {
 
-<<<<<<< HEAD
 // The reference files an Inspect call reads before the reference set.
 constexpr const char* kTargetAndImageFiles[] = {
     pcb::targetlayout::kCcdTargetsFile, pcb::targetlayout::kRegistrationTargetsFile,
     pcb::targetlayout::kComplementTargetsFile, pcb::referencefiles::kPanelImageFile,
     pcb::referencefiles::kPanelCriticalImageFile};
 
-std::size_t decodedBytes(const std::string& path) {
-  const cv::Mat image = cv::imread(path, cv::IMREAD_GRAYSCALE);
-  return image.total() * image.elemSize();
-}
-=======
 using Decode = std::size_t (*)(const std::string& path);
->>>>>>> i15a
 
 std::atomic<int> declinedFiles{0};
 

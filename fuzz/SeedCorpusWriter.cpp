@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
-<<<<<<< HEAD
-#include "support/DataSetWriter.h"
-#include "testing/ByteRecordWriter.h"
-=======
 #include <opencv2/imgcodecs.hpp>
 
-#include "support/ByteRecordWriter.h"
 #include "support/DataSetWriter.h"
 #include "support/PngFiles.h"
->>>>>>> i15a
+#include "testing/ByteRecordWriter.h"
 
 namespace {
 

@@ -11,12 +11,8 @@ packages=(
   nlohmann-json3-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
-<<<<<<< HEAD
   libdeflate-dev
-  libclang-rt-14-dev libomp-dev
-=======
   "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
->>>>>>> main
 )
 
 missing=()

@@ -30,25 +30,12 @@ namespace pcb {
 namespace {
 
 constexpr const char* kTag = "loadReferenceData";
-<<<<<<< HEAD
-=======
-constexpr const char* kAcceptedFormat = "V3.19.x";
-
-// The files whose presence and write times make up the set's change keys, in
-// key order. Step and drill files are decoded but not part of the keys.
-constexpr const char* kKeyFiles[] = {
-    "reference_panel_hierarchy.png", "reference_panel_info.png", "reference_version_info.png",
-    "reference_window_0.png",        "reference_window_1.png",   "reference_window_2.png",
-    "reference_window_3.png",        "reference_window_4.png",   "reference_window_5.png",
-};
 // Decoded as well, and so watched for changes during a decode.
-constexpr const char* kOptionalFiles[] = {"reference_step_info.png", "classified_drills.png"};
-constexpr std::size_t kKeyFileCount = std::size(kKeyFiles);
+constexpr const char* kOptionalFiles[] = {panellayout::kStepInfoFile, drilllayout::kFile};
 
 // A set whose files keep changing under the decoder is given up after this
 // many decodes.
 constexpr int kDecodeAttempts = 3;
->>>>>>> i15a
 
 void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
@@ -108,7 +95,7 @@ SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
     platform::FileStatus status;
     const bool present = platform::queryFileStatus(setPaths[i].c_str(), &status);
     snapshot.fileKeys.push_back(present ? platform::changeKeyOf(status) : "absent;");
-    if (i < kKeyFileCount && present) {
+    if (i < referencefiles::changeKeyFiles().size() && present) {
       snapshot.writeTime += platform::formatWriteTime(status.modifiedSeconds);
     }
   }
@@ -124,7 +111,7 @@ std::size_t firstChange(const SetSnapshot& before, const SetSnapshot& after) {
 
 std::string keyFilesKey(const SetSnapshot& snapshot) {
   std::string key;
-  for (std::size_t i = 0; i < kKeyFileCount; ++i) key += snapshot.fileKeys[i];
+  for (std::size_t i = 0; i < referencefiles::changeKeyFiles().size(); ++i) key += snapshot.fileKeys[i];
   return key;
 }
 

@@ -109,17 +109,10 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
 TEST(HierarchyDecoderTest, AMissingOrUndecodableFileFailsAndLeavesTheHierarchy) {
   pcbtest::TempFolder folder;
   PanelHierarchy hierarchy;
-<<<<<<< HEAD
-  EXPECT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
-  EXPECT_TRUE(hierarchy.nodes.empty());
-  writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
-                       hierarchyStream(sampleHierarchy()));
-=======
   const DecodeResult missing = decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy);
   EXPECT_EQ(missing.reason(), "reference_panel_hierarchy.png: no such file");
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
-                                pcbtest::hierarchyStream(sampleHierarchy()));
->>>>>>> i15a
+  writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
+                       hierarchyStream(sampleHierarchy()));
   ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_EQ(hierarchy.nodes.size(), 1u);
   pcbtest::writeTextFile(folder.file("reference_panel_hierarchy.png"), "not a png");

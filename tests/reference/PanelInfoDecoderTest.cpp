@@ -174,8 +174,7 @@ TEST(PanelInfoDecoderTest, AnUnreadablePanelFileFailsAndWritesNothing) {
 
 TEST(PanelInfoDecoderTest, AStepFileThatIsThereButUndecodableFailsTheDecode) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
   pcbtest::writeTextFile(folder.file("reference_step_info.png"), "not a png");
   ReferenceData record;
   const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
