@@ -101,7 +101,9 @@ class Hasher {
     return list(t.placements, [&](const Placement& p) { value(p.kind).image(p.transform); });
   }
 
-  Hasher& stepPoint(const StepPoint& p) { return value(p.kind).value(p.x).value(p.y).value(p.extra); }
+  Hasher& stepPoint(const StepPoint& p) {
+    return value(p.kind).value(p.x).value(p.y).value(p.extra);
+  }
 
   std::uint64_t result() const { return hash_; }
 
@@ -115,7 +117,8 @@ class Hasher {
 std::uint64_t geometryHash(const ReferenceGeometry& g) {
   Hasher h;
   h.value(g.scale).value(g.scalePerMm);
-  h.list(g.regionMasks, [&](const RegionMask& m) { h.value(m.origin.x).value(m.origin.y).image(m.mask); });
+  h.list(g.regionMasks,
+         [&](const RegionMask& m) { h.value(m.origin.x).value(m.origin.y).image(m.mask); });
   h.image(g.valueImage);
   h.list(g.regionTemplates, [&](const RegionTemplate& t) { h.regionTemplate(t); });
   h.list(g.windows, [&](const WindowGeometry& w) { h.window(w); });

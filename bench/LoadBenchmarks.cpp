@@ -88,7 +88,8 @@ SampleSize sizeNamed(const std::string& name) {
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
 // Moves the write time of every file of the set two seconds on (the change

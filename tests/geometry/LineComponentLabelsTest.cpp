@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <omp.h>
 
 #include <cstdint>
@@ -159,8 +158,8 @@ SampleWindows sampleWindows(int count) {
   }
   sample.geometry.windows.resize(static_cast<std::size_t>(count));
   for (WindowGeometry& window : sample.geometry.windows) {
-    window.roi = {rng.uniform(-20.0f, 390.0f), rng.uniform(-20.0f, 290.0f), rng.uniform(0.0f, 60.0f),
-                  rng.uniform(0.0f, 60.0f)};
+    window.roi = {rng.uniform(-20.0f, 390.0f), rng.uniform(-20.0f, 290.0f),
+                  rng.uniform(0.0f, 60.0f), rng.uniform(0.0f, 60.0f)};
     for (int l = rng.uniform(0, 5); l > 0; --l) {
       Points points;
       for (int p = rng.uniform(0, 12); p > 0; --p) {
@@ -268,8 +267,9 @@ TEST(LabelLineComponentsTest, TheErrorOfTheLowestFailingWindowPropagates) {
     while (labelled < expected.labels.size() && expected.labels[labelled] != -1) ++labelled;
     ASSERT_GT(labelled, 0u);
     ASSERT_LE(labelled, got.labels.size());
-    EXPECT_EQ(std::vector<std::int32_t>(expected.labels.begin(), expected.labels.begin() + labelled),
-              std::vector<std::int32_t>(got.labels.begin(), got.labels.begin() + labelled));
+    EXPECT_EQ(
+        std::vector<std::int32_t>(expected.labels.begin(), expected.labels.begin() + labelled),
+        std::vector<std::int32_t>(got.labels.begin(), got.labels.begin() + labelled));
   }
 }
 
