@@ -7,10 +7,11 @@ set -euo pipefail
 packages=(
   cmake g++ clang ninja-build pkg-config
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev zlib1g-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
   libclang-rt-14-dev libomp-dev
+  chromium chromium-driver python3-selenium python3-pil python3-pytest
 )
 
 missing=()

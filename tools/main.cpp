@@ -8,6 +8,7 @@
 #include "LoadCommand.h"
 #include "RenderCommand.h"
 #include "SampleCommand.h"
+#include "ViewCommand.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const char* const kUsage =
     "  load ROOT OUTER INNER --purpose P --ccd N [--json] run one purpose, show the data set\n"
     "  check ROOT OUTER INNER --ccd N                    list needed files and versions\n"
     "  render ROOT OUTER INNER --ccd N -o FILE.png       draw the reference set\n"
+    "  view ROOT OUTER INNER --ccd N -o FILE.html        write an interactive viewer page\n"
     "\n"
     "ROOT OUTER INNER are the three strings a loader is constructed with. The\n"
     "library logs to DebugMessage/Tarnwick.log under the working folder.\n";
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
   if (command == "load") return pcb::tool::runLoadCommand(args);
   if (command == "check") return pcb::tool::runCheckCommand(args);
   if (command == "render") return pcb::tool::runRenderCommand(args);
+  if (command == "view") return pcb::tool::runViewCommand(args);
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage;
     return 0;
