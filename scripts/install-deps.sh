@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
+  libcli11-dev help2man
   libclang-rt-14-dev libomp-dev
   chromium chromium-driver python3-selenium python3-pil python3-pytest
 )

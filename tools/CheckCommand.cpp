@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include <iostream>
+#include <memory>
 #include <set>
 
 #include "CommandLine.h"
@@ -12,13 +13,17 @@ namespace pcb::tool {
 
 namespace {
 
-const char* const kUsage =
-    "usage: pcb-offline-data check ROOT OUTER INNER --ccd N [--settings-folder DIR]\n"
-    "\n"
+struct CheckOptions {
+  DataSetNames names;
+  int ccd = 0;
+  std::string settingsFolder;
+};
+
+const char* const kDetails =
     "Lists, for every purpose, each file it reads as present or missing, and the\n"
     "format version of each reference folder with whether the library accepts it.\n"
-    "Nothing is decoded. Exit code 1 when a file a purpose needs is missing or a\n"
-    "reference version is refused; optional files are listed but never fail.\n";
+    "Exit code 1 when a file a purpose needs is missing or a reference version is\n"
+    "refused; optional files are listed but never fail.";
 
 bool present(const PurposeFile& file) {
   std::string folder = file.folder;
@@ -59,43 +64,41 @@ int checkVersion(const char* kind, const std::string& folder) {
   return version.accepted ? 0 : 1;
 }
 
-}  // namespace
-
-int runCheckCommand(const std::vector<std::string>& args) {
-  CommandLine line;
-  std::string error;
-  if (!line.parse(args, {"ccd", "settings-folder"}, {"help"}, &error)) {
-    std::cerr << "check: " << error << "\n" << kUsage;
-    return 2;
-  }
-  if (line.has("help")) {
-    std::cout << kUsage;
-    return 0;
-  }
-  int ccd = 0;
-  if (line.positional().size() != 3 || !line.has("ccd") ||
-      !line.integer("ccd", 0, -1000000, 1000000, &ccd, &error)) {
-    std::cerr << "check: " << (error.empty() ? "give ROOT OUTER INNER --ccd N" : error) << "\n"
-              << kUsage;
-    return 2;
-  }
-  const std::vector<std::string>& names = line.positional();
-  const DataFolders folders = makeDataFolders(names[0], names[1], names[2]);
-  const std::string settingsFolder = line.value("settings-folder", folders.settingsFolder);
+int runCheck(const CheckOptions& options) {
+  const DataFolders folders =
+      makeDataFolders(options.names.root, options.names.outer, options.names.inner);
+  const std::string settingsFolder =
+      options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
   std::set<std::string> missing;
   for (Purpose purpose : allPurposes()) {
-    checkPurpose(purpose, folders, ccd, settingsFolder, names[0], &missing);
+    checkPurpose(purpose, folders, options.ccd, settingsFolder, options.names.root, &missing);
   }
   std::cout << "reference folders:\n";
   const int refused = checkVersion("Inspect", folders.inspectReferenceFolder) +
                       checkVersion("Learn  ", folders.learnReferenceFolder);
   if (missing.empty() && refused == 0) {
     std::cout << "every file a purpose needs is present\n";
-    return 0;
+    return kExitOk;
   }
   for (const std::string& path : missing) std::cerr << "check: missing " << path << '\n';
   if (refused != 0) std::cerr << "check: " << refused << " reference version(s) refused\n";
-  return 1;
+  return kExitDataSetFails;
+}
+
+}  // namespace
+
+void addCheckCommand(CLI::App& app) {
+  CLI::App* command =
+      addCommand(app, "check", "check ROOT OUTER INNER --ccd N [--settings-folder DIR]",
+                 "Lists the files every purpose reads and the reference versions.", kDetails);
+  auto options = std::make_shared<CheckOptions>();
+  addDataSetArguments(command, &options->names);
+  addCcdOption(command, &options->ccd)->required();
+  command
+      ->add_option("--settings-folder", options->settingsFolder,
+                   "folder of the temporary online settings")
+      ->type_name("DIR");
+  setAction(command, [options] { return runCheck(*options); });
 }
 
 }  // namespace pcb::tool

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LogTail.h"
+#include "PurposeCall.h"
 #include "Purposes.h"
 
 struct OfflineData;

@@ -87,10 +87,6 @@ void printSummary(std::ostream& out, const json& summary) {
   }
 }
 
-void printLog(std::ostream& out, const std::vector<LogEntry>& log) {
-  for (const LogEntry& entry : log) out << "  " << entry.tag << " | " << entry.message << '\n';
-}
-
 std::string jsonText(const json& document) {
   return document.dump(2, ' ', false, json::error_handler_t::replace);
 }

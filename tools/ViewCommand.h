@@ -1,13 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace pcb::tool {
 
-// The "view" subcommand: `args` are the words after it. Writes the
-// interactive viewer page of a reference set. Returns the process exit code
-// (0 on success); messages go to standard error.
-int runViewCommand(const std::vector<std::string>& args);
+// Registers the "view" command on the tool's command line.
+void addViewCommand(CLI::App& app);
 
 }  // namespace pcb::tool

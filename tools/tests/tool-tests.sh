@@ -79,12 +79,17 @@ case "$case_name" in
     run load ds boardA top --purpose inspect --ccd 0
     expect_rc 1 "inspect without a window file"
     expect_in out.txt "purpose inspect, ccd 0: FAILED"
+    [ "$(head -n 1 err.txt)" = "load: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist" ] ||
+      { cat err.txt >&2; fail "the first line does not name the cause"; }
+    [ "$(wc -l <err.txt)" -eq 1 ] || { cat err.txt >&2; fail "log lines shown without --verbose"; }
+    run load ds boardA top --purpose inspect --ccd 0 --verbose
+    expect_rc 1 "inspect without a window file, verbose"
     expect_in err.txt 'loadReferenceData | error: file ds\\Reference\\boardA\\top\\Inspect\\reference_window_3.png is not exist'
     expect_in err.txt "loadData4TemporarilyInspect | failed"
     rm ds/Calibration/StationConfig.json
     run load ds boardA top --purpose classify --ccd 0
     expect_rc 1 "classify without the station configuration"
-    expect_in err.txt "warning: file is not exist"
+    expect_in err.txt "load: classify failed: file ds/Calibration/StationConfig.json is not exist"
     run render ds boardA top --ccd 0 -o never.png
     expect_rc 1 "render of a set that does not load"
     [ ! -e never.png ] || fail "render wrote a picture of a failed load"
@@ -141,11 +146,63 @@ assert d["log"][-1]["message"] == "failed", d["log"][-1]
     expect_rc 2 "load without --ccd"
     run load ds boardA top --purpose inspecting --ccd 0
     expect_rc 2 "load with an unknown purpose"
-    expect_in err.txt "give --purpose classify|inspect|temporarily-inspect|learn"
+    expect_in err.txt "load: --purpose: inspecting not in {classify,inspect,temporarily-inspect,learn"
+    expect_in err.txt "usage: pcb-offline-data load ROOT OUTER INNER"
     run sample ds --scale 0
     expect_rc 2 "sample --scale 0"
     run render ds boardA top --ccd 0 -o x.png --crop 1,2,3
     expect_rc 2 "render with a short crop"
+    ;;
+  ArgumentErrorsBeforeLoading)
+    sample
+    rm -rf DebugMessage
+    # Each refusal: exit 2, one line naming the trouble, the usage of that
+    # command only, and nothing loaded (the library writes no log line).
+    refuse() {
+      local expected=$1
+      shift
+      run "$@"
+      expect_rc 2 "$*"
+      [ "$(head -n 1 err.txt)" = "$expected" ] || { cat err.txt >&2; fail "first line for: $*"; }
+      expect_in err.txt "usage: pcb-offline-data $1 "
+      ! grep -q "usage: pcb-offline-data COMMAND" err.txt || fail "the tool's usage shown for: $*"
+      [ ! -s out.txt ] || { cat out.txt >&2; fail "output for: $*"; }
+      [ ! -e DebugMessage/Tarnwick.log ] || fail "something was loaded for: $*"
+    }
+    refuse "render: crop 5000,5000,100,100 lies outside the 2048x1408 panel" \
+      render ds boardA top --ccd 0 -o x.png --crop 5000,5000,100,100
+    refuse "render: crop 2000,1000,100,100 lies outside the 2048x1408 panel" \
+      render ds boardA top --ccd 0 -o x.png --crop 2000,1000,100,100
+    refuse "render: no image writer serves the extension of x.frob" \
+      render ds boardA top --ccd 0 -o x.frob
+    refuse "load: --ccd: At Most 1 required but received 2" \
+      load ds boardA top --purpose inspect --ccd 0 --ccd 1
+    refuse "load: --json: At Most 1 required but received 2" \
+      load ds boardA top --purpose inspect --ccd 0 --json --json
+    refuse "load: --settings-folder is read by temporarily-inspect only" \
+      load ds boardA top --purpose inspect --ccd 0 --settings-folder ds/Settings
+    refuse "load: The following argument was not expected: extra" \
+      load ds boardA top extra --purpose inspect --ccd 0
+    refuse "sample: ds is not empty; give --force to write into it" sample ds
+    run sample ds --force
+    expect_rc 0 "sample --force into the written folder"
+    ;;
+  VersionAndHelpCommand)
+    run --version
+    expect_rc 0 "--version"
+    expect_in out.txt "pcb-offline-data "
+    expect_in out.txt "(PCBOfflineData V"
+    for command in sample load check render; do
+      run help "$command"
+      expect_rc 0 "help $command"
+      "$tool" "$command" --help >direct.txt
+      cmp -s out.txt direct.txt || fail "help $command differs from $command --help"
+    done
+    run help frobnicate
+    expect_rc 2 "help of an unknown command"
+    run frobnicate
+    expect_rc 2 "unknown command"
+    expect_in err.txt 'pcb-offline-data: unknown command "frobnicate"'
     ;;
   *)
     fail "unknown case $case_name"
