@@ -81,7 +81,7 @@ int runView(const ViewCommandOptions& options) {
 void addViewCommand(CLI::App& app) {
   CLI::App* command = addCommand(
       app, "view",
-      "view ROOT OUTER INNER --ccd N [--reference inspect|learn] -o FILE.html",
+      "view ROOT OUTER INNER --ccd N [--reference inspect|learn] -o FILE.html [--verbose]",
       "Writes a page to explore a reference set in a browser.", kDetails);
   auto options = std::make_shared<ViewCommandOptions>();
   addDataSetArguments(command, &options->names);

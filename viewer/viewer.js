@@ -457,8 +457,10 @@ class Viewer {
       for (let c = c0; c <= c1; c += 1) {
         const image = this.tile(levelIndex, r * level.columns + c);
         if (image.complete && image.naturalWidth > 0) {
-          this.context.drawImage(image, c * span, r * span, image.naturalWidth * level.factor,
-            image.naturalHeight * level.factor);
+          // Geometry puts pixel centres on whole coordinates: a panel pixel
+          // covers half a pixel either side of its index.
+          this.context.drawImage(image, c * span - 0.5, r * span - 0.5,
+            image.naturalWidth * level.factor, image.naturalHeight * level.factor);
         }
       }
     }

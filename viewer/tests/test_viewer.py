@@ -1,0 +1,167 @@
+"""The viewer page of a sample set in headless Chromium: what it holds, and
+how it answers the pointer, the search box and the layer switches."""
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+WINDOW_BOX = (90, 170, 90)
+DRILL = (255, 140, 0)
+
+
+def colour_distance(a, b):
+    return max(abs(x - y) for x, y in zip(a, b))
+
+
+def nearest_colour(image, x, y, colour, reach=2):
+    """The smallest distance from `colour` of the pixels around x, y."""
+    return min(colour_distance(image.getpixel((round(x) + dx, round(y) + dy)), colour)
+               for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
+
+
+def area_difference(before, after, x, y, reach=3):
+    """The largest change of one pixel around x, y between two screenshots."""
+    return max(colour_distance(before.getpixel((round(x) + dx, round(y) + dy)),
+                               after.getpixel((round(x) + dx, round(y) + dy)))
+               for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
+
+
+def lone_window(page):
+    """The window nearest a point inside the first repeated unit that is the
+    only one under its box's centre, with its id and box."""
+    return page.script("""
+        const v = window.pcbViewer;
+        const w = v.data.windows;
+        const aimX = v.data.panel.width * 0.3;
+        const aimY = v.data.panel.height * 0.3;
+        let best = null;
+        let bestDistance = Infinity;
+        for (let i = 0; i < w.count; i += 1) {
+          const [x, y, width, height] = w.roi.subarray(i * 4, i * 4 + 4);
+          const distance = Math.hypot(x + width / 2 - aimX, y + height / 2 - aimY);
+          if (distance < bestDistance && v.windowAt(x + width / 2, y + height / 2) === i) {
+            best = { index: i, id: w.id[i], x, y, width, height };
+            bestDistance = distance;
+          }
+        }
+        return best;""")
+
+
+def set_layer(page, key, on):
+    page.driver.find_element(By.CSS_SELECTOR, "#layers summary").click()
+    box = page.driver.find_element(By.CSS_SELECTOR, f"input[data-layer='{key}']")
+    if box.is_selected() != on:
+        box.click()
+    page.driver.find_element(By.CSS_SELECTOR, "#layers summary").click()
+
+
+def search(page, text):
+    field = page.driver.find_element(By.ID, "search")
+    field.clear()
+    field.send_keys(text, Keys.ENTER)
+    page.settle()
+
+
+def test_the_page_holds_every_window_of_the_data_set(page, data_set):
+    count = page.driver.find_element(By.TAG_NAME, "body").get_attribute("data-window-count")
+    assert int(count) == data_set["windows"]
+    assert page.script("return window.pcbViewer.data.drills.count") == data_set["drills"]
+
+
+def test_hovering_a_window_shows_its_details(page):
+    window = lone_window(page)
+    assert window is not None
+    x, y = page.to_screen(window["x"] + window["width"] / 2, window["y"] + window["height"] / 2)
+    ActionChains(page.driver).move_by_offset(x, y).perform()
+    tooltip = page.driver.find_element(By.ID, "tooltip")
+    assert tooltip.is_displayed()
+    text = tooltip.text
+    assert text.startswith(f"window {window['id']}\n"), text
+    assert f"roi {window['x']:g}, {window['y']:g}" in text, text
+    for word in ("parts", "features", "lines", "points", "control points", "labels"):
+        assert word in text, text
+    assert "x " in page.driver.find_element(By.ID, "status").text
+
+
+def test_searching_an_id_centres_the_view_on_that_window(page):
+    window = lone_window(page)
+    search(page, str(window["id"]))
+    centre = page.view_centre()
+    assert abs(centre["x"] - (window["x"] + window["width"] / 2)) < 0.5
+    assert abs(centre["y"] - (window["y"] + window["height"] / 2)) < 0.5
+    assert page.script("return window.pcbViewer.selected") == window["index"]
+    assert page.script("return window.pcbViewer.scale") > page.script(
+        "return window.pcbViewer.fitScale()")
+    assert page.driver.find_element(By.ID, "message").text == ""
+
+
+def test_searching_a_point_centres_there_and_an_unknown_id_says_so(page):
+    search(page, "300.5, 200")
+    centre = page.view_centre()
+    assert abs(centre["x"] - 300.5) < 0.5 and abs(centre["y"] - 200) < 0.5
+    search(page, "99999999")
+    assert page.driver.find_element(By.ID, "message").text == 'no window "99999999"'
+
+
+def test_hiding_the_drills_changes_the_pixels_of_a_drill(page):
+    drill = page.script("""
+        const d = window.pcbViewer.data.drills;
+        for (let i = 0; i < d.count; i += 1) {
+          if (d.radius[i] > 2) {
+            return { x: d.centre[2 * i], y: d.centre[2 * i + 1], radius: d.radius[i] };
+          }
+        }
+        return null;""")
+    assert drill is not None
+    page.script("window.pcbViewer.centreOn(arguments[0], arguments[1], 6);", drill["x"],
+                drill["y"])
+    x, y = page.to_screen(drill["x"] + drill["radius"], drill["y"])
+    shown = page.screenshot()
+    assert nearest_colour(shown, x, y, DRILL) < 40
+    set_layer(page, "drills", False)
+    hidden = page.screenshot()
+    assert area_difference(shown, hidden, x, y) > 60
+    assert nearest_colour(hidden, x, y, DRILL) > 40
+
+
+def test_the_picture_is_not_blank_and_shows_a_window_outline_in_place(page):
+    fitted = page.screenshot()
+    colours = fitted.getcolors(maxcolors=1 << 20)
+    assert colours is not None and len(colours) > 50
+    window = lone_window(page)
+    # The box's left edge on the middle of a screen pixel, where a one-pixel
+    # line covers that pixel alone.
+    page.script("""
+        const v = window.pcbViewer;
+        v.centreOn(arguments[0], arguments[1], 4);
+        const left = v.panelToScreen(arguments[2], 0).x;
+        v.originX += (left - (Math.floor(left) + 0.5)) / v.scale;
+        v.requestDraw();""",
+                window["x"] + window["width"] / 2, window["y"] + window["height"] / 2,
+                window["x"])
+    x, y = page.to_screen(window["x"], window["y"] + window["height"] / 2)
+    shown = page.screenshot()
+    assert nearest_colour(shown, x - 0.5, y, WINDOW_BOX, reach=0) < 20
+    set_layer(page, "windows", False)
+    assert nearest_colour(page.screenshot(), x - 0.5, y, WINDOW_BOX, reach=0) > 40
+
+
+def test_the_wheel_zooms_at_the_pointer_and_fit_resets(page):
+    fit_scale = page.script("return window.pcbViewer.scale")
+    window = lone_window(page)
+    x, y = (round(v) for v in page.to_screen(window["x"], window["y"]))
+    left, top, _, _ = page.canvas_origin()
+    anchor = page.script("return window.pcbViewer.screenToPanel(arguments[0], arguments[1]);",
+                         x - left, y - top)
+    page.script("""
+        const canvas = document.getElementById('view');
+        canvas.dispatchEvent(new WheelEvent('wheel', {
+          clientX: arguments[0], clientY: arguments[1], deltaY: -400, bubbles: true,
+          cancelable: true }));""", x, y)
+    page.settle()
+    assert page.script("return window.pcbViewer.scale") > 1.5 * fit_scale
+    after = page.to_screen(anchor["x"], anchor["y"])
+    assert abs(after[0] - x) < 0.01 and abs(after[1] - y) < 0.01
+    page.driver.find_element(By.ID, "fit").click()
+    page.settle()
+    assert abs(page.script("return window.pcbViewer.scale") - fit_scale) < 1e-9
