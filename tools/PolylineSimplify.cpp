@@ -1,5 +1,6 @@
 #include "PolylineSimplify.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -32,23 +33,34 @@ std::pair<std::size_t, double> farthest(const std::vector<cv::Point2f>& line, st
   return best;
 }
 
+// Thins line[first .. last], marking the points it keeps in `keep`.
+void thinSpan(const std::vector<cv::Point2f>& line, std::size_t first, std::size_t last,
+              float tolerance, std::vector<bool>* keep) {
+  (*keep)[first] = (*keep)[last] = true;
+  // An explicit stack of spans: long lines would nest recursion too deep.
+  std::vector<std::pair<std::size_t, std::size_t>> spans{{first, last}};
+  while (!spans.empty()) {
+    const auto [from, to] = spans.back();
+    spans.pop_back();
+    const auto [index, distance] = farthest(line, from, to);
+    // A NaN distance is not above the tolerance: such points are dropped.
+    if (!(distance > tolerance)) continue;
+    (*keep)[index] = true;
+    spans.push_back({from, index});
+    spans.push_back({index, to});
+  }
+}
+
 }  // namespace
 
 std::vector<cv::Point2f> simplifyPolyline(const std::vector<cv::Point2f>& line, float tolerance) {
   if (line.size() <= 2) return line;
   std::vector<bool> keep(line.size(), false);
-  keep.front() = keep.back() = true;
-  // An explicit stack of spans: long lines would nest recursion too deep.
-  std::vector<std::pair<std::size_t, std::size_t>> spans{{0, line.size() - 1}};
-  while (!spans.empty()) {
-    const auto [first, last] = spans.back();
-    spans.pop_back();
-    const auto [index, distance] = farthest(line, first, last);
-    // A NaN distance is not above the tolerance: such points are dropped.
-    if (!(distance > tolerance)) continue;
-    keep[index] = true;
-    spans.push_back({first, index});
-    spans.push_back({index, last});
+  // Thinning a span costs up to its length squared (a zigzag keeps every
+  // point); spans of bounded length keep a long line's cost linear.
+  constexpr std::size_t kSpan = 1024;
+  for (std::size_t first = 0; first + 1 < line.size(); first += kSpan) {
+    thinSpan(line, first, std::min(first + kSpan, line.size() - 1), tolerance, &keep);
   }
   std::vector<cv::Point2f> kept;
   for (std::size_t i = 0; i < line.size(); ++i) {

@@ -48,7 +48,8 @@ void fill(std::string* page, const std::string& marker, const std::string& text)
 std::string viewerPage(const nlohmann::json& data) {
   std::string page = viewer_sources::kPageHtml;
   fill(&page, "/*@STYLE@*/", viewer_sources::kViewerCss);
-  fill(&page, "@TITLE@", escapeHtml(data.value("title", std::string("reference set"))));
+  const bool titled = data.is_object() && data.contains("title") && data["title"].is_string();
+  fill(&page, "@TITLE@", escapeHtml(titled ? data["title"].get<std::string>() : "reference set"));
   // The data goes in last: the texts filled in before cannot hold a marker
   // that matches inside it.
   fill(&page, "/*@SCRIPT@*/", viewer_sources::kViewerJs);
