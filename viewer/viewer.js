@@ -585,7 +585,7 @@ class Viewer {
     if (visible.length > MAX_WINDOWS_WITH_POINTS || controls.xy === null) {
       return;
     }
-    const size = Math.max(1.5 * this.pixel, Math.min(1, 3 * this.pixel));
+    const size = Math.max(2.5 * this.pixel, Math.min(1.5, 4 * this.pixel));
     const path = new Path2D();
     for (const item of visible) {
       for (let i = controls.start[item]; i < controls.start[item + 1]; i += 1) {
