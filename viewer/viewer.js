@@ -46,6 +46,7 @@ const LAYERS = [
 const MAX_WINDOWS_WITH_LINES = 20000;
 const MAX_WINDOWS_WITH_POINTS = 6000;
 const MAX_SCALE = 64;
+const MAX_CELLS_PER_BOX = 64;
 const WHEEL_ZOOM_RATE = 0.0015;
 
 function bytesOfBase64(text) {
@@ -179,6 +180,8 @@ async function unpackDetails(data, raw) {
 }
 
 // A uniform grid over the panel: each cell lists the boxes that touch it.
+// Boxes that span many cells are kept aside in one list that every query
+// goes through, so a few huge boxes cannot blow up the cell lists.
 class GridIndex {
   constructor(boxes, count, width, height) {
     const side = Math.sqrt((Math.max(width, 1) * Math.max(height, 1)) / Math.max(count / 4, 1));
@@ -188,11 +191,12 @@ class GridIndex {
     this.boxes = boxes;
     this.seen = new Uint32Array(count);
     this.stamp = 0;
+    this.large = [];
     const cells = this.columns * this.rows;
     const sizes = new Uint32Array(cells + 1);
     this.forCells(count, (cellIndex) => {
       sizes[cellIndex + 1] += 1;
-    });
+    }, (item) => this.large.push(item));
     for (let c = 0; c < cells; c += 1) {
       sizes[c + 1] += sizes[c];
     }
@@ -205,8 +209,9 @@ class GridIndex {
     });
   }
 
-  // Calls visit(cell, item) for every cell every box touches.
-  forCells(count, visit) {
+  // Calls visit(cell, item) for every cell every box touches, or
+  // visitLarge(item) for a box that touches too many.
+  forCells(count, visit, visitLarge = () => {}) {
     for (let item = 0; item < count; item += 1) {
       const [c0, r0, c1, r1] = this.cellRange(
         this.boxes[item * 4],
@@ -214,6 +219,10 @@ class GridIndex {
         this.boxes[item * 4] + this.boxes[item * 4 + 2],
         this.boxes[item * 4 + 1] + this.boxes[item * 4 + 3],
       );
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) > MAX_CELLS_PER_BOX) {
+        visitLarge(item);
+        continue;
+      }
       for (let r = r0; r <= r1; r += 1) {
         for (let c = c0; c <= c1; c += 1) {
           visit(r * this.columns + c, item);
@@ -230,6 +239,9 @@ class GridIndex {
 
   // Calls visit(item) once for every box that may meet the rectangle.
   query(x0, y0, x1, y1, visit) {
+    for (const item of this.large) {
+      visit(item);
+    }
     this.stamp += 1;
     const [c0, r0, c1, r1] = this.cellRange(x0, y0, x1, y1);
     for (let r = r0; r <= r1; r += 1) {

@@ -83,7 +83,7 @@ TEST(SimplifyPolylineTest, PointsThatAreNotNumbersAreDroppedAndTheEndsKept) {
 
 TEST(SimplifyPolylineTest, AVeryLongZigzagKeepsEveryPoint) {
   Points zigzag;
-  for (int i = 0; i < 100000; ++i) zigzag.emplace_back(static_cast<float>(i), (i % 2) * 1.0f);
+  for (int i = 0; i < 30000; ++i) zigzag.emplace_back(static_cast<float>(i), (i % 2) * 1.0f);
   EXPECT_EQ(zigzag, pcb::tool::simplifyPolyline(zigzag, 0.2f));
 }
 

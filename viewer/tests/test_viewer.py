@@ -165,3 +165,26 @@ def test_the_wheel_zooms_at_the_pointer_and_fit_resets(page):
     page.driver.find_element(By.ID, "fit").click()
     page.settle()
     assert abs(page.script("return window.pcbViewer.scale") - fit_scale) < 1e-9
+
+
+def test_the_grid_index_finds_small_huge_and_edge_boxes_once(page):
+    found = page.script("""
+        const boxes = new Float32Array([
+          10, 10, 5, 5,          // a small box
+          0, 0, 100000, 100000,  // one far larger than the panel
+          990, 990, 20, 20,      // over the panel's far corner
+          NaN, 0, 5, 5,          // not a place at all
+          400, 400, 300, 10,     // across several cells
+        ]);
+        const index = new GridIndex(boxes, 5, 1000, 1000);
+        const hits = (x0, y0, x1, y1) => {
+          const out = [];
+          index.query(x0, y0, x1, y1, (item) => out.push(item));
+          return out.sort((a, b) => a - b);
+        };
+        return [hits(12, 12, 12, 12), hits(999, 999, 999, 999), hits(500, 405, 650, 405),
+          hits(-50, -50, 2000, 2000)];""")
+    assert found[0] == [0, 1]
+    assert found[1] == [1, 2]
+    assert found[2] == [1, 4]
+    assert found[3] == [0, 1, 2, 4]
