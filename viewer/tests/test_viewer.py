@@ -167,7 +167,7 @@ def test_the_wheel_zooms_at_the_pointer_and_fit_resets(page):
     assert abs(page.script("return window.pcbViewer.scale") - fit_scale) < 1e-9
 
 
-def test_the_grid_index_finds_small_huge_and_edge_boxes_once(page):
+def test_the_grid_index_reports_every_box_that_meets_a_query_once(page):
     found = page.script("""
         const boxes = new Float32Array([
           10, 10, 5, 5,          // a small box
@@ -176,15 +176,26 @@ def test_the_grid_index_finds_small_huge_and_edge_boxes_once(page):
           NaN, 0, 5, 5,          // not a place at all
           400, 400, 300, 10,     // across several cells
         ]);
-        const index = new GridIndex(boxes, 5, 1000, 1000);
+        // Many boxes make small cells; the five above come first.
+        const all = new Float32Array(4 * 2000);
+        all.set(boxes);
+        for (let i = 5; i < 2000; i += 1) {
+          all.set([(i * 37) % 1000, (i * 91) % 1000, 2, 2], i * 4);
+        }
+        const index = new GridIndex(all, 2000, 1000, 1000);
         const hits = (x0, y0, x1, y1) => {
           const out = [];
           index.query(x0, y0, x1, y1, (item) => out.push(item));
-          return out.sort((a, b) => a - b);
+          return out;
         };
-        return [hits(12, 12, 12, 12), hits(999, 999, 999, 999), hits(500, 405, 650, 405),
-          hits(-50, -50, 2000, 2000)];""")
-    assert found[0] == [0, 1]
-    assert found[1] == [1, 2]
-    assert found[2] == [1, 4]
-    assert found[3] == [0, 1, 2, 4]
+        return { large: index.large, cell: index.cell,
+          queries: [hits(12, 12, 12, 12), hits(999, 999, 999, 999), hits(500, 405, 650, 405),
+            hits(-50, -50, 2000, 2000)] };""")
+    assert found["large"] == [1]
+    assert found["cell"] < 100
+    expected = [{0, 1}, {1, 2}, {1, 4}, {0, 1, 2, 4}]
+    for hits, wanted in zip(found["queries"], expected):
+        assert len(hits) == len(set(hits))
+        assert wanted <= set(hits)
+        assert 3 not in hits
+    assert len(found["queries"][3]) == 1999
