@@ -16,7 +16,8 @@ std::string packBytes(const unsigned char* bytes, std::size_t size);
 
 template <typename T>
 std::string packArray(const std::vector<T>& values) {
-  return packBytes(reinterpret_cast<const unsigned char*>(values.data()), values.size() * sizeof(T));
+  return packBytes(reinterpret_cast<const unsigned char*>(values.data()),
+                   values.size() * sizeof(T));
 }
 
 }  // namespace pcb::tool

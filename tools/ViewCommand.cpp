@@ -49,8 +49,8 @@ bool writePage(const std::string& path, const std::string& page) {
 
 std::string captionOf(const ViewCommandOptions& options) {
   return options.names.outer + " / " + options.names.inner + ", ccd " +
-         std::to_string(options.ccd) +
-         (options.reference == "learn" ? ", Learn" : ", Inspect") + " reference";
+         std::to_string(options.ccd) + (options.reference == "learn" ? ", Learn" : ", Inspect") +
+         " reference";
 }
 
 int runView(const ViewCommandOptions& options) {

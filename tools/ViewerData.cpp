@@ -105,13 +105,12 @@ nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
     }
     points.push_back(count(pointCount));
     lineStart.push_back(count(lines.size()));
-    controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()),
-                 window.roi.tl());
+    controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()), window.roi.tl());
   }
-  return {{"count", ids.size()},        {"id", packArray(ids)},
-          {"roi", packArray(boxes)},     {"features", packArray(features)},
-          {"points", packArray(points)}, {"lineStart", packArray(lineStart)},
-          {"label", packArray(labels)},  {"lines", lines.packed()},
+  return {{"count", ids.size()},          {"id", packArray(ids)},
+          {"roi", packArray(boxes)},      {"features", packArray(features)},
+          {"points", packArray(points)},  {"lineStart", packArray(lineStart)},
+          {"label", packArray(labels)},   {"lines", lines.packed()},
           {"controls", controls.packed()}};
 }
 
@@ -134,8 +133,8 @@ nlohmann::json drillsOf(const ReferenceGeometry& geometry) {
     addLineSet(drill.outline, offset, &outlines);
     for (const DrillFeature& feature : drill.features) addLineSet(feature.ring, offset, &rings);
   }
-  return {{"count", ids.size()},      {"id", packArray(ids)},
-          {"roi", packArray(boxes)},   {"centre", packArray(centres)},
+  return {{"count", ids.size()},        {"id", packArray(ids)},
+          {"roi", packArray(boxes)},    {"centre", packArray(centres)},
           {"radius", packArray(radii)}, {"outlines", outlines.packed()},
           {"rings", rings.packed()}};
 }

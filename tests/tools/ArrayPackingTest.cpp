@@ -14,8 +14,12 @@ TEST(Base64Test, EncodesTheStandardVectorsWithPadding) {
     std::string plain;
     std::string encoded;
   };
-  const std::vector<Case> cases = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                   {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+  const std::vector<Case> cases = {{"", ""},
+                                   {"f", "Zg=="},
+                                   {"fo", "Zm8="},
+                                   {"foo", "Zm9v"},
+                                   {"foob", "Zm9vYg=="},
+                                   {"fooba", "Zm9vYmE="},
                                    {"foobar", "Zm9vYmFy"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.plain + "\"");
@@ -37,10 +41,8 @@ TEST(PackArrayTest, UnpacksToTheSameValues) {
   };
   std::vector<std::int32_t> many;
   for (int i = 0; i < 100000; ++i) many.push_back(i * 7919 - 400000000);
-  const std::vector<Case> cases = {{"empty", {}},
-                                   {"one", {-1}},
-                                   {"extremes", {INT32_MIN, 0, INT32_MAX}},
-                                   {"many", many}};
+  const std::vector<Case> cases = {
+      {"empty", {}}, {"one", {-1}}, {"extremes", {INT32_MIN, 0, INT32_MAX}}, {"many", many}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.values, viewer_test::unpackArray<std::int32_t>(pcb::tool::packArray(c.values),

@@ -40,10 +40,10 @@ ReferenceSet smallSet() {
   set.panelImage.value = cv::Mat(200, 300, CV_8UC1, cv::Scalar(0));
   set.geometry.valueImage = cv::Mat(200, 300, CV_8UC1, cv::Scalar(128));
   set.geometry.valueImage(cv::Rect(10, 20, 30, 40)).setTo(200);
-  set.geometry.windows.push_back(window(
-      7, {100.5f, 50.25f, 40, 30},
-      {lineThrough({{0, 0}, {10, 0}, {10, 10}}, 2), lineThrough({{1, 1}, {2, 2}}, -1)},
-      {{0, 0}, {3.125f, 4.5f}}));
+  set.geometry.windows.push_back(
+      window(7, {100.5f, 50.25f, 40, 30},
+             {lineThrough({{0, 0}, {10, 0}, {10, 10}}, 2), lineThrough({{1, 1}, {2, 2}}, -1)},
+             {{0, 0}, {3.125f, 4.5f}}));
   set.geometry.windows.push_back(window(9, {0, 0, 20, 20}, {}, {}));
   DrillGeometry drill;
   drill.id = 3;
@@ -89,7 +89,8 @@ TEST(ViewerDataTest, HoldsTheWindowsWithTheirBoxesCountsAndLines) {
   EXPECT_EQ(200, data["panel"]["height"]);
   const json& w = data["windows"];
   ASSERT_EQ(2, w["count"]);
-  EXPECT_EQ((std::vector<std::uint32_t>{7, 9}), viewer_test::unpackArray<std::uint32_t>(w["id"], 2));
+  EXPECT_EQ((std::vector<std::uint32_t>{7, 9}),
+            viewer_test::unpackArray<std::uint32_t>(w["id"], 2));
   EXPECT_EQ((std::vector<float>{100.5f, 50.25f, 40, 30, 0, 0, 20, 20}),
             viewer_test::unpackArray<float>(w["roi"], 8));
   EXPECT_EQ((std::vector<std::uint32_t>{2, 2}),
@@ -98,7 +99,8 @@ TEST(ViewerDataTest, HoldsTheWindowsWithTheirBoxesCountsAndLines) {
             viewer_test::unpackArray<std::uint32_t>(w["points"], 2));
   EXPECT_EQ((std::vector<std::uint32_t>{0, 2, 2}),
             viewer_test::unpackArray<std::uint32_t>(w["lineStart"], 3));
-  EXPECT_EQ((std::vector<std::int32_t>{2, -1}), viewer_test::unpackArray<std::int32_t>(w["label"], 2));
+  EXPECT_EQ((std::vector<std::int32_t>{2, -1}),
+            viewer_test::unpackArray<std::int32_t>(w["label"], 2));
   const float steps = data["stepsPerPixel"];
   // Panel pixels, to the nearest eighth pixel.
   EXPECT_EQ((std::vector<Points>{{{100.5f, 50.25f}, {110.5f, 50.25f}, {110.5f, 60.25f}},

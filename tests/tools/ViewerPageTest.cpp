@@ -30,8 +30,9 @@ TEST(ViewerPageTest, InlinesTheStyleTheScriptAndTheData) {
 TEST(ViewerPageTest, TextsThatWouldEndAnElementStayInside) {
   const std::string title = "</script><b>\"a\" & 'b'</title>";
   const std::string page = pcb::tool::viewerPage({{"title", title}});
-  EXPECT_NE(std::string::npos,
-            page.find("<title>&lt;/script&gt;&lt;b&gt;&quot;a&quot; &amp; 'b'&lt;/title&gt;</title>"));
+  EXPECT_NE(
+      std::string::npos,
+      page.find("<title>&lt;/script&gt;&lt;b&gt;&quot;a&quot; &amp; 'b'&lt;/title&gt;</title>"));
   const nlohmann::json data = nlohmann::json::parse(dataElementOf(page));
   EXPECT_EQ(title, data["title"]);
 }
