@@ -323,6 +323,7 @@ class Viewer {
     this.drillIndex = new GridIndex(data.drills.roi, data.drills.count, data.panel.width,
       data.panel.height);
     this.idToWindow = null;
+    this.labelFilter = null;
     this.windowSide = typicalSide(w.roi, w.count);
   }
 
@@ -576,7 +577,8 @@ class Viewer {
     for (const item of visible) {
       for (let line = w.lineStart[item]; line < w.lineStart[item + 1]; line += 1) {
         const onCopper = w.label[line] > 0;
-        if (onCopper ? showCopper : showOff) {
+        const chosen = this.labelFilter === null || this.labelFilter.has(w.label[line]);
+        if ((onCopper ? showCopper : showOff) && chosen) {
           const colour = labelColour(w.label[line]);
           if (!paths.has(colour)) {
             paths.set(colour, new Path2D());
@@ -840,6 +842,12 @@ class Viewer {
     tip.style.top = `${Math.max(0, top)}px`;
   }
 
+  // Only lines of these labels, or of every label when null.
+  setLabelFilter(labels) {
+    this.labelFilter = labels;
+    this.requestDraw();
+  }
+
   setLayer(key, on) {
     this.layers[key] = on;
     if (key === "windows" && !on) {
@@ -848,6 +856,19 @@ class Viewer {
     }
     this.requestDraw();
   }
+}
+
+// "3, 17 21" as the set of those labels; null for an empty text, which
+// means every label; undefined when the text is not such a list.
+function labelsIn(text) {
+  const words = text.split(/[\s,]+/).filter((word) => word !== "");
+  if (words.length === 0) {
+    return null;
+  }
+  if (!words.every((word) => /^-?\d+$/.test(word))) {
+    return undefined;
+  }
+  return new Set(words.map(Number));
 }
 
 function buildLayerList(viewer, list) {
@@ -864,6 +885,21 @@ function buildLayerList(viewer, list) {
     label.append(box, swatch, layer.text);
     list.append(label);
   }
+  const filter = document.createElement("label");
+  const field = document.createElement("input");
+  field.id = "label-filter";
+  field.type = "text";
+  field.placeholder = "all";
+  field.title = "contour lines of these labels only, e.g. 3, 17";
+  field.addEventListener("input", () => {
+    const labels = labelsIn(field.value);
+    field.classList.toggle("invalid", labels === undefined);
+    if (labels !== undefined) {
+      viewer.setLabelFilter(labels);
+    }
+  });
+  filter.append("lines of labels", field);
+  list.append(filter);
 }
 
 function connect(viewer, elements) {

@@ -106,6 +106,14 @@ class ViewerPage:
             "const done = arguments[arguments.length - 1];"
             "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
 
+    def wait_for_details(self):
+        """Waits for the window lines and control points, unpacked after the
+        first picture."""
+        deadline = time.monotonic() + READY_TIMEOUT_S
+        while self.script("return document.body.dataset.details") != "1":
+            assert time.monotonic() < deadline, "the window lines never arrived"
+            time.sleep(0.05)
+
     def screenshot(self):
         self.settle()
         image = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")

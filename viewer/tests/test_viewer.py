@@ -124,6 +124,30 @@ def test_hiding_the_drills_changes_the_pixels_of_a_drill(page):
     assert nearest_colour(hidden, x, y, DRILL) > 40
 
 
+def test_the_label_filter_shows_only_the_lines_of_the_labels_given(page):
+    page.wait_for_details()
+    window = lone_window(page)
+    line = page.script("""
+        const w = window.pcbViewer.data.windows;
+        const first = w.lineStart[arguments[0]];
+        const point = w.lines.start[first] + 3;
+        return { label: w.label[first], x: w.lines.xy[2 * point], y: w.lines.xy[2 * point + 1] };
+        """, window["index"])
+    page.script("window.pcbViewer.centreOn(arguments[0], arguments[1], 6);", line["x"], line["y"])
+    x, y = page.to_screen(line["x"], line["y"])
+    shown = page.screenshot()
+    page.driver.find_element(By.CSS_SELECTOR, "#layers summary").click()
+    field = page.driver.find_element(By.ID, "label-filter")
+    field.send_keys(str(line["label"] + 1000))
+    others = page.screenshot()
+    assert area_difference(shown, others, x, y, reach=1) > 60
+    field.clear()
+    field.send_keys(f"{line['label'] + 1000}, {line['label']}")
+    assert area_difference(shown, page.screenshot(), x, y, reach=1) == 0
+    field.send_keys(" x")
+    assert "invalid" in field.get_attribute("class")
+
+
 def test_the_picture_is_not_blank_and_shows_a_window_outline_in_place(page):
     fitted = page.screenshot()
     colours = fitted.getcolors(maxcolors=1 << 20)
