@@ -308,6 +308,7 @@ class Viewer {
     this.context = elements.canvas.getContext("2d");
     this.layers = Object.fromEntries(LAYERS.map((layer) => [layer.key, true]));
     this.scale = 1;
+    this.pixel = 1; // panel pixels per device pixel, set by each drawing
     this.originX = 0;
     this.originY = 0;
     this.hovered = -1;
