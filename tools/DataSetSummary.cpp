@@ -12,9 +12,9 @@ namespace {
 using json = nlohmann::ordered_json;
 
 const char* typeName(PCBOfflineDataRef::Type type) {
-  static const char* const kNames[] = {"None",          "Classify",      "Inspect",
-                                       "TemporarilyInspect", "LearnStageOne", "LearnStageTwo",
-                                       "LearnStageThree", "Debug"};
+  static const char* const kNames[] = {
+      "None",          "Classify",      "Inspect",         "TemporarilyInspect",
+      "LearnStageOne", "LearnStageTwo", "LearnStageThree", "Debug"};
   const auto index = static_cast<int>(type);
   return index >= 0 && index < 8 ? kNames[index] : "unknown";
 }
@@ -54,9 +54,9 @@ json lineCounts(const ReferenceGeometry& geometry) {
       if (line.label <= 0) ++unlabelled;
     }
   }
-  return {{"windows", geometry.windows.size()},   {"lines", lines},
-          {"linePoints", points},                 {"controlPoints", controlPoints},
-          {"features", features},                 {"linesOffCopper", unlabelled}};
+  return {
+      {"windows", geometry.windows.size()}, {"lines", lines},       {"linePoints", points},
+      {"controlPoints", controlPoints},     {"features", features}, {"linesOffCopper", unlabelled}};
 }
 
 json geometryOf(const ReferenceGeometry& geometry, const std::string& folder) {
@@ -85,15 +85,15 @@ json geometryOf(const ReferenceGeometry& geometry, const std::string& folder) {
 json referenceSetOf(const ReferenceSet& set, const std::string& folder) {
   const CcdTargetSet& ccd = set.ccdTargets.value;
   return {{"folder", folder},
-          {"ccdTargets", withStamp(set.ccdTargets.stamp,
-                                   {{"scale", ccd.scale},
-                                    {"patches", ccd.patches1.size() + ccd.patches2.size()},
-                                    {"marks", ccd.marks1.size() + ccd.marks2.size() +
-                                                  ccd.marks3.size()}})},
+          {"ccdTargets",
+           withStamp(set.ccdTargets.stamp,
+                     {{"scale", ccd.scale},
+                      {"patches", ccd.patches1.size() + ccd.patches2.size()},
+                      {"marks", ccd.marks1.size() + ccd.marks2.size() + ccd.marks3.size()}})},
           {"registrationTargets", withStamp(set.registrationTargets.stamp,
                                             {{"count", set.registrationTargets.value.size()}})},
-          {"complementTargets", withStamp(set.complementTargets.stamp,
-                                          {{"count", set.complementTargets.value.size()}})},
+          {"complementTargets",
+           withStamp(set.complementTargets.stamp, {{"count", set.complementTargets.value.size()}})},
           {"panelImage", withStamp(set.panelImage.stamp, imageOf(set.panelImage.value))},
           {"panelCriticalImage",
            withStamp(set.panelCriticalImage.stamp, imageOf(set.panelCriticalImage.value))},
@@ -126,28 +126,27 @@ json stageResultsOf(const OfflineData& data) {
   const Stage1Result& one = data.stage1Result;
   const Stage2Result& two = data.stage2Result;
   const Stage3Result& three = data.stage3Result;
-  return {
-      {"stage1Result", withStamp(one.stamp, {{"state", one.state},
-                                             {"cameraCenter", one.cameraCenter},
-                                             {"matchRef", pointOf(one.matchRef)},
-                                             {"matchOnline", pointOf(one.matchOnline)}})},
-      {"stage2Result",
-       withStamp(two.stamp, {{"state", two.state},
-                             {"colorMode", static_cast<int>(two.colorMode)},
-                             {"binarizateThresh", two.binarizateThresh},
-                             {"registrationKeys", two.registration.keys.size()},
-                             {"conductorHist1D", imageOf(two.conductorHist1D)},
-                             {"laminateHist1D", imageOf(two.laminateHist1D)}})},
-      {"stage3Result",
-       withStamp(three.stamp, {{"state", three.state},
-                               {"imageSize", {three.imageSize.width, three.imageSize.height}},
-                               {"refOffset", {three.refOffset.x, three.refOffset.y}},
-                               {"thinLength", three.thinLength}})}};
+  return {{"stage1Result", withStamp(one.stamp, {{"state", one.state},
+                                                 {"cameraCenter", one.cameraCenter},
+                                                 {"matchRef", pointOf(one.matchRef)},
+                                                 {"matchOnline", pointOf(one.matchOnline)}})},
+          {"stage2Result", withStamp(two.stamp, {{"state", two.state},
+                                                 {"colorMode", static_cast<int>(two.colorMode)},
+                                                 {"binarizateThresh", two.binarizateThresh},
+                                                 {"registrationKeys", two.registration.keys.size()},
+                                                 {"conductorHist1D", imageOf(two.conductorHist1D)},
+                                                 {"laminateHist1D", imageOf(two.laminateHist1D)}})},
+          {"stage3Result",
+           withStamp(three.stamp, {{"state", three.state},
+                                   {"imageSize", {three.imageSize.width, three.imageSize.height}},
+                                   {"refOffset", {three.refOffset.x, three.refOffset.y}},
+                                   {"thinLength", three.thinLength}})}};
 }
 
 json logOf(const std::vector<LogEntry>& log) {
   json lines = json::array();
-  for (const LogEntry& entry : log) lines.push_back({{"tag", entry.tag}, {"message", entry.message}});
+  for (const LogEntry& entry : log)
+    lines.push_back({{"tag", entry.tag}, {"message", entry.message}});
   return lines;
 }
 
@@ -175,10 +174,10 @@ json summarizeDataSet(const OfflineData& data, Purpose purpose, int ccd,
                                      {"ccdConfig", !calibration.ccdConfig.is_null()}})},
       {"inspectReference", referenceSetOf(data.inspectReference, folders.inspectReferenceFolder)},
       {"learnReference", referenceSetOf(data.learnReference, folders.learnReferenceFolder)},
-      {"defectTypes", withStamp(data.defectTypes.stamp,
-                                {{"topLevelKeys", data.defectTypes.value.is_object()
-                                                      ? data.defectTypes.value.size()
-                                                      : 0}})},
+      {"defectTypes",
+       withStamp(data.defectTypes.stamp,
+                 {{"topLevelKeys",
+                   data.defectTypes.value.is_object() ? data.defectTypes.value.size() : 0}})},
       {"onlineSettings", onlineSettingsOf(data.onlineSettings)},
       {"temporaryOnlineSettings", onlineSettingsOf(data.temporaryOnlineSettings)},
       {"learnSettings", learnSettingsOf(data.learnSettings)}};

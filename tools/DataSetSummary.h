@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "PurposeCall.h"
 #include "Purposes.h"
@@ -19,8 +18,8 @@ namespace pcb::tool {
 // the reference version and scale for the reference sets, the key settings,
 // and the stage results. `log` holds the lines the call wrote.
 nlohmann::ordered_json summarizeDataSet(const OfflineData& data, Purpose purpose, int ccd,
-                                const PCBOfflineDataRef& ref, const DataFolders& folders,
-                                const std::vector<LogEntry>& log);
+                                        const PCBOfflineDataRef& ref, const DataFolders& folders,
+                                        const std::vector<LogEntry>& log);
 
 // The version text of a reference folder's "reference_version_info.png" and
 // whether the library accepts it.

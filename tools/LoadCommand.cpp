@@ -8,6 +8,7 @@
 #include "PurposeCall.h"
 #include "Purposes.h"
 #include "SummaryPrinter.h"
+#include "ToolDocument.h"
 
 namespace pcb::tool {
 

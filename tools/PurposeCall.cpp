@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "QuietStandardError.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
@@ -84,6 +85,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   PurposeCall call;
   call.purpose = purpose;
   const CallLog log;
+  const QuietStandardError quiet;
   try {
     call.ref = runner.run(purpose, ccd, settingsFolder);
   } catch (const std::exception& failure) {

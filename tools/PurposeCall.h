@@ -45,7 +45,8 @@ struct PurposeCall {
 };
 
 // Runs `purpose` on `runner` collecting the lines the call logs; whatever
-// the call throws is kept in `raised` instead of leaving the tool.
+// the call throws is kept in `raised` instead of leaving the tool. Standard
+// error stays quiet during the call (see QuietStandardError).
 PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder);
 

@@ -76,8 +76,8 @@ void printMember(std::ostream& out, const std::string& indent, const std::string
 }  // namespace
 
 void printSummary(std::ostream& out, const json& summary) {
-  out << "purpose " << summary["purpose"].get<std::string>() << ", ccd " << summary["ccd"]
-      << ": " << (summary["success"].get<bool>() ? "success" : "FAILED") << ", type "
+  out << "purpose " << summary["purpose"].get<std::string>() << ", ccd " << summary["ccd"] << ": "
+      << (summary["success"].get<bool>() ? "success" : "FAILED") << ", type "
       << summary["type"].get<std::string>() << '\n';
   for (const auto& [key, value] : summary.items()) {
     if (key == "purpose" || key == "ccd" || key == "success" || key == "type" || key == "log") {
@@ -85,10 +85,6 @@ void printSummary(std::ostream& out, const json& summary) {
     }
     printMember(out, "", key, value);
   }
-}
-
-std::string jsonText(const json& document) {
-  return document.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace pcb::tool
