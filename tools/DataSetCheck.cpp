@@ -9,6 +9,7 @@
 
 #include "PurposeCall.h"
 #include "QuietStandardError.h"
+#include "common/PathText.h"
 #include "geometry/ReferenceGeometry.h"
 #include "loading/ImageReaders.h"
 #include "reference/ReferenceSetLoader.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "JsonKeyProbe.h"
-#include "api/DataFolders.h"
+#include "common/PathText.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
 #include "platform/FileStatus.h"
@@ -109,7 +109,7 @@ using StreamDecoder = std::function<DecodeResult(const ByteRecordImage& image, F
 StreamDecoder windowDecoder() {
   return [](const ByteRecordImage& image, FileVerdict* result) {
     std::vector<ReferenceWindow> windows;
-    const DecodeResult decoded = decodeWindowList(image.data(), image.size(), windows);
+    const DecodeResult decoded = decodeWindowList(image.data(), image.size(), &windows);
     if (decoded.ok()) result->windows = static_cast<long long>(windows.size());
     return decoded;
   };
@@ -117,7 +117,7 @@ StreamDecoder windowDecoder() {
 
 StreamDecoder versionDecoder() {
   return [](const ByteRecordImage& image, FileVerdict* result) {
-    const DecodeResult decoded = decodeVersionStream(image.data(), image.size(), result->version);
+    const DecodeResult decoded = decodeVersionStream(image.data(), image.size(), &result->version);
     if (decoded.ok() && compareVersion(result->version) != 0) {
       result->state = FileState::RefusedVersion;
       result->reason = "version " + result->version + " is refused; the library reads V3.19.x";
@@ -126,11 +126,11 @@ StreamDecoder versionDecoder() {
   };
 }
 
-template <class Record, DecodeResult (*decode)(const std::uint8_t*, std::size_t, Record&)>
+template <class Record, DecodeResult (*decode)(const std::uint8_t*, std::size_t, Record*)>
 StreamDecoder recordDecoder() {
   return [](const ByteRecordImage& image, FileVerdict*) {
     Record record;
-    return decode(image.data(), image.size(), record);
+    return decode(image.data(), image.size(), &record);
   };
 }
 
@@ -138,7 +138,7 @@ StreamDecoder drillDecoder() {
   return [](const ByteRecordImage& image, FileVerdict*) {
     std::vector<ClassifiedDrill> drills;
     std::vector<DrillClass> classes;
-    return decodeDrillsStream(image.data(), image.size(), drills, classes);
+    return decodeDrillsStream(image.data(), image.size(), &drills, &classes);
   };
 }
 

@@ -62,14 +62,21 @@ case "$case_name" in
     sample
     run check ds boardA top --ccd 0
     expect_rc 0 "check of the whole sample"
-    expect_in out.txt "every file a purpose needs is present"
-    expect_in out.txt "Inspect  version 3.19.2  accepted"
+    expect_in out.txt "every file is sound"
+    expect_in out.txt "ds/Reference/boardA/top/Inspect/reference_version_info.png  (version 3.19.2)"
+    expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100"
+    expect_in out.txt "0.0 % on no copper"
     rm "$inspect_folder/reference_window_3.png" ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png
     run check ds boardA top --ccd 0
     expect_rc 1 "check with a window file removed"
-    expect_in err.txt "check: missing Reference/boardA/top/Inspect/reference_window_3.png"
-    expect_in out.txt "MISSING   Reference/boardA/top/Inspect/reference_window_3.png"
-    expect_in out.txt "absent    Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  (optional)"
+    expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/reference_window_3.png"
+    grep -qE "^  MISSING +ds/Reference/boardA/top/Inspect/reference_window_3.png$" out.txt ||
+      { cat out.txt >&2; fail "the window file is not listed as missing"; }
+    grep -qE "^  absent +ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  \(optional\)$" out.txt ||
+      { cat out.txt >&2; fail "the optional histogram is not listed as absent"; }
+    ! grep -q "laminateHist1D" err.txt || fail "an absent optional file is reported as a fault"
+    expect_in out.txt "  learn-stage-two     ccd 0: sound"
+    expect_in out.txt "  inspect             ccd 0: FAILS on 1 file(s)"
     run check ds boardA top --ccd 1
     expect_rc 1 "check of camera 1 with the window file gone"
     ;;
