@@ -52,8 +52,13 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 
 // The cause of a failed call in one line: the last error line it logged,
 // with its paths as the operating system writes them ("file
-// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist").
-std::string failureCause(const PurposeCall& call);
+// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
+// the tag of that line.
+struct FailureCause {
+  std::string tag;
+  std::string message;
+};
+FailureCause failureCause(const PurposeCall& call);
 
 // Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's
 // log lines after it.

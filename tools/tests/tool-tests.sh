@@ -6,6 +6,10 @@ set -euo pipefail
 
 case_name=$1
 tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+schema="$here/../../docs/pcb-offline-data.schema.json"
+# Debian's Python, which has the Debian packages the checks use.
+python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -32,7 +36,7 @@ expect_in() {
 }
 
 png_size() {
-  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+  "$python" -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
 }
 
 sample() {
@@ -118,25 +122,29 @@ case "$case_name" in
     sample
     run load ds boardA top --purpose inspect --ccd 1 --json
     expect_rc 0 "load --json"
-    python3 -c '
+    "$python" -c '
 import json, sys
-d = json.load(open("out.txt"))
+d = json.load(open("out.txt"))["result"]
 g = d["inspectReference"]["geometry"]
 assert d["success"] is True and d["type"] == "Inspect", d["type"]
 assert g["loaded"] and g["windows"] == 600 and g["version"] == "3.19.2", g
 assert d["stage3Result"]["imageSize"][0] > 0
 assert not d["learnReference"]["geometry"]["loaded"]
-assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in d["log"])
+log = json.load(open("out.txt"))["log"]
+assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in log)
 '
     rm ds/Settings/boardA/top/PCBLearnSettings.json
     run load ds boardA top --purpose learn --ccd 0 --json
     expect_rc 1 "learn --json without learn settings"
-    python3 -c '
+    "$python" -c '
 import json
-d = json.load(open("out.txt"))
+document = json.load(open("out.txt"))
+d = document["result"]
 assert d["success"] is False and d["type"] == "None"
 assert d["learnReference"]["geometry"]["loaded"]
-assert d["log"][-1]["message"] == "failed", d["log"][-1]
+assert document["log"][-1]["message"] == "failed", document["log"][-1]
+assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/top/PCBLearnSettings.json") or \
+    document["error"]["message"] == "file ds/Settings/boardA/top/PCBLearnSettings.json is not exist", document["error"]
 '
     ;;
   HelpAndBadArguments)
@@ -210,6 +218,60 @@ assert d["log"][-1]["message"] == "failed", d["log"][-1]
     run frobnicate
     expect_rc 2 "unknown command"
     expect_in err.txt 'pcb-offline-data: unknown command "frobnicate"'
+    ;;
+  JsonFollowsSchema)
+    sample
+    documents=()
+    for purpose in classify inspect temporarily-inspect learn learn-stage-two learn-stage-three debug; do
+      run load ds boardA top --purpose "$purpose" --ccd 1 --json
+      expect_rc 0 "load --purpose $purpose --json"
+      cp out.txt "load-$purpose.json"
+      documents+=("load-$purpose.json")
+    done
+    run check ds boardA top --json
+    expect_rc 0 "check --json"
+    cp out.txt check-sound.json
+    # A zone east of UTC shows in every write time.
+    TZ=Europe/Berlin "$tool" load ds boardA top --purpose inspect --ccd 0 --json >load-zone.json
+    "$python" -c '
+import json, re
+d = json.load(open("load-zone.json"))
+times = [f["writeTime"] for f in d["result"]["inspectReference"]["geometry"]["files"]]
+assert len(times) == 9, times
+assert all(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+0[12]:00", t) for t in times), times
+assert d["result"]["onlineSettings"]["path"] == "ds/Settings/boardA/top/PCBOnlineSettings.json"
+assert d["result"]["onlineSettings"]["pathText"] == "ds\\\\Settings\\\\boardA\\\\top\\\\PCBOnlineSettings.json"
+'
+    rm "$inspect_folder/reference_window_3.png"
+    run load ds boardA top --purpose inspect --ccd 0 --json
+    expect_rc 1 "load --json of a failing set"
+    cp out.txt load-failed.json
+    run check ds boardA top --json
+    expect_rc 1 "check --json of a failing set"
+    cp out.txt check-failed.json
+    "$python" "$here/validate-json.py" "$schema" "${documents[@]}" check-sound.json load-zone.json \
+      load-failed.json check-failed.json || fail "a document does not follow the schema"
+    "$python" -c '
+import json
+ok, failed = json.load(open("load-inspect.json")), json.load(open("load-failed.json"))
+def keys(value, at=""):
+    if isinstance(value, dict):
+        found = {at}
+        for key, member in value.items():
+            if key not in ("RankOptions", "files", "log", "error"):
+                found |= keys(member, at + "/" + key)
+        return found
+    return {at}
+assert keys(ok) == keys(failed), keys(ok) ^ keys(failed)
+assert failed["success"] is False and failed["error"]["message"] == \
+    "file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist", failed["error"]
+assert failed["error"]["tag"] == "loadReferenceData", failed["error"]
+assert ok["error"] is None and ok["schemaVersion"] == 1 and ok["library"]["version"].startswith("V")
+checked = json.load(open("check-failed.json"))
+missing = [f for f in checked["result"]["files"] if f["state"] == "missing"]
+assert [f["path"] for f in missing] == ["ds/Reference/boardA/top/Inspect/reference_window_3.png"], missing
+assert checked["error"]["tag"] == "check"
+'
     ;;
   *)
     fail "unknown case $case_name"
