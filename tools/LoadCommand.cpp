@@ -8,6 +8,7 @@
 #include "PurposeCall.h"
 #include "Purposes.h"
 #include "SummaryPrinter.h"
+#include "ToolDocument.h"
 
 namespace pcb::tool {
 
@@ -28,6 +29,12 @@ const char* const kDetails =
     "the key settings and the stage results. A failed call prints its cause on\n"
     "standard error (with the lines it logged under --verbose) and exits with 1.";
 
+nlohmann::ordered_json errorOf(const PurposeCall& call) {
+  if (call.succeeded()) return nullptr;
+  const FailureCause cause = failureCause(call);
+  return errorObject(cause.tag, cause.message);
+}
+
 int runLoad(const LoadOptions& options) {
   const Purpose purpose = *purposeNamed(options.purpose);
   if (!options.settingsFolder.empty() && purpose != Purpose::TemporarilyInspect) {
@@ -38,10 +45,12 @@ int runLoad(const LoadOptions& options) {
       options.settingsFolder.empty() ? runner.folders().settingsFolder : options.settingsFolder;
   const PurposeCall call = callPurpose(runner, purpose, options.ccd, settingsFolder);
   if (!call.succeeded()) reportFailure(std::cerr, "load", call, options.verbose);
-  const nlohmann::ordered_json summary = summarizeDataSet(
-      runner.dataOf(purpose), purpose, options.ccd, call.ref, runner.folders(), call.log);
+  const nlohmann::ordered_json summary =
+      summarizeDataSet(runner.dataOf(purpose), purpose, options.ccd, call.ref, runner.folders());
   if (options.json) {
-    std::cout << jsonText(summary) << '\n';
+    std::cout << jsonText(toolDocument("load", options.names, call.succeeded(), errorOf(call),
+                                       call.log, summary))
+              << '\n';
   } else {
     printSummary(std::cout, summary);
   }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "QuietStandardError.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
@@ -25,6 +26,7 @@ class CauseFinder {
  public:
   void read(const LogEntry& entry) {
     const std::string& message = entry.message;
+    const std::string before = cause_;
     if (startsWith(message, "start load ")) {
       file_ = message.substr(11);
       reason_.clear();
@@ -44,9 +46,11 @@ class CauseFinder {
       // What a reader threw, logged as it is.
       reason_ = message;
     }
+    if (cause_ != before) tag_ = entry.tag;
   }
 
   const std::string& cause() const { return cause_; }
+  const std::string& tag() const { return tag_; }
 
  private:
   static bool isProgress(const std::string& message) {
@@ -56,6 +60,7 @@ class CauseFinder {
   std::string file_;
   std::string reason_;
   std::string cause_;
+  std::string tag_;
 };
 
 }  // namespace
@@ -84,6 +89,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   PurposeCall call;
   call.purpose = purpose;
   const CallLog log;
+  const QuietStandardError quiet;
   try {
     call.ref = runner.run(purpose, ccd, settingsFolder);
   } catch (const std::exception& failure) {
@@ -95,17 +101,19 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   return call;
 }
 
-std::string failureCause(const PurposeCall& call) {
-  if (!call.raised.empty()) return "the call raised: " + osPath(call.raised);
+FailureCause failureCause(const PurposeCall& call) {
+  if (!call.raised.empty())
+    return {purposeName(call.purpose), "the call raised: " + osPath(call.raised)};
   CauseFinder finder;
   for (const LogEntry& entry : call.log) finder.read(entry);
-  if (!finder.cause().empty()) return osPath(finder.cause());
-  return "the call logged no cause";
+  if (!finder.cause().empty()) return {finder.tag(), osPath(finder.cause())};
+  return {purposeName(call.purpose), "the call logged no cause"};
 }
 
 void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
                    bool verbose) {
-  out << command << ": " << purposeName(call.purpose) << " failed: " << failureCause(call) << '\n';
+  out << command << ": " << purposeName(call.purpose) << " failed: " << failureCause(call).message
+      << '\n';
   if (verbose) printLog(out, call.log);
 }
 

@@ -45,14 +45,20 @@ struct PurposeCall {
 };
 
 // Runs `purpose` on `runner` collecting the lines the call logs; whatever
-// the call throws is kept in `raised` instead of leaving the tool.
+// the call throws is kept in `raised` instead of leaving the tool. Standard
+// error stays quiet during the call (see QuietStandardError).
 PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder);
 
 // The cause of a failed call in one line: the last error line it logged,
 // with its paths as the operating system writes them ("file
-// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist").
-std::string failureCause(const PurposeCall& call);
+// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
+// the tag of that line.
+struct FailureCause {
+  std::string tag;
+  std::string message;
+};
+FailureCause failureCause(const PurposeCall& call);
 
 // Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's
 // log lines after it.

@@ -6,6 +6,10 @@ set -euo pipefail
 
 case_name=$1
 tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+schema="$here/../../docs/pcb-offline-data.schema.json"
+# Debian's Python, which has the Debian packages the checks use.
+python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -32,7 +36,35 @@ expect_in() {
 }
 
 png_size() {
-  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+  "$python" -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+}
+
+# Writes a one-row 8-bit grayscale PNG whose pixel bytes are the given hex
+# bytes: a byte-record file as the library reads it.
+write_record_png() {
+  "$python" -c '
+import struct, sys, zlib
+data = bytes.fromhex(sys.argv[2])
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(data), 1, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"\x00" + data)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+' "$1" "$2"
+}
+
+# Sets a key of a JSON file ("GlobalSettings.winBorder") to a JSON value.
+set_json_key() {
+  "$python" -c '
+import json, sys
+path, keys, value = sys.argv[1], sys.argv[2].split("."), json.loads(sys.argv[3])
+document = json.load(open(path))
+node = document
+for key in keys[:-1]:
+    node = node[key]
+node[keys[-1]] = value
+json.dump(document, open(path, "w"))
+' "$1" "$2" "$3"
 }
 
 sample() {
@@ -62,14 +94,21 @@ case "$case_name" in
     sample
     run check ds boardA top --ccd 0
     expect_rc 0 "check of the whole sample"
-    expect_in out.txt "every file a purpose needs is present"
-    expect_in out.txt "Inspect  version 3.19.2  accepted"
+    expect_in out.txt "every file is sound"
+    expect_in out.txt "ds/Reference/boardA/top/Inspect/reference_version_info.png  (version 3.19.2)"
+    expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100"
+    expect_in out.txt "0.0 % on no copper"
     rm "$inspect_folder/reference_window_3.png" ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png
     run check ds boardA top --ccd 0
     expect_rc 1 "check with a window file removed"
-    expect_in err.txt "check: missing Reference/boardA/top/Inspect/reference_window_3.png"
-    expect_in out.txt "MISSING   Reference/boardA/top/Inspect/reference_window_3.png"
-    expect_in out.txt "absent    Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  (optional)"
+    expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/reference_window_3.png"
+    grep -qE "^  MISSING +ds/Reference/boardA/top/Inspect/reference_window_3.png$" out.txt ||
+      { cat out.txt >&2; fail "the window file is not listed as missing"; }
+    grep -qE "^  absent +ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  \(optional\)$" out.txt ||
+      { cat out.txt >&2; fail "the optional histogram is not listed as absent"; }
+    ! grep -q "laminateHist1D" err.txt || fail "an absent optional file is reported as a fault"
+    expect_in out.txt "  learn-stage-two     ccd 0: sound"
+    expect_in out.txt "  inspect             ccd 0: FAILS on 1 file(s)"
     run check ds boardA top --ccd 1
     expect_rc 1 "check of camera 1 with the window file gone"
     ;;
@@ -140,25 +179,29 @@ PY
     sample
     run load ds boardA top --purpose inspect --ccd 1 --json
     expect_rc 0 "load --json"
-    python3 -c '
+    "$python" -c '
 import json, sys
-d = json.load(open("out.txt"))
+d = json.load(open("out.txt"))["result"]
 g = d["inspectReference"]["geometry"]
 assert d["success"] is True and d["type"] == "Inspect", d["type"]
 assert g["loaded"] and g["windows"] == 600 and g["version"] == "3.19.2", g
 assert d["stage3Result"]["imageSize"][0] > 0
 assert not d["learnReference"]["geometry"]["loaded"]
-assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in d["log"])
+log = json.load(open("out.txt"))["log"]
+assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in log)
 '
     rm ds/Settings/boardA/top/PCBLearnSettings.json
     run load ds boardA top --purpose learn --ccd 0 --json
     expect_rc 1 "learn --json without learn settings"
-    python3 -c '
+    "$python" -c '
 import json
-d = json.load(open("out.txt"))
+document = json.load(open("out.txt"))
+d = document["result"]
 assert d["success"] is False and d["type"] == "None"
 assert d["learnReference"]["geometry"]["loaded"]
-assert d["log"][-1]["message"] == "failed", d["log"][-1]
+assert document["log"][-1]["message"] == "failed", document["log"][-1]
+assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/top/PCBLearnSettings.json") or \
+    document["error"]["message"] == "file ds/Settings/boardA/top/PCBLearnSettings.json is not exist", document["error"]
 '
     ;;
   HelpAndBadArguments)
@@ -232,6 +275,147 @@ assert d["log"][-1]["message"] == "failed", d["log"][-1]
     run frobnicate
     expect_rc 2 "unknown command"
     expect_in err.txt 'pcb-offline-data: unknown command "frobnicate"'
+    ;;
+  JsonFollowsSchema)
+    sample
+    documents=()
+    for purpose in classify inspect temporarily-inspect learn learn-stage-two learn-stage-three debug; do
+      run load ds boardA top --purpose "$purpose" --ccd 1 --json
+      expect_rc 0 "load --purpose $purpose --json"
+      cp out.txt "load-$purpose.json"
+      documents+=("load-$purpose.json")
+    done
+    run check ds boardA top --json
+    expect_rc 0 "check --json"
+    cp out.txt check-sound.json
+    # A zone east of UTC shows in every write time.
+    TZ=Europe/Berlin "$tool" load ds boardA top --purpose inspect --ccd 0 --json >load-zone.json
+    "$python" -c '
+import json, re
+d = json.load(open("load-zone.json"))
+times = [f["writeTime"] for f in d["result"]["inspectReference"]["geometry"]["files"]]
+assert len(times) == 9, times
+assert all(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+0[12]:00", t) for t in times), times
+assert d["result"]["onlineSettings"]["path"] == "ds/Settings/boardA/top/PCBOnlineSettings.json"
+assert d["result"]["onlineSettings"]["pathText"] == "ds\\\\Settings\\\\boardA\\\\top\\\\PCBOnlineSettings.json"
+'
+    rm "$inspect_folder/reference_window_3.png"
+    run load ds boardA top --purpose inspect --ccd 0 --json
+    expect_rc 1 "load --json of a failing set"
+    cp out.txt load-failed.json
+    run check ds boardA top --json
+    expect_rc 1 "check --json of a failing set"
+    cp out.txt check-failed.json
+    "$python" "$here/validate-json.py" "$schema" "${documents[@]}" check-sound.json load-zone.json \
+      load-failed.json check-failed.json || fail "a document does not follow the schema"
+    "$python" -c '
+import json
+ok, failed = json.load(open("load-inspect.json")), json.load(open("load-failed.json"))
+def keys(value, at=""):
+    if isinstance(value, dict):
+        found = {at}
+        for key, member in value.items():
+            if key not in ("RankOptions", "files", "log", "error"):
+                found |= keys(member, at + "/" + key)
+        return found
+    return {at}
+assert keys(ok) == keys(failed), keys(ok) ^ keys(failed)
+assert failed["success"] is False and failed["error"]["message"] == \
+    "file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist", failed["error"]
+assert failed["error"]["tag"] == "loadReferenceData", failed["error"]
+assert ok["error"] is None and ok["schemaVersion"] == 1 and ok["library"]["version"].startswith("V")
+checked = json.load(open("check-failed.json"))
+missing = [f for f in checked["result"]["files"] if f["state"] == "missing"]
+assert [f["path"] for f in missing] == ["ds/Reference/boardA/top/Inspect/reference_window_3.png"], missing
+assert checked["error"]["tag"] == "check"
+'
+    ;;
+  CheckJudgesDamagedFiles)
+    sample
+    mv ds pristine
+    settings=ds/Settings/boardA/top
+    # damage | the file | its state | its reason, as check shows them
+    while IFS='|' read -r damage file state reason; do
+      rm -rf ds && cp -r pristine ds
+      eval "$damage"
+      run check ds boardA top --ccd 0 --purpose inspect
+      expect_rc 1 "check after: $damage"
+      expect_in err.txt "check: $state $file${reason:+: $reason}"
+      run check ds boardA top --ccd 0 --purpose inspect --json
+      expect_rc 1 "check --json after: $damage"
+      FILE="$file" STATE="$state" "$python" -c '
+import json, os
+d = json.load(open("out.txt"))
+bad = [f for f in d["result"]["files"] if not f["sound"]]
+assert [(f["path"], f["state"]) for f in bad] == [(os.environ["FILE"], os.environ["STATE"])], bad
+assert d["success"] is False and d["error"]["message"].startswith(os.environ["STATE"] + " " + os.environ["FILE"])
+assert d["result"]["purposeVerdicts"][0]["unsoundFiles"] == [os.environ["FILE"]]
+' || fail "the JSON report after: $damage"
+    done <<'TABLE'
+head -c 300 pristine/${inspect_folder#ds/}/reference_window_3.png >$inspect_folder/reference_window_3.png|ds/Reference/boardA/top/Inspect/reference_window_3.png|unreadable image|the PNG image cannot be decoded
+write_record_png $inspect_folder/reference_window_3.png ffffff7f000000|ds/Reference/boardA/top/Inspect/reference_window_3.png|decode error|window list:
+write_record_png $inspect_folder/reference_version_info.png 030000001200000000000000|ds/Reference/boardA/top/Inspect/reference_version_info.png|refused version|version 3.18.0 is refused; the library reads V3.19.x
+echo '{"garbage' >ds/GlobalSettings/defectTypeDescription.json|ds/GlobalSettings/defectTypeDescription.json|json error|parse error
+set_json_key $settings/PCBOnlineSettings.json GlobalSettings.winBorder '"wide"'|ds/Settings/boardA/top/PCBOnlineSettings.json|json error|/GlobalSettings/winBorder: type must be number, but is string
+set_json_key ds/Learn/boardA/top/Stage1/ccd0.json matchRef '"here"'|ds/Learn/boardA/top/Stage1/ccd0.json|json error|/matchRef: a value of type string is refused
+rm ds/Calibration/StationConfig.json|ds/Calibration/StationConfig.json|missing|
+TABLE
+    ;;
+  CheckEveryCamera)
+    sample
+    run check ds boardA top --purpose learn-stage-three
+    expect_rc 0 "check of every camera"
+    expect_in out.txt "  learn-stage-three   ccd 0: sound"
+    expect_in out.txt "  learn-stage-three   ccd 1: sound"
+    cp ds/Calibration/ccd1.json ds/Calibration/ccd2.json
+    run check ds boardA top --purpose learn-stage-three --json
+    expect_rc 1 "check of a camera without learn results"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["result"]["cameras"] == [0, 1, 2], d["result"]["cameras"]
+verdicts = {v["ccd"]: v["sound"] for v in d["result"]["purposeVerdicts"]}
+assert verdicts == {0: True, 1: True, 2: False}, verdicts
+'
+    rm ds/Calibration/ccd*.json
+    run check ds boardA top
+    expect_rc 1 "check without any camera calibration"
+    expect_in err.txt "check: no camera calibration"
+    run check ds boardA top --ccd one
+    expect_rc 2 "check with a camera that is no number"
+    run check ds boardA top --purpose learn --settings-folder ds/Settings
+    expect_rc 2 "check --settings-folder without temporarily-inspect"
+    ;;
+  CheckWarnsOfLinesOffCopper)
+    sample
+    # A panel image without copper leaves every window line on none.
+    "$python" -c '
+import struct, sys, zlib
+width, height = struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:24])
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+rows = b"".join(b"\x00" + bytes(width) for _ in range(height))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+' "$inspect_folder/panel_image.png"
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 0 "check of a sound set whose lines lie on no copper"
+    expect_in out.txt "100.0 % on no copper  WARNING: above 10.0 %"
+    expect_in err.txt "check: warning: 100.0 % of the lines of ds/Reference/boardA/top/Inspect lie on no copper"
+    run check ds boardA top --ccd 0 --purpose learn
+    expect_rc 0 "check of the untouched Learn set"
+    ! grep -q WARNING out.txt || fail "a warning for the untouched set"
+    run check ds boardA top --ccd 0 --purpose inspect --warn-off-copper 100 --json
+    expect_rc 0 "check with the threshold at 100 %"
+    "$python" -c '
+import json
+s = json.load(open("out.txt"))["result"]["referenceSets"][0]
+assert s["offCopperPercent"] == 100.0 and s["linesOffCopper"] == s["lines"] > 0, s
+assert s["offCopperWarning"] is False, s
+'
+    run check ds boardA top --warn-off-copper 101
+    expect_rc 2 "a threshold above 100 %"
     ;;
   *)
     fail "unknown case $case_name"
