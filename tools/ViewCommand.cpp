@@ -47,6 +47,15 @@ bool writePage(const std::string& path, const std::string& page) {
   return false;
 }
 
+// Refuses, before anything is loaded, a page that could not be written for
+// want of its folder.
+void refuseMissingFolder(const std::string& output) {
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::error_code ignored;
+  if (folder.empty() || std::filesystem::is_directory(folder, ignored)) return;
+  throw ArgumentError("no folder " + folder.string() + " to write " + output + " into");
+}
+
 std::string captionOf(const ViewCommandOptions& options) {
   return options.names.outer + " / " + options.names.inner + ", ccd " +
          std::to_string(options.ccd) + (options.reference == "learn" ? ", Learn" : ", Inspect") +
@@ -54,6 +63,7 @@ std::string captionOf(const ViewCommandOptions& options) {
 }
 
 int runView(const ViewCommandOptions& options) {
+  refuseMissingFolder(options.output);
   const bool learn = options.reference == "learn";
   const Purpose purpose = learn ? Purpose::Learn : Purpose::Inspect;
   PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);

@@ -205,7 +205,7 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
 '
     ;;
   HelpAndBadArguments)
-    for command in sample load check render; do
+    for command in sample load check render view; do
       run "$command" --help
       expect_rc 0 "$command --help"
       expect_in out.txt "usage: pcb-offline-data $command"
@@ -247,6 +247,10 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       render ds boardA top --ccd 0 -o x.png --crop 2000,1000,100,100
     refuse "render: no image writer serves the extension of x.frob" \
       render ds boardA top --ccd 0 -o x.frob
+    refuse "view: --reference: other not in {inspect,learn}" \
+      view ds boardA top --ccd 0 --reference other -o x.html
+    refuse "view: no folder nowhere to write nowhere/x.html into" \
+      view ds boardA top --ccd 0 -o nowhere/x.html
     refuse "load: --ccd: At Most 1 required but received 2" \
       load ds boardA top --purpose inspect --ccd 0 --ccd 1
     refuse "load: --json: At Most 1 required but received 2" \
@@ -264,7 +268,7 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
     expect_rc 0 "--version"
     expect_in out.txt "pcb-offline-data "
     expect_in out.txt "(PCBOfflineData V"
-    for command in sample load check render; do
+    for command in sample load check render view; do
       run help "$command"
       expect_rc 0 "help $command"
       "$tool" "$command" --help >direct.txt

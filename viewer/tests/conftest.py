@@ -40,7 +40,7 @@ def data_set(work_dir):
     run_tool("sample", "ds", cwd=work_dir)
     summary = json.loads(run_tool("load", "ds", "boardA", "top", "--purpose", "inspect",
                                   "--ccd", "0", "--json", cwd=work_dir))
-    return summary["inspectReference"]["geometry"]
+    return summary["result"]["inspectReference"]["geometry"]
 
 
 @pytest.fixture(scope="session")
