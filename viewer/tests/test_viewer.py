@@ -1,7 +1,7 @@
 """The viewer page of a sample set in headless Chromium: what it holds, and
 how it answers the pointer, the search box and the layer switches."""
 
-from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -72,7 +72,10 @@ def test_hovering_a_window_shows_its_details(page):
     window = lone_window(page)
     assert window is not None
     x, y = page.to_screen(window["x"] + window["width"] / 2, window["y"] + window["height"] / 2)
-    ActionChains(page.driver).move_by_offset(x, y).perform()
+    # To a place in the viewport, wherever an earlier test left the pointer.
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(round(x), round(y))
+    actions.perform()
     tooltip = page.driver.find_element(By.ID, "tooltip")
     assert tooltip.is_displayed()
     text = tooltip.text
