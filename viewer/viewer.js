@@ -41,10 +41,11 @@ const LAYERS = [
   { key: "steps", text: "step points and polygons", colour: COLOURS.stepPoint },
 ];
 
-// Level of detail: above these numbers of windows in view, their contour
-// lines and control points wait until the view is zoomed in.
-const MAX_WINDOWS_WITH_LINES = 20000;
-const MAX_WINDOWS_WITH_POINTS = 6000;
+// Level of detail: above these numbers of points in view, the windows'
+// contour lines and control points wait until the view is zoomed in, which
+// keeps a frame within a few tens of milliseconds.
+const MAX_LINE_POINTS = 250000;
+const MAX_CONTROL_POINTS = 60000;
 const MAX_SCALE = 64;
 const MAX_CELLS_PER_BOX = 64;
 const WHEEL_ZOOM_RATE = 0.0015;
@@ -318,6 +319,7 @@ class Viewer {
     this.drag = null;
     this.frame = 0;
     this.windowsInView = 0;
+    this.linesWaiting = false;
     this.tileImages = data.tiles.levels.map((level) => new Array(level.images.length).fill(null));
     const w = data.windows;
     this.windowIndex = new GridIndex(w.roi, w.count, data.panel.width, data.panel.height);
@@ -569,11 +571,19 @@ class Viewer {
   drawContourLines(visible) {
     const showCopper = this.layers.copperLines;
     const showOff = this.layers.offCopperLines;
-    if ((!showCopper && !showOff) || visible.length > MAX_WINDOWS_WITH_LINES ||
-      this.data.windows.lines.xy === null) {
+    const w = this.data.windows;
+    this.linesWaiting = false;
+    if ((!showCopper && !showOff) || w.lines.xy === null) {
       return;
     }
-    const w = this.data.windows;
+    let points = 0;
+    for (const item of visible) {
+      points += w.lines.start[w.lineStart[item + 1]] - w.lines.start[w.lineStart[item]];
+    }
+    if (points > MAX_LINE_POINTS) {
+      this.linesWaiting = true;
+      return;
+    }
     const paths = new Map();
     for (const item of visible) {
       for (let line = w.lineStart[item]; line < w.lineStart[item + 1]; line += 1) {
@@ -597,7 +607,14 @@ class Viewer {
 
   drawControlPoints(visible) {
     const controls = this.data.windows.controls;
-    if (visible.length > MAX_WINDOWS_WITH_POINTS || controls.xy === null) {
+    if (controls.xy === null) {
+      return;
+    }
+    let points = 0;
+    for (const item of visible) {
+      points += controls.start[item + 1] - controls.start[item];
+    }
+    if (points > MAX_CONTROL_POINTS) {
       return;
     }
     const size = Math.max(2.5 * this.pixel, Math.min(1.5, 4 * this.pixel));
@@ -689,7 +706,7 @@ class Viewer {
     }
     parts.push(`zoom ${this.scale.toPrecision(3)}`);
     parts.push(`${this.data.windows.count} windows, ${this.windowsInView} in view`);
-    if (this.windowsInView > MAX_WINDOWS_WITH_LINES) {
+    if (this.linesWaiting) {
       parts.push("zoom in for contour lines");
     }
     this.el.status.textContent = parts.join("  ·  ");
