@@ -37,7 +37,7 @@ const char* const kDetails =
     "is not (an absent optional file is sound), 2 for bad arguments.";
 
 std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
-  if (options.ccd == "all") return calibratedCameras(folders.calibrationFolder);
+  if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
   std::size_t end = 0;
   int ccd = 0;
   try {

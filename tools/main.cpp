@@ -7,6 +7,7 @@
 #include "CheckCommand.h"
 #include "CommandLine.h"
 #include "HelpCommand.h"
+#include "ListCommand.h"
 #include "LoadCommand.h"
 #include "RenderCommand.h"
 #include "SampleCommand.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   pcb::tool::addSampleCommand(app);
   pcb::tool::addLoadCommand(app);
   pcb::tool::addCheckCommand(app);
+  pcb::tool::addListCommand(app);
   pcb::tool::addRenderCommand(app);
   pcb::tool::addHelpCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);

@@ -388,6 +388,36 @@ assert s["offCopperWarning"] is False, s
     run check ds boardA top --warn-off-copper 101
     expect_rc 2 "a threshold above 100 %"
     ;;
+  ListShowsDataSets)
+    sample
+    run sample ds --outer boardB --inner bottom --cameras 1 --force
+    expect_rc 0 "a second data set under the same root"
+    rm -r ds/Reference/boardB/bottom/Learn ds/Learn/boardA/top/Stage3/ccd1.json
+    run list ds
+    expect_rc 0 "list"
+    expect_in out.txt "root ds: calibration of cameras 0 1"
+    expect_in out.txt "  boardA top"
+    expect_in out.txt "  boardB bottom"
+    expect_in out.txt "    learn results   ccd0 (stage 1 2 3), ccd1 (stage 1 2)"
+    run list ds --json
+    expect_rc 0 "list --json"
+    cp out.txt list.json
+    "$python" "$here/validate-json.py" "$schema" list.json || fail "the listing does not follow the schema"
+    "$python" -c '
+import json
+d = json.load(open("list.json"))["result"]
+sets = {(s["outer"], s["inner"]): s for s in d["dataSets"]}
+assert sorted(sets) == [("boardA", "top"), ("boardB", "bottom")], sorted(sets)
+assert sets[("boardA", "top")]["referenceSets"] == ["Inspect", "Learn"]
+assert sets[("boardB", "bottom")]["referenceSets"] == ["Inspect"]
+assert sets[("boardA", "top")]["learnedCameras"] == [{"ccd": 0, "stages": [1, 2, 3]}, {"ccd": 1, "stages": [1, 2]}]
+assert sets[("boardB", "bottom")]["learnedCameras"] == [{"ccd": 0, "stages": [1, 2, 3]}]
+assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
+'
+    run list empty-root
+    expect_rc 1 "list of a root without data sets"
+    expect_in err.txt "list: no data set under empty-root"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
