@@ -6,6 +6,7 @@
 
 #include "CheckCommand.h"
 #include "CommandLine.h"
+#include "CompletionCommand.h"
 #include "HelpCommand.h"
 #include "ListCommand.h"
 #include "LoadCommand.h"
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
   pcb::tool::addListCommand(app);
   pcb::tool::addRenderCommand(app);
   pcb::tool::addHelpCommand(app);
+  pcb::tool::addCompletionCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);
 }

@@ -418,6 +418,29 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
     expect_rc 1 "list of a root without data sets"
     expect_in err.txt "list: no data set under empty-root"
     ;;
+  CompletionAndManPage)
+    bash "$here/../generate-tool-docs.sh" "$tool" docs "$(command -v help2man || true)"
+    bash -n docs/pcb-offline-data.bash || fail "the completion script is not valid bash"
+    # Completes `pcb-offline-data WORDS...`, the last word being completed.
+    complete_words() {
+      bash -c 'source docs/pcb-offline-data.bash
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pcb_offline_data; echo "${COMPREPLY[*]}"' \
+        complete pcb-offline-data "$@"
+    }
+    [ "$(complete_words ch)" = "check" ] || fail "command: $(complete_words ch)"
+    [ "$(complete_words load ds a b --purpose learn-stage-t)" = "learn-stage-two learn-stage-three" ] ||
+      fail "purpose: $(complete_words load ds a b --purpose learn-stage-t)"
+    [ "$(complete_words check ds a b --ccd a)" = "all" ] || fail "camera: $(complete_words check ds a b --ccd a)"
+    [ "$(complete_words render ds a b --no)" = "--no-legend" ] || fail "option: $(complete_words render ds a b --no)"
+    [ -z "$(complete_words load ds a b --ccd '')" ] || fail "a camera number completed as a file"
+    [ "$(complete_words help li)" = "list" ] || fail "help: $(complete_words help li)"
+    if command -v help2man >/dev/null; then
+      for command in sample load check list render; do
+        grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
+      done
+      expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
+    fi
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
