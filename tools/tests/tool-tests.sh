@@ -95,6 +95,9 @@ case "$case_name" in
     run check ds boardA top --ccd 0
     expect_rc 0 "check of the whole sample"
     expect_in out.txt "every file is sound"
+    ! grep -q "^  ok  .*\.png" out.txt || fail "files that are ok listed without --verbose"
+    run check ds boardA top --ccd 0 --verbose
+    expect_rc 0 "check --verbose of the whole sample"
     expect_in out.txt "ds/Reference/boardA/top/Inspect/reference_version_info.png  (version 3.19.2)"
     expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100"
     expect_in out.txt "0.0 % on no copper"
