@@ -128,6 +128,22 @@ case "$case_name" in
     expect_rc 1 "inspect without a window file, verbose"
     expect_in err.txt 'loadReferenceData | error: file ds\\Reference\\boardA\\top\\Inspect\\reference_window_3.png is not exist'
     expect_in err.txt "loadData4TemporarilyInspect | failed"
+    # The cause needs no log file: here the log folder cannot be made.
+    rm -rf DebugMessage && touch DebugMessage
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "inspect without a writable log"
+    [ "$(head -n 1 err.txt)" = "load: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist" ] ||
+      { cat err.txt >&2; fail "the cause is not shown without a log file"; }
+    rm DebugMessage
+    # Another process writing the same log at the same time: its lines never
+    # show among this call's.
+    "$tool" load ds boardA top --purpose learn --ccd 1 >/dev/null 2>&1 &
+    other=$!
+    run load ds boardA top --purpose inspect --ccd 0 --verbose
+    wait "$other"
+    expect_rc 1 "inspect beside another process"
+    ! grep -q "loadData4Learn" err.txt || { cat err.txt >&2; fail "another process's lines shown"; }
+    expect_in err.txt "loadData4Inspect | start"
     rm ds/Calibration/StationConfig.json
     run load ds boardA top --purpose classify --ccd 0
     expect_rc 1 "classify without the station configuration"
