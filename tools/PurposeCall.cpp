@@ -102,8 +102,9 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 }
 
 FailureCause failureCause(const PurposeCall& call) {
-  if (!call.raised.empty())
+  if (!call.raised.empty()) {
     return {purposeName(call.purpose), "the call raised: " + osPath(call.raised)};
+  }
   CauseFinder finder;
   for (const LogEntry& entry : call.log) finder.read(entry);
   if (!finder.cause().empty()) return {finder.tag(), osPath(finder.cause())};

@@ -5,9 +5,31 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PCB_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(undefined_behavior_sanitizer)
+#define PCB_SANITIZED_BUILD 1
+#endif
+#endif
+
 namespace pcb::tool {
 
+namespace {
+
+// A sanitizer reports on standard error from inside the call; its report
+// must reach the terminal, so a sanitized build leaves the descriptor alone.
+#ifdef PCB_SANITIZED_BUILD
+constexpr bool kSilenceAllowed = false;
+#else
+constexpr bool kSilenceAllowed = true;
+#endif
+
+}  // namespace
+
 QuietStandardError::QuietStandardError() {
+  if (!kSilenceAllowed) return;
   std::fflush(stderr);
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (sink < 0) return;

@@ -7,7 +7,8 @@ namespace pcb::tool {
 // Read Error") on standard error from inside OpenCV, which offers no way to
 // turn that off; the library's log line, which the tool shows, names the
 // file and the cause instead. Nothing of the tool's own may be written to
-// standard error meanwhile.
+// standard error meanwhile. Builds with a sanitizer keep standard error
+// open for its reports.
 class QuietStandardError {
  public:
   QuietStandardError();

@@ -6,7 +6,9 @@
 
 #include "CheckCommand.h"
 #include "CommandLine.h"
+#include "CompletionCommand.h"
 #include "HelpCommand.h"
+#include "ListCommand.h"
 #include "LoadCommand.h"
 #include "RenderCommand.h"
 #include "SampleCommand.h"
@@ -34,8 +36,10 @@ int main(int argc, char** argv) {
   pcb::tool::addSampleCommand(app);
   pcb::tool::addLoadCommand(app);
   pcb::tool::addCheckCommand(app);
+  pcb::tool::addListCommand(app);
   pcb::tool::addRenderCommand(app);
   pcb::tool::addViewCommand(app);
   pcb::tool::addHelpCommand(app);
+  pcb::tool::addCompletionCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);
 }
