@@ -6,6 +6,8 @@
 
 #include "CheckCommand.h"
 #include "CommandLine.h"
+#include "DiffCommand.h"
+#include "ExportCommand.h"
 #include "HelpCommand.h"
 #include "LoadCommand.h"
 #include "RenderCommand.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   pcb::tool::addLoadCommand(app);
   pcb::tool::addCheckCommand(app);
   pcb::tool::addRenderCommand(app);
+  pcb::tool::addExportCommand(app);
+  pcb::tool::addDiffCommand(app);
   pcb::tool::addHelpCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);
 }
