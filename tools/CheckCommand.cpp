@@ -24,20 +24,22 @@ struct CheckOptions {
   std::string settingsFolder;
   double offCopperWarnPercent = 10.0;
   bool json = false;
+  bool verbose = false;
 };
 
 const char* const kDetails =
     "Reads every file the chosen purposes read (all of them by default), for the\n"
     "chosen camera or every camera the calibration folder holds, through the\n"
     "library's own readers, and judges each: ok, missing, unreadable image,\n"
-    "decode error with its reason, JSON error with the key path, refused version.\n"
+    "decode error with its reason, JSON error with the key path, refused version\n"
+    "(the files that are ok only with --verbose).\n"
     "A reference set whose files are sound is loaded: its windows per window file\n"
     "and the share of its lines that lie on no copper are shown, with a warning\n"
     "above --warn-off-copper percent. Exit 0 when every file is sound, 1 when any\n"
     "is not (an absent optional file is sound), 2 for bad arguments.";
 
 std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
-  if (options.ccd == "all") return calibratedCameras(folders.calibrationFolder);
+  if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
   std::size_t end = 0;
   int ccd = 0;
   try {
@@ -120,7 +122,15 @@ void printVerdicts(std::ostream& out, const DataSetCheck& check) {
 int printText(const CheckOptions& options, const DataSetCheck& check) {
   std::cout << "check " << options.names.root << " " << options.names.outer << " "
             << options.names.inner << ":\n";
-  for (const CheckedFile& file : check.files) printFile(std::cout, file);
+  std::size_t okFiles = 0;
+  for (const CheckedFile& file : check.files) {
+    if (file.verdict.state == FileState::Ok && !options.verbose) {
+      ++okFiles;
+    } else {
+      printFile(std::cout, file);
+    }
+  }
+  if (okFiles != 0) std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
   for (const CheckedReferenceSet& set : check.referenceSets) {
     printReferenceSet(std::cout, set, options.offCopperWarnPercent);
   }
@@ -237,7 +247,7 @@ void addCheckCommand(CLI::App& app) {
   CLI::App* command = addCommand(
       app, "check",
       "check ROOT OUTER INNER [--ccd N|all] [--purpose P|all] [--settings-folder DIR]\n"
-      "                       [--warn-off-copper PERCENT] [--json]",
+      "                       [--warn-off-copper PERCENT] [--json] [--verbose]",
       "Judges every file the purposes read, through the library's own readers.", kDetails);
   auto options = std::make_shared<CheckOptions>();
   addDataSetArguments(command, &options->names);
@@ -258,6 +268,7 @@ void addCheckCommand(CLI::App& app) {
       ->type_name("PERCENT")
       ->check(CLI::Range(0.0, 100.0));
   addFlag(command, "--json", &options->json, "print the report as one JSON document");
+  addFlag(command, "--verbose", &options->verbose, "list the files that are ok too");
   setAction(command, [options] { return runCheck(*options); });
 }
 

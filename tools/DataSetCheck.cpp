@@ -100,11 +100,11 @@ bool DataSetCheck::sound() const {
   return true;
 }
 
-std::vector<int> calibratedCameras(const std::string& calibrationFolder) {
+std::vector<int> camerasInFolder(const std::string& folder) {
   std::set<int> cameras;
   const std::regex pattern("ccd(-?[0-9]{1,7})\\.json");
   std::error_code error;
-  for (std::filesystem::directory_iterator it(calibrationFolder, error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     std::smatch match;
     const std::string name = it->path().filename().string();

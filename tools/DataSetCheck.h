@@ -53,8 +53,9 @@ struct DataSetCheck {
   bool sound() const;
 };
 
-// The cameras whose "ccd<N>.json" the calibration folder holds, ascending.
-std::vector<int> calibratedCameras(const std::string& calibrationFolder);
+// The cameras N whose "ccd<N>.json" the folder holds, ascending: those of
+// the calibration folder, or of a learn stage folder.
+std::vector<int> camerasInFolder(const std::string& folder);
 
 // Reads every file `purposes` read for `cameras` once, through the library's
 // readers, and loads each reference set whose files are all sound. Writes

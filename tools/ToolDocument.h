@@ -14,7 +14,8 @@ inline constexpr int kSchemaVersion = 1;
 
 // The envelope every JSON document of the tool shares, each key always
 // present: "schemaVersion", "tool" {name, version}, "library" {version},
-// "command", "dataSet" {root, outer, inner}, "success", "error" (null, or
+// "command", "dataSet" {root, outer, inner; null names for a command that
+// takes a root only}, "success", "error" (null, or
 // {tag, message} on failure), "log" (the lines the command's calls logged,
 // each {tag, message}), and "result", the command's own part.
 nlohmann::ordered_json toolDocument(const std::string& command, const DataSetNames& names,

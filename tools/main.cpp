@@ -6,9 +6,11 @@
 
 #include "CheckCommand.h"
 #include "CommandLine.h"
+#include "CompletionCommand.h"
 #include "DiffCommand.h"
 #include "ExportCommand.h"
 #include "HelpCommand.h"
+#include "ListCommand.h"
 #include "LoadCommand.h"
 #include "RenderCommand.h"
 #include "SampleCommand.h"
@@ -35,9 +37,11 @@ int main(int argc, char** argv) {
   pcb::tool::addSampleCommand(app);
   pcb::tool::addLoadCommand(app);
   pcb::tool::addCheckCommand(app);
+  pcb::tool::addListCommand(app);
   pcb::tool::addRenderCommand(app);
   pcb::tool::addExportCommand(app);
   pcb::tool::addDiffCommand(app);
   pcb::tool::addHelpCommand(app);
+  pcb::tool::addCompletionCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/VersionFile.h"
+#include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
 #include "scribbet/Scribbet.h"
 
@@ -27,7 +28,6 @@ namespace pcb {
 namespace {
 
 constexpr const char* kTag = "loadReferenceData";
-constexpr const char* kAcceptedFormat = "V3.19.x";
 
 void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
@@ -94,7 +94,8 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
       return false;
     }
     if (compareVersion(record->version) != 0) {
-      log("reference version " + record->version + " cannot be loaded. expect " + kAcceptedFormat);
+      log("reference version " + record->version + " cannot be loaded. expect " +
+          versionlayout::kAcceptedFormat);
       return false;
     }
     const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record);

@@ -95,6 +95,9 @@ case "$case_name" in
     run check ds boardA top --ccd 0
     expect_rc 0 "check of the whole sample"
     expect_in out.txt "every file is sound"
+    ! grep -q "^  ok  .*\.png" out.txt || fail "files that are ok listed without --verbose"
+    run check ds boardA top --ccd 0 --verbose
+    expect_rc 0 "check --verbose of the whole sample"
     expect_in out.txt "ds/Reference/boardA/top/Inspect/reference_version_info.png  (version 3.19.2)"
     expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100"
     expect_in out.txt "0.0 % on no copper"
@@ -125,6 +128,22 @@ case "$case_name" in
     expect_rc 1 "inspect without a window file, verbose"
     expect_in err.txt 'loadReferenceData | error: file ds\\Reference\\boardA\\top\\Inspect\\reference_window_3.png is not exist'
     expect_in err.txt "loadData4TemporarilyInspect | failed"
+    # The cause needs no log file: here the log folder cannot be made.
+    rm -rf DebugMessage && touch DebugMessage
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "inspect without a writable log"
+    [ "$(head -n 1 err.txt)" = "load: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist" ] ||
+      { cat err.txt >&2; fail "the cause is not shown without a log file"; }
+    rm DebugMessage
+    # Another process writing the same log at the same time: its lines never
+    # show among this call's.
+    "$tool" load ds boardA top --purpose learn --ccd 1 >/dev/null 2>&1 &
+    other=$!
+    run load ds boardA top --purpose inspect --ccd 0 --verbose
+    wait "$other"
+    expect_rc 1 "inspect beside another process"
+    ! grep -q "loadData4Learn" err.txt || { cat err.txt >&2; fail "another process's lines shown"; }
+    expect_in err.txt "loadData4Inspect | start"
     rm ds/Calibration/StationConfig.json
     run load ds boardA top --purpose classify --ccd 0
     expect_rc 1 "classify without the station configuration"
@@ -480,6 +499,59 @@ assert s["offCopperWarning"] is False, s
 '
     run check ds boardA top --warn-off-copper 101
     expect_rc 2 "a threshold above 100 %"
+    ;;
+  ListShowsDataSets)
+    sample
+    run sample ds --outer boardB --inner bottom --cameras 1 --force
+    expect_rc 0 "a second data set under the same root"
+    rm -r ds/Reference/boardB/bottom/Learn ds/Learn/boardA/top/Stage3/ccd1.json
+    run list ds
+    expect_rc 0 "list"
+    expect_in out.txt "root ds: calibration of cameras 0 1"
+    expect_in out.txt "  boardA top"
+    expect_in out.txt "  boardB bottom"
+    expect_in out.txt "    learn results   ccd0 (stage 1 2 3), ccd1 (stage 1 2)"
+    run list ds --json
+    expect_rc 0 "list --json"
+    cp out.txt list.json
+    "$python" "$here/validate-json.py" "$schema" list.json || fail "the listing does not follow the schema"
+    "$python" -c '
+import json
+d = json.load(open("list.json"))["result"]
+sets = {(s["outer"], s["inner"]): s for s in d["dataSets"]}
+assert sorted(sets) == [("boardA", "top"), ("boardB", "bottom")], sorted(sets)
+assert sets[("boardA", "top")]["referenceSets"] == ["Inspect", "Learn"]
+assert sets[("boardB", "bottom")]["referenceSets"] == ["Inspect"]
+assert sets[("boardA", "top")]["learnedCameras"] == [{"ccd": 0, "stages": [1, 2, 3]}, {"ccd": 1, "stages": [1, 2]}]
+assert sets[("boardB", "bottom")]["learnedCameras"] == [{"ccd": 0, "stages": [1, 2, 3]}]
+assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
+'
+    run list empty-root
+    expect_rc 1 "list of a root without data sets"
+    expect_in err.txt "list: no data set under empty-root"
+    ;;
+  CompletionAndManPage)
+    bash "$here/../generate-tool-docs.sh" "$tool" docs "$(command -v help2man || true)"
+    bash -n docs/pcb-offline-data.bash || fail "the completion script is not valid bash"
+    # Completes `pcb-offline-data WORDS...`, the last word being completed.
+    complete_words() {
+      bash -c 'source docs/pcb-offline-data.bash
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pcb_offline_data; echo "${COMPREPLY[*]}"' \
+        complete pcb-offline-data "$@"
+    }
+    [ "$(complete_words ch)" = "check" ] || fail "command: $(complete_words ch)"
+    [ "$(complete_words load ds a b --purpose learn-stage-t)" = "learn-stage-two learn-stage-three" ] ||
+      fail "purpose: $(complete_words load ds a b --purpose learn-stage-t)"
+    [ "$(complete_words check ds a b --ccd a)" = "all" ] || fail "camera: $(complete_words check ds a b --ccd a)"
+    [ "$(complete_words render ds a b --no)" = "--no-legend" ] || fail "option: $(complete_words render ds a b --no)"
+    [ -z "$(complete_words load ds a b --ccd '')" ] || fail "a camera number completed as a file"
+    [ "$(complete_words help li)" = "list" ] || fail "help: $(complete_words help li)"
+    if command -v help2man >/dev/null; then
+      for command in sample load check list render; do
+        grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
+      done
+      expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
+    fi
     ;;
   *)
     fail "unknown case $case_name"
