@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ clang ninja-build pkg-config
+  cmake g++ clang ninja-build pkg-config doxygen
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   nlohmann-json3-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the ThreadSanitizer configuration and runs the concurrency tests
-# (every test whose name holds "Concurrency"): several data sets loading at
-# once, references handled on other threads during a load, the scratch arena
-# under parallel allocation, learn facades copied across threads.
+# (every test whose name holds "Concurrency"): log lines of several threads
+# with a sink set, several data sets loading at once, references handled on
+# other threads during a load, the scratch arena under parallel allocation,
+# learn facades copied across threads.
 #
 # The build uses clang with LLVM's OpenMP runtime and loads Archer, that
 # runtime's ThreadSanitizer tool, so the synchronisation of the library's
@@ -26,7 +27,7 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPCB_TSAN=ON \
   -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target reliability_tests
+cmake --build "$build" -j "$(nproc)" --target reliability_tests scribbet_tests
 
 export OMP_TOOL_LIBRARIES=$archer
 # ignore_noninstrumented_modules: the OpenMP runtime's own memory is left to

@@ -77,7 +77,7 @@ int runRenderCommand(const std::vector<std::string>& args) {
       printLog(std::cerr, tail.entries());
       return 1;
     }
-    const OfflineData& data = *static_cast<const OfflineData*>(ref.data);
+    const OfflineData& data = *offlineDataOf(ref);
     const ReferenceSet& set = line.has("learn") ? data.learnReference : data.inspectReference;
     const cv::Mat picture = renderReferenceSet(set, options);
     const std::string output = line.value("output");

@@ -129,7 +129,7 @@ TEST(ScribbetTest, SinkReceivesEveryLineAfterItIsInTheFile) {
                               {"after", "removal"}}));
 }
 
-TEST(ScribbetTest, TwoThreadsLoggingWhileASinkIsSetDeliverEveryLineInTheirOrder) {
+TEST(ScribbetTest, ConcurrentCallersWithASinkSetDeliverEveryLineInTheirOrder) {
   pcbtest::ScopedWorkingFolder work;
   CollectingSink sink;
   constexpr int kLines = 500;
