@@ -18,12 +18,12 @@
 #include "LoadFloors.h"
 #include "ProcessMemory.h"
 #include "SampleSets.h"
-#include "api/DataFolders.h"
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
+#include "common/PathText.h"
 #include "geometry/DrillConversion.h"
 #include "geometry/LineComponentLabels.h"
-#include "geometry/ParallelLoop.h"
+#include "platform/ParallelLoop.h"
 #include "geometry/ReferenceConversion.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
@@ -169,15 +169,15 @@ void streamDecode(benchmark::State& state, SampleSize size) {
     ReferenceData record;
     for (const auto& image : windowImages) {
       std::vector<ReferenceWindow> windows;
-      pcb::decodeWindowList(image.data(), image.size(), windows);
+      pcb::decodeWindowList(image.data(), image.size(), &windows);
       benchmark::DoNotOptimize(windows.data());
     }
-    pcb::decodePanelInfoStream(panel.data(), panel.size(), record);
+    pcb::decodePanelInfoStream(panel.data(), panel.size(), &record);
     std::vector<StepRecord> stepRecords;
-    pcb::readStepInfoStream(steps.data(), steps.size(), stepRecords);
-    pcb::expandSteps(stepRecords, record);
-    pcb::decodeDrillsStream(drills.data(), drills.size(), record.drills, record.drillClasses);
-    pcb::decodeHierarchyStream(hierarchy.data(), hierarchy.size(), record.hierarchy);
+    pcb::readStepInfoStream(steps.data(), steps.size(), &stepRecords);
+    pcb::expandSteps(stepRecords, &record);
+    pcb::decodeDrillsStream(drills.data(), drills.size(), &record.drills, &record.drillClasses);
+    pcb::decodeHierarchyStream(hierarchy.data(), hierarchy.size(), &record.hierarchy);
     benchmark::DoNotOptimize(record.windows.data());
   }
 }
@@ -236,7 +236,7 @@ void convertDrills(benchmark::State& state, SampleSize size) {
 void lineLabels(benchmark::State& state, SampleSize size) {
   const DecodedSet& set = decodedSet(size);
   ReferenceGeometry geometry;
-  pcb::convert(set.record, set.panelImage, &geometry);
+  pcb::convertReferenceGeometry(set.record, set.panelImage, &geometry);
   for (auto _ : state) pcb::labelLineComponents(set.panelImage, &geometry);
   setPerWindowCounters(state, geometry.windows.size());
 }
@@ -248,7 +248,7 @@ void convertOn(benchmark::State& state, SampleSize size, int threads) {
   omp_set_num_threads(threads);
   for (auto _ : state) {
     ReferenceGeometry geometry;
-    pcb::convert(set.record, set.panelImage, &geometry);
+    pcb::convertReferenceGeometry(set.record, set.panelImage, &geometry);
     state.PauseTiming();
     geometry = ReferenceGeometry();
     state.ResumeTiming();

@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "api/DataFolders.h"
-#include "loading/ChangeCheckedLoading.h"
+#include "common/PathText.h"
+#include "platform/WriteTime.h"
 #include "platform/FileStatus.h"
 
 namespace pcbbench {
@@ -100,7 +101,7 @@ int statusQueryFloor(const std::vector<std::string>& pathTexts) {
   pcb::platform::FileStatus status;
   for (const std::string& text : pathTexts) {
     if (!pcb::platform::queryFileStatus(text.c_str(), &status)) continue;
-    times += pcb::lastWriteTimeOf(text.c_str());
+    times += pcb::platform::lastWriteTimeOf(text.c_str());
     ++found;
   }
   benchmark::DoNotOptimize(times);

@@ -5,14 +5,14 @@ set(PCB_PUBLIC_HEADERS
   api/OfflineDataInfo.h
   api/PCBOfflineData.h
   api/PCBOfflineDataRef.h
+  common/LoadStamp.h
+  common/ScratchArena.h
   dataset/OfflineData.h
-  dataset/ScratchArena.h
   geometry/ContourLine.h
   geometry/DrillGeometry.h
   geometry/ReferenceGeometry.h
   geometry/RegionTemplate.h
   geometry/WindowGeometry.h
-  loading/LoadStamp.h
   loading/ReferenceSet.h
   loading/StationCalibration.h
   platform/SlimLock.h

@@ -1,21 +1,21 @@
-# Warnings and floating-point rules for our own code.
+# Warnings and floating-point rules for our own code, per compiler: every
+# product of two floats is rounded before it is added, as the geometry's
+# results are specified bit for bit.
 function(pcb_compile_rules target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off)
+  if(MSVC)
+    # MSVC contracts nothing under /fp:precise unless /fp:contract is given.
+    target_compile_options(${target} PRIVATE /W4 /WX /permissive- /fp:precise)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off)
+  endif()
 endfunction()
 
-# One static library per subsystem folder, built from every .cpp in it (less
-# the files named in EXCLUDE). Tests link the subsystem they test; the shared
-# library is made of all of their objects.
+# One static library per subsystem folder, built from every .cpp in it. Tests
+# link the subsystem they test; the shared library is made of all of their
+# objects.
 function(pcb_subsystem name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;GLOB;EXCLUDE;DEPS" ${ARGN})
-  set(sources ${ARG_SOURCES})
-  foreach(folder IN LISTS ARG_GLOB)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  foreach(file IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "GLOB;DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_GLOB}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     pcb_compile_rules(${name})

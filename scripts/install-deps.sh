@@ -3,14 +3,15 @@
 # Idempotent: when every package is already present it changes nothing and
 # touches no network.
 set -euo pipefail
+source "$(dirname "$0")/llvm.sh"
 
 packages=(
-  cmake g++ clang ninja-build pkg-config doxygen
+  cmake g++ "clang-$llvm_version" ninja-build pkg-config doxygen
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   nlohmann-json3-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
-  libclang-rt-14-dev libomp-dev
+  "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
 )
 
 missing=()

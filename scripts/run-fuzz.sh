@@ -21,9 +21,10 @@ targets=(panel_info hierarchy window_list drills target_records ccd_targets vers
 json_targets=" online_settings learn_settings stage1_result stage2_result stage3_result "
 
 bash scripts/install-deps.sh
+source scripts/llvm.sh
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPCB_FUZZ=ON -DPCB_SANITIZE=ON \
-  -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DPCB_FUZZ=ON -DPCB_SANITIZE=ON \
+  -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF
 build_targets=(pcb_fuzz_seed_corpus)
 for t in "${targets[@]}"; do build_targets+=("${t}_fuzzer"); done
 cmake --build "$build" -j "$(nproc)" --target "${build_targets[@]}"

@@ -9,6 +9,6 @@ shift || true
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja "$@" >/dev/null
+cmake -S . -B "$build" -G Ninja "$@"
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure

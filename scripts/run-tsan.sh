@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the ThreadSanitizer configuration and runs the concurrency tests
-# (every test whose name holds "Concurrency"): log lines of several threads
-# with a sink set, several data sets loading at once, references handled on
-# other threads during a load, the scratch arena under parallel allocation,
-# learn facades copied across threads.
+# (every test labelled "concurrency": the tests of each *ConcurrencyTest.cpp,
+# wherever it lies under tests/): several data sets loading at
+# once, references handled on other threads during a load, the scratch arena
+# under parallel allocation, learn facades copied across threads.
 #
 # The build uses clang with LLVM's OpenMP runtime and loads Archer, that
 # runtime's ThreadSanitizer tool, so the synchronisation of the library's
@@ -15,9 +15,10 @@
 # Usage: scripts/run-tsan.sh [BUILD]   (default build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/llvm.sh
 
 build=${1:-build-tsan}
-archer=/usr/lib/llvm-14/lib/libarcher.so
+archer=$llvm_lib/libarcher.so
 
 bash scripts/install-deps.sh
 if [ ! -f "$archer" ]; then
@@ -25,13 +26,12 @@ if [ ! -f "$archer" ]; then
   exit 1
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPCB_TSAN=ON \
-  -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target reliability_tests scribbet_tests
+cmake -S . -B "$build" -G Ninja -DPCB_TSAN=ON -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF
+cmake --build "$build" -j "$(nproc)" --target concurrency_tests
 
 export OMP_TOOL_LIBRARIES=$archer
 # ignore_noninstrumented_modules: the OpenMP runtime's own memory is left to
 # Archer, as it asks; every access of our code is still checked. The
 # suppression file names, with its reason, each report of an outside library.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/reliability/tsan.supp ${TSAN_OPTIONS:-}"
-ctest --test-dir "$build" -R Concurrency --output-on-failure
+ctest --test-dir "$build" -L concurrency --output-on-failure

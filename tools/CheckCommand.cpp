@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "DataSetSummary.h"
 #include "Purposes.h"
+#include "common/PathText.h"
 #include "platform/FileStatus.h"
 
 namespace pcb::tool {

@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "common/PathText.h"
 #include "dataset/OfflineData.h"
 #include "reference/VersionFile.h"
 
@@ -155,7 +156,7 @@ json logOf(const std::vector<LogEntry>& log) {
 
 ReferenceVersion referenceVersionOf(const std::string& referenceFolder) {
   ReferenceVersion version;
-  const DecodeResult read = readVersionText(toWindowsPath(referenceFolder), version.text);
+  const DecodeResult read = readVersionText(toWindowsPath(referenceFolder), &version.text);
   if (!read.ok()) version.text = "unreadable (" + read.reason() + ")";
   version.accepted = read.ok() && compareVersion(version.text) == 0;
   return version;

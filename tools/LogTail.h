@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api/LogFile.h"
+#include "common/LogFile.h"
 
 namespace pcb::tool {
 

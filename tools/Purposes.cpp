@@ -3,6 +3,7 @@
 #include <array>
 
 #include "api/PCBOfflineDataImpl.h"
+#include "common/PathText.h"
 
 namespace pcb::tool {
 

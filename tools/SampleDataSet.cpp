@@ -9,7 +9,7 @@
 
 #include "SampleBoard.h"
 #include "SampleDocuments.h"
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 
 namespace pcb {
 

@@ -20,14 +20,4 @@ struct DataFolders {
 DataFolders makeDataFolders(const std::string& rootFolder, const std::string& outerName,
                             const std::string& innerName);
 
-// The folder's path text: every '/' replaced by two backslashes; everything
-// else, backslashes included, unchanged.
-std::string toWindowsPath(const std::string& folder);
-
-// toWindowsPath(folder) + two backslashes + name: the path text of a file.
-std::string filePathText(const std::string& folder, const std::string& name);
-
-// "ccd" followed by the decimal camera index (a minus sign when negative).
-std::string ccdName(int ccdIndex);
-
 }  // namespace pcb

@@ -1,6 +1,6 @@
 #include "scribbet/Scribbet.h"
 
-#include "api/LogFile.h"
+#include "common/LogFile.h"
 
 void Scribbet::put(const std::string& tag, const std::string& message) {
   put(pcb::kLogFile, tag, message);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "api/LogFile.h"
 #include "api/PCBOfflineDataRef.h"
-#include "dataset/ScratchArena.h"
-#include "platform/Sleep.h"
+#include "common/LogFile.h"
+#include "common/ScratchArena.h"
 #include "scribbet/Scribbet.h"
 
 namespace {
@@ -14,18 +13,9 @@ constexpr const char* kLibraryVersion = "V2.19.10";
 
 // Registry changes must not block the thread: they wait for a running load in
 // short sleeps instead.
-class PolledLock {
- public:
-  explicit PolledLock(pcb::platform::SlimLock& lock) : lock_(lock) {
-    while (!lock_.tryAcquire()) pcb::platform::sleepMilliseconds(10);
-  }
-  ~PolledLock() { lock_.release(); }
-  PolledLock(const PolledLock&) = delete;
-  PolledLock& operator=(const PolledLock&) = delete;
-
- private:
-  pcb::platform::SlimLock& lock_;
-};
+pcb::platform::SlimLockGuard pollLock(pcb::platform::SlimLock& lock) {
+  return pcb::platform::SlimLockGuard(lock, pcb::platform::SlimLockGuard::Wait::Polling);
+}
 
 }  // namespace
 
@@ -36,18 +26,18 @@ OfflineData::OfflineData() {
 
 OfflineData::~OfflineData() {
   {
-    PolledLock guard(dataLock);
+    const auto guard = pollLock(dataLock);
     for (PCBOfflineDataRef* ref : refs) ref->data = nullptr;
   }
   Scribbet::put(pcb::kLogFile, "~OfflineData", "");
 }
 
 void OfflineData::registerRef(PCBOfflineDataRef* ref) {
-  PolledLock guard(dataLock);
+  const auto guard = pollLock(dataLock);
   refs.push_back(ref);
 }
 
 void OfflineData::unregisterRef(PCBOfflineDataRef* ref) {
-  PolledLock guard(dataLock);
+  const auto guard = pollLock(dataLock);
   refs.remove(ref);
 }

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "loading/ReferenceSet.h"
 #include "loading/StationCalibration.h"
 #include "platform/SlimLock.h"

@@ -1,26 +1,10 @@
 #include "dataset/PurposeFrame.h"
 
-#include "api/LogFile.h"
+#include "api/PCBOfflineDataImpl.h"
+#include "common/LogFile.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
-
-namespace {
-
-// Holds the data set's load lock for one purpose sequence and releases it on
-// every way out, exceptions included.
-class LoadLock {
- public:
-  explicit LoadLock(platform::SlimLock& lock) : lock_(lock) { lock_.acquire(); }
-  ~LoadLock() { lock_.release(); }
-  LoadLock(const LoadLock&) = delete;
-  LoadLock& operator=(const LoadLock&) = delete;
-
- private:
-  platform::SlimLock& lock_;
-};
-
-}  // namespace
 
 PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, int ccdIndex,
                              const std::function<bool()>& steps) {
@@ -29,7 +13,7 @@ PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, 
   OfflineDataInfo info;
   bool succeeded = false;
   {
-    LoadLock guard(impl.data.dataLock);
+    platform::SlimLockGuard guard(impl.data.dataLock, platform::SlimLockGuard::Wait::Blocking);
     impl.info.ccdIndex = ccdIndex;
     succeeded = steps();
     info = impl.info;

@@ -3,8 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "api/PCBOfflineDataImpl.h"
 #include "api/PCBOfflineDataRef.h"
+
+class PCBOfflineDataImpl;
 
 namespace pcb {
 

@@ -1,6 +1,7 @@
 #include "dataset/PurposeLoaders.h"
 
-#include "api/LogFile.h"
+#include "api/PCBOfflineDataImpl.h"
+#include "common/LogFile.h"
 #include "dataset/PurposeFrame.h"
 #include "loading/PerFileLoaders.h"
 #include "loading/StageResultLoaders.h"

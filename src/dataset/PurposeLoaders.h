@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "api/PCBOfflineDataImpl.h"
 #include "api/PCBOfflineDataRef.h"
+
+class PCBOfflineDataImpl;
 
 namespace pcb {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "geometry/ParallelLoop.h"
+#include "platform/ParallelLoop.h"
 
 namespace pcb {
 

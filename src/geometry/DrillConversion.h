@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "geometry/DrillGeometry.h"
 #include "reference/ClassifiedDrills.h"
 

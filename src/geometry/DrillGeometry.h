@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <opencv2/core/types.hpp>
 
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "geometry/ContourLine.h"
 
 // A circle item of a drill class, in the coordinates of its record's region.

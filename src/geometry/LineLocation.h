@@ -3,7 +3,7 @@
 #include <opencv2/core/types.hpp>
 #include <vector>
 
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "geometry/ContourLine.h"
 
 // The implicit straight line a*x + b*y + c = 0 with norm = sqrt(a^2 + b^2).

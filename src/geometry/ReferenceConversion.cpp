@@ -7,7 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "geometry/DrillConversion.h"
-#include "geometry/ParallelLoop.h"
+#include "platform/ParallelLoop.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
@@ -142,7 +142,7 @@ void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float sc
   fill(out->mask, polygons, 255, -out->origin);
 }
 
-void convert(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry) {
+void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry) {
   const cv::Size imageSize = panelImage.size();
   geometry->scale = record.scale;
   geometry->scalePerMm = record.scale / kMillimetresPerInch;

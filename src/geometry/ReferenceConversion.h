@@ -21,7 +21,7 @@ namespace pcb {
 // one-channel 2x3 matrix, an empty polygon in a list to be filled) and
 // allocation failures; an error inside a parallel loop is raised after that
 // loop has joined. `geometry` is then partly converted.
-void convert(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry);
+void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry);
 
 // The mask of one polygon group, clipped to an image of `imageSize`: an empty
 // mask at (0, 0) when the group lies outside the image or has no points.

@@ -3,11 +3,11 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
 
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "geometry/DrillGeometry.h"
 #include "geometry/RegionTemplate.h"
 #include "geometry/WindowGeometry.h"
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "reference/PanelInfo.h"
 
 // The mask of one region group, clipped to the panel image.

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "api/LogFile.h"
+#include "common/LogFile.h"
 #include "geometry/PixelRounding.h"
 #include "scribbet/Scribbet.h"
 

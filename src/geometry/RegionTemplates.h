@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "geometry/RegionTemplate.h"
 #include "reference/PanelHierarchy.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <opencv2/core/types.hpp>
 
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "geometry/ContourLine.h"
 #include "reference/ReferenceWindow.h"
 

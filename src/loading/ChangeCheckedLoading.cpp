@@ -1,11 +1,10 @@
 #include "loading/ChangeCheckedLoading.h"
 
-#include <boost/filesystem/operations.hpp>
-#include <ctime>
 #include <exception>
 
+#include "common/LogFile.h"
 #include "platform/FileStatus.h"
-#include "platform/NativePath.h"
+#include "platform/WriteTime.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
@@ -14,7 +13,7 @@ namespace {
 
 constexpr const char* kTag = "loadWithLastWriteTimeChecking";
 
-void log(const std::string& message) { Scribbet::put(kTag, message); }
+void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
 bool runReader(const char* pathText, LoadStamp* stamp, FileReader reader,
                void* target) {
@@ -29,22 +28,6 @@ bool runReader(const char* pathText, LoadStamp* stamp, FileReader reader,
 
 }  // namespace
 
-std::int64_t lastWriteTimeOf(const char* pathText) {
-  return static_cast<std::int64_t>(
-      boost::filesystem::last_write_time(platform::toNativePath(pathText)));
-}
-
-std::string formatWriteTime(std::int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  char text[80];
-  if (localtime_r(&time, &local) == nullptr ||
-      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
-    return "invalid time " + std::to_string(seconds);
-  }
-  return text;
-}
-
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
                                    FileReader reader, void* target) {
   log(std::string("start load ") + pathText);
@@ -54,7 +37,7 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
     stamp->loaded = false;
     return false;
   }
-  const std::string timeText = formatWriteTime(lastWriteTimeOf(pathText));
+  const std::string timeText = platform::formatWriteTime(platform::lastWriteTimeOf(pathText));
   const bool unchanged = stamp->path == pathText && stamp->writeTime == timeText;
   if (unchanged && stamp->loaded) {
     log("file is alerady loaded");

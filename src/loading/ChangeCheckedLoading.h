@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 
 namespace pcb {
 
@@ -17,14 +14,5 @@ namespace pcb {
 // REQUIRES: the caller holds the data set's load lock.
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
                                    FileReader reader, void* target);
-
-// Last write time in whole seconds since the epoch. Throws
-// boost::filesystem::filesystem_error when it cannot be queried.
-std::int64_t lastWriteTimeOf(const char* pathText);
-
-// `seconds` as "%Y-%m-%d %H:%M:%S" in local time. A time that the local-time
-// conversion rejects gives "invalid time " followed by the decimal seconds, a
-// text that can never equal a formatted time.
-std::string formatWriteTime(std::int64_t seconds);
 
 }  // namespace pcb

@@ -3,6 +3,7 @@
 #include <boost/locale/encoding.hpp>
 #include <fstream>
 
+#include "common/LogFile.h"
 #include "platform/NativePath.h"
 #include "scribbet/Scribbet.h"
 
@@ -19,7 +20,7 @@ bool loadJsonFile(const char* pathText, nlohmann::json* target) {
     stream.open(platform::toNativePath(toGb2312(pathText)));
   }
   if (!stream.is_open()) {
-    Scribbet::put("loadJsonFile", std::string("load ") + pathText + " failed!");
+    Scribbet::put(kLogFile, "loadJsonFile", std::string("load ") + pathText + " failed!");
     return false;
   }
   stream >> *target;

@@ -1,6 +1,6 @@
 #include "loading/PerFileLoaders.h"
 
-#include "api/DataFolders.h"
+#include "common/PathText.h"
 #include "loading/ChangeCheckedLoading.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"

@@ -5,7 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include "geometry/ReferenceGeometry.h"
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "reference/TargetRecords.h"
 
 // Everything loaded from one reference folder ("Inspect" or "Learn"). Copies

@@ -2,7 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "api/DataFolders.h"
+#include "common/PathText.h"
 #include "loading/ChangeCheckedLoading.h"
 #include "loading/JsonFile.h"
 #include "platform/NativePath.h"

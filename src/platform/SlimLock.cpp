@@ -1,5 +1,7 @@
 #include "platform/SlimLock.h"
 
+#include "platform/Sleep.h"
+
 namespace pcb::platform {
 
 void SlimLock::acquire() {
@@ -21,6 +23,14 @@ void SlimLock::release() {
     held_ = false;
   }
   freed_.notify_one();
+}
+
+SlimLockGuard::SlimLockGuard(SlimLock& lock, Wait wait) : lock_(lock) {
+  if (wait == Wait::Blocking) {
+    lock_.acquire();
+    return;
+  }
+  while (!lock_.tryAcquire()) sleepMilliseconds(10);
 }
 
 }  // namespace pcb::platform

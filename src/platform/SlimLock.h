@@ -27,4 +27,22 @@ class SlimLock {
   bool held_ = false;
 };
 
+// Holds a SlimLock for one scope and releases it on every way out,
+// exceptions included.
+class SlimLockGuard {
+ public:
+  enum class Wait {
+    Blocking,  // sleeps in the lock until it is free
+    Polling,   // tries every 10 ms, so the thread never blocks in the lock
+  };
+
+  SlimLockGuard(SlimLock& lock, Wait wait);
+  ~SlimLockGuard() { lock_.release(); }
+  SlimLockGuard(const SlimLockGuard&) = delete;
+  SlimLockGuard& operator=(const SlimLockGuard&) = delete;
+
+ private:
+  SlimLock& lock_;
+};
+
 }  // namespace pcb::platform

@@ -26,9 +26,4 @@ class ByteRecordImage {
   cv::Mat pixels_;  // 8-bit, one channel, continuous, or empty
 };
 
-// The path a decoder opens: the folder text, "//", then the file name.
-inline std::string recordFilePath(const std::string& folderText, const char* fileName) {
-  return folderText + "//" + fileName;
-}
-
 }  // namespace pcb

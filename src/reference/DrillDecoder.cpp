@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/DrillLayout.h"
@@ -39,8 +40,8 @@ bool readDrillClass(ByteRecordReader& reader, DrillClass& drillClass) {
 }  // namespace
 
 DecodeResult decodeDrillsStream(const std::uint8_t* data, std::size_t size,
-                                std::vector<ClassifiedDrill>& drills,
-                                std::vector<DrillClass>& drillClasses) {
+                                std::vector<ClassifiedDrill>* drills,
+                                std::vector<DrillClass>* drillClasses) {
   return guardedDecode([&] {
     ByteRecordReader reader(data, size);
     std::vector<ClassifiedDrill> decodedDrills;
@@ -48,14 +49,14 @@ DecodeResult decodeDrillsStream(const std::uint8_t* data, std::size_t size,
     const bool ok = reader.readList(decodedDrills, kMinDrillBytes, readDrill) &&
                     reader.readList(decodedClasses, kMinDrillClassBytes, readDrillClass);
     if (!ok) return DecodeResult::failure(std::string("drill lists: ") + reader.error());
-    drills = std::move(decodedDrills);
-    drillClasses = std::move(decodedClasses);
+    *drills = std::move(decodedDrills);
+    *drillClasses = std::move(decodedClasses);
     return DecodeResult::success();
   });
 }
 
-DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>& drills,
-                          std::vector<DrillClass>& drillClasses) {
+DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>* drills,
+                          std::vector<DrillClass>* drillClasses) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
     if (image.empty()) return DecodeResult::success();

@@ -13,12 +13,12 @@ namespace pcb {
 // Decodes a classified drills stream into `drills` and `drillClasses`,
 // replacing their content. On failure both are left unchanged. Never throws.
 DecodeResult decodeDrillsStream(const std::uint8_t* data, std::size_t size,
-                                std::vector<ClassifiedDrill>& drills,
-                                std::vector<DrillClass>& drillClasses);
+                                std::vector<ClassifiedDrill>* drills,
+                                std::vector<DrillClass>* drillClasses);
 
 // Reads "classified_drills.png" of the folder. The file is optional: an
 // unreadable one leaves both lists unchanged and succeeds. Never throws.
-DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>& drills,
-                          std::vector<DrillClass>& drillClasses);
+DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>* drills,
+                          std::vector<DrillClass>* drillClasses);
 
 }  // namespace pcb

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/HierarchyLayout.h"
@@ -63,7 +64,7 @@ bool readBasicInfos(ByteRecordReader& reader, std::map<std::string, BasicInfo>& 
 }  // namespace
 
 DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
-                                   PanelHierarchy& hierarchy) {
+                                   PanelHierarchy* hierarchy) {
   return guardedDecode([&] {
     ByteRecordReader reader(data, size);
     PanelHierarchy decoded;
@@ -71,12 +72,12 @@ DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
                     readBasicInfos(reader, decoded.basicInfos) &&
                     readNodeMap(reader, decoded.nodes, 1);
     if (!ok) return DecodeResult::failure(std::string("panel hierarchy: ") + reader.error());
-    hierarchy = std::move(decoded);
+    *hierarchy = std::move(decoded);
     return DecodeResult::success();
   });
 }
 
-DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy& hierarchy) {
+DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
     if (image.empty()) return DecodeResult::success();

@@ -14,10 +14,10 @@ namespace pcb {
 // deeper than hierarchylayout::kMaxNodeDepth fail the decode. On failure
 // `hierarchy` is left unchanged. Never throws.
 DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
-                                   PanelHierarchy& hierarchy);
+                                   PanelHierarchy* hierarchy);
 
 // Reads "reference_panel_hierarchy.png" of the folder; an unreadable file
 // leaves `hierarchy` unchanged and succeeds. Never throws.
-DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy& hierarchy);
+DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy);
 
 }  // namespace pcb

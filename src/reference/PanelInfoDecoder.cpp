@@ -4,6 +4,7 @@
 #include <opencv2/core.hpp>
 #include <utility>
 
+#include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/PanelInfoLayout.h"
@@ -91,7 +92,7 @@ void expandStep(const StepRecord& step, ReferenceData& record) {
 }  // namespace
 
 DecodeResult decodePanelInfoStream(const std::uint8_t* data, std::size_t size,
-                                   ReferenceData& record) {
+                                   ReferenceData* record) {
   return guardedDecode([&] {
     ByteRecordReader reader(data, size);
     float scale = 0.0f;
@@ -105,38 +106,38 @@ DecodeResult decodePanelInfoStream(const std::uint8_t* data, std::size_t size,
         reader.readList(markedPolylineGroups, layout::kCountBytes, readMarkedPolylineGroup) &&
         reader.readPolygons2f(outlines);
     if (!ok) return DecodeResult::failure(std::string("panel information: ") + reader.error());
-    record.scale = scale;
-    record.panelAux = panelAux;
-    record.regionGroups = std::move(regionGroups);
-    record.markedPolylineGroups = std::move(markedPolylineGroups);
-    record.outlines = std::move(outlines);
+    record->scale = scale;
+    record->panelAux = panelAux;
+    record->regionGroups = std::move(regionGroups);
+    record->markedPolylineGroups = std::move(markedPolylineGroups);
+    record->outlines = std::move(outlines);
     return DecodeResult::success();
   });
 }
 
 DecodeResult readStepInfoStream(const std::uint8_t* data, std::size_t size,
-                                std::vector<StepRecord>& steps) {
+                                std::vector<StepRecord>* steps) {
   DecodeResult result = guardedDecode([&] {
     ByteRecordReader reader(data, size);
-    if (!reader.readList(steps, kMinStepBytes, readStepRecord)) {
+    if (!reader.readList(*steps, kMinStepBytes, readStepRecord)) {
       return DecodeResult::failure(std::string("step list: ") + reader.error());
     }
     return DecodeResult::success();
   });
-  if (!result.ok()) steps.clear();
+  if (!result.ok()) steps->clear();
   return result;
 }
 
-DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>& steps) {
+DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps) {
   return guardedDecode([&] {
-    steps.clear();
+    steps->clear();
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kStepInfoFile));
     if (image.empty()) return DecodeResult::success();
     return withContext(kStepInfoFile, readStepInfoStream(image.data(), image.size(), steps));
   });
 }
 
-DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData& record) {
+DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* record) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (!placementsApplicable(steps[i])) {
       return DecodeResult::failure("step " + std::to_string(i) + ": bad placement matrix");
@@ -149,34 +150,34 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData& re
       to.insert(to.end(), std::make_move_iterator(from.begin()),
                 std::make_move_iterator(from.end()));
     };
-    append(record.stepPoints, expanded.stepPoints);
-    append(record.stepPolygons, expanded.stepPolygons);
-    append(record.stepCodes, expanded.stepCodes);
+    append(record->stepPoints, expanded.stepPoints);
+    append(record->stepPolygons, expanded.stepPolygons);
+    append(record->stepCodes, expanded.stepCodes);
     return DecodeResult::success();
   });
 }
 
-DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData& record) {
+DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kPanelInfoFile));
     if (image.empty()) return DecodeResult::success();
     ReferenceData decoded;
     DecodeResult result =
-        withContext(kPanelInfoFile, decodePanelInfoStream(image.data(), image.size(), decoded));
+        withContext(kPanelInfoFile, decodePanelInfoStream(image.data(), image.size(), &decoded));
     if (!result.ok()) return result;
     std::vector<StepRecord> steps;
-    result = readStepInfo(folderText, steps);
+    result = readStepInfo(folderText, &steps);
     if (!result.ok()) return result;
-    result = withContext(kStepInfoFile, expandSteps(steps, decoded));
+    result = withContext(kStepInfoFile, expandSteps(steps, &decoded));
     if (!result.ok()) return result;
-    record.scale = decoded.scale;
-    record.panelAux = decoded.panelAux;
-    record.regionGroups = std::move(decoded.regionGroups);
-    record.markedPolylineGroups = std::move(decoded.markedPolylineGroups);
-    record.outlines = std::move(decoded.outlines);
-    record.stepPoints = std::move(decoded.stepPoints);
-    record.stepPolygons = std::move(decoded.stepPolygons);
-    record.stepCodes = std::move(decoded.stepCodes);
+    record->scale = decoded.scale;
+    record->panelAux = decoded.panelAux;
+    record->regionGroups = std::move(decoded.regionGroups);
+    record->markedPolylineGroups = std::move(decoded.markedPolylineGroups);
+    record->outlines = std::move(decoded.outlines);
+    record->stepPoints = std::move(decoded.stepPoints);
+    record->stepPolygons = std::move(decoded.stepPolygons);
+    record->stepCodes = std::move(decoded.stepCodes);
     return DecodeResult::success();
   });
 }

@@ -16,28 +16,28 @@ namespace pcb {
 // after the outlines are ignored. On failure the record is left unchanged.
 // Never throws.
 DecodeResult decodePanelInfoStream(const std::uint8_t* data, std::size_t size,
-                                   ReferenceData& record);
+                                   ReferenceData* record);
 
 // Decodes a step information stream into `steps`, replacing its content.
 // On failure `steps` is emptied. Never throws.
 DecodeResult readStepInfoStream(const std::uint8_t* data, std::size_t size,
-                                std::vector<StepRecord>& steps);
+                                std::vector<StepRecord>* steps);
 
 // Reads "reference_step_info.png" of the folder; an unreadable file gives no
 // steps and success.
-DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>& steps);
+DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps);
 
 // Appends every step's points, polygons and codes, repeated over its
 // placements, to `stepPoints`, `stepPolygons` and `stepCodes` of `record`.
 // Placement 0 stands for the stored geometry and is never applied. Fails,
 // leaving the record unchanged, when a placement that has to be applied is
 // not a 2x2 or 2x3 one-channel float or double matrix. Never throws.
-DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData& record);
+DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* record);
 
 // Reads "reference_panel_info.png" and then "reference_step_info.png" of the
 // folder with the step expansion. Writes only the panel and step members of
 // `record`, and only when everything decoded. An unreadable panel file
 // writes nothing (the scale stays 0) and reads no steps. Never throws.
-DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData& record);
+DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record);
 
 }  // namespace pcb

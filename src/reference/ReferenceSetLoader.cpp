@@ -5,11 +5,12 @@
 #include <system_error>
 #include <thread>
 
-#include "api/DataFolders.h"
+#include "common/LogFile.h"
+#include "common/PathText.h"
 #include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"
-#include "loading/ChangeCheckedLoading.h"
 #include "platform/FileStatus.h"
+#include "platform/WriteTime.h"
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
@@ -32,7 +33,7 @@ constexpr const char* kKeyFiles[] = {
     "reference_window_3.png",        "reference_window_4.png",   "reference_window_5.png",
 };
 
-void log(const std::string& message) { Scribbet::put(kTag, message); }
+void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
 struct ChangeKeys {
   std::string path;
@@ -55,7 +56,7 @@ ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
   ChangeKeys keys;
   for (const std::string& path : paths) {
     keys.path += path;
-    keys.writeTime += formatWriteTime(lastWriteTimeOf(path.c_str()));
+    keys.writeTime += platform::formatWriteTime(platform::lastWriteTimeOf(path.c_str()));
   }
   return keys;
 }
@@ -87,7 +88,7 @@ void logFailures(const std::vector<DecodeFailure>& failures) {
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
   try {
     std::string version;
-    const DecodeResult versionRead = readVersionText(folderText, version);
+    const DecodeResult versionRead = readVersionText(folderText, &version);
     if (!versionRead.ok()) {
       logFailures({{"the version file", versionRead.reason()}});
       return false;
@@ -139,7 +140,7 @@ void removeClosingControlPoints(ReferenceData* record) {
 std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
                                               ReferenceData* record) {
   clearRecord(record);
-  const DecodeResult versionRead = readVersionText(folderText, record->version);
+  const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
 
   // One failure list per decoder, so the threads never share a container.
@@ -147,20 +148,20 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder("the window files",
-                   [&] { return decodeWindows(folderText, *record); }, &windows);
+                   [&] { return decodeWindows(folderText, record); }, &windows);
       },
       [&] {
         runDecoder("reference_panel_info.png or reference_step_info.png",
-                   [&] { return decodePanelInfo(folderText, *record); }, &panel);
+                   [&] { return decodePanelInfo(folderText, record); }, &panel);
       },
       [&] {
         runDecoder("classified_drills.png",
-                   [&] { return decodeDrills(folderText, record->drills, record->drillClasses); },
+                   [&] { return decodeDrills(folderText, &record->drills, &record->drillClasses); },
                    &drills);
       },
       [&] {
         runDecoder("reference_panel_hierarchy.png",
-                   [&] { return decodeHierarchy(folderText, record->hierarchy); }, &hierarchy);
+                   [&] { return decodeHierarchy(folderText, &record->hierarchy); }, &hierarchy);
       },
   };
   std::vector<std::thread> threads;
@@ -210,7 +211,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // loaded: the next call decodes it again.
   stamp.loaded = true;
   try {
-    convert(record, panelImage, geometry);
+    convertReferenceGeometry(record, panelImage, geometry);
     labelLineComponents(panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;

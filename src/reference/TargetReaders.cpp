@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/TargetLayout.h"
@@ -40,7 +40,7 @@ bool readCcdTargetSet(ByteRecordReader& reader, CcdTargetSet& set) {
 
 // Opens the file and decodes it with `decode` into `value`.
 template <class Value, class Decode>
-DecodeResult readTargetFile(const std::string& pathText, Value& value, Decode decode) {
+DecodeResult readTargetFile(const std::string& pathText, Value* value, Decode decode) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(pathText);
     if (image.empty()) return DecodeResult::failure("unreadable image");
@@ -51,47 +51,47 @@ DecodeResult readTargetFile(const std::string& pathText, Value& value, Decode de
 }  // namespace
 
 DecodeResult decodeTargetRecords(const std::uint8_t* data, std::size_t size,
-                                 std::vector<TargetRecord>& targets) {
+                                 std::vector<TargetRecord>* targets) {
   return guardedDecode([&] {
     ByteRecordReader reader(data, size);
     std::vector<TargetRecord> decoded;
     if (!reader.readList(decoded, kMinTargetRecordBytes, readTargetRecord)) {
       return DecodeResult::failure(std::string("target list: ") + reader.error());
     }
-    targets = std::move(decoded);
+    *targets = std::move(decoded);
     return DecodeResult::success();
   });
 }
 
-DecodeResult decodeCcdTargets(const std::uint8_t* data, std::size_t size, CcdTargetSet& targets) {
+DecodeResult decodeCcdTargets(const std::uint8_t* data, std::size_t size, CcdTargetSet* targets) {
   return guardedDecode([&] {
     ByteRecordReader reader(data, size);
     CcdTargetSet decoded;
     if (!readCcdTargetSet(reader, decoded)) {
       return DecodeResult::failure(std::string("ccd target set: ") + reader.error());
     }
-    targets = std::move(decoded);
+    *targets = std::move(decoded);
     return DecodeResult::success();
   });
 }
 
 DecodeResult readTargetRecordsFile(const std::string& pathText,
-                                   std::vector<TargetRecord>& targets) {
+                                   std::vector<TargetRecord>* targets) {
   return readTargetFile(pathText, targets, decodeTargetRecords);
 }
 
-DecodeResult readCcdTargetsFile(const std::string& pathText, CcdTargetSet& targets) {
+DecodeResult readCcdTargetsFile(const std::string& pathText, CcdTargetSet* targets) {
   return readTargetFile(pathText, targets, decodeCcdTargets);
 }
 
 bool readTargetRecords(const char* pathText, void* target) {
   auto& member = *static_cast<Stamped<std::vector<TargetRecord>>*>(target);
-  return guardedDecode([&] { return readTargetRecordsFile(pathText, member.value); }).ok();
+  return guardedDecode([&] { return readTargetRecordsFile(pathText, &member.value); }).ok();
 }
 
 bool readCcdTargets(const char* pathText, void* target) {
   auto& member = *static_cast<Stamped<CcdTargetSet>*>(target);
-  return guardedDecode([&] { return readCcdTargetsFile(pathText, member.value); }).ok();
+  return guardedDecode([&] { return readCcdTargetsFile(pathText, &member.value); }).ok();
 }
 
 }  // namespace pcb

@@ -13,16 +13,16 @@ namespace pcb {
 // Decodes a target list stream into `targets`, replacing its content only
 // when the whole stream decoded. Never throws.
 DecodeResult decodeTargetRecords(const std::uint8_t* data, std::size_t size,
-                                 std::vector<TargetRecord>& targets);
+                                 std::vector<TargetRecord>* targets);
 
 // Decodes a CCD target stream into `targets`, replacing its content only
 // when the whole stream decoded. Never throws.
-DecodeResult decodeCcdTargets(const std::uint8_t* data, std::size_t size, CcdTargetSet& targets);
+DecodeResult decodeCcdTargets(const std::uint8_t* data, std::size_t size, CcdTargetSet* targets);
 
 // File forms: the file named by the path text. An unreadable file fails with
 // "unreadable image" and, like every failure, leaves `targets` unchanged.
-DecodeResult readTargetRecordsFile(const std::string& pathText, std::vector<TargetRecord>& targets);
-DecodeResult readCcdTargetsFile(const std::string& pathText, CcdTargetSet& targets);
+DecodeResult readTargetRecordsFile(const std::string& pathText, std::vector<TargetRecord>* targets);
+DecodeResult readCcdTargetsFile(const std::string& pathText, CcdTargetSet* targets);
 
 // Readers for the change-checked loading. `target` is the address of a
 // Stamped<std::vector<TargetRecord>> (readTargetRecords) or of a

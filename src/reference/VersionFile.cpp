@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/VersionLayout.h"
@@ -20,7 +21,7 @@ int compareNumber(int value, int accepted) {
 }  // namespace
 
 DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
-                                 std::string& versionText) {
+                                 std::string* versionText) {
   return guardedDecode([&] {
     ByteRecordReader reader(data, size);
     std::int32_t major = 0;
@@ -29,16 +30,16 @@ DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
     if (!reader.readI32(major) || !reader.readI32(minor) || !reader.readI32(patch)) {
       return DecodeResult::failure(std::string("version: ") + reader.error());
     }
-    versionText = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    *versionText = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
     return DecodeResult::success();
   });
 }
 
-DecodeResult readVersionText(const std::string& folderText, std::string& versionText) {
+DecodeResult readVersionText(const std::string& folderText, std::string* versionText) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
     if (image.empty()) {
-      versionText = kUnreadableVersion;
+      *versionText = kUnreadableVersion;
       return DecodeResult::success();
     }
     return withContext(kFile, decodeVersionStream(image.data(), image.size(), versionText));

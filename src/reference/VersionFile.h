@@ -12,12 +12,12 @@ namespace pcb {
 // by "." ("3.19.2", "-1.0.4"). On failure `versionText` is unchanged. Never
 // throws.
 DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
-                                 std::string& versionText);
+                                 std::string* versionText);
 
 // Reads "reference_version_info.png" of the folder. An unreadable file gives
 // "0.0.0" and succeeds; a stream shorter than three numbers fails. Never
 // throws.
-DecodeResult readVersionText(const std::string& folderText, std::string& versionText);
+DecodeResult readVersionText(const std::string& folderText, std::string* versionText);
 
 // Compares a version text ("%d.%d.%d") with the accepted format "V3.19.x":
 // -1 when older (major below 3, or 3 with minor below 19), +1 when newer,

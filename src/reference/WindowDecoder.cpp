@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/ParallelLoop.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/WindowLayout.h"
@@ -44,7 +45,7 @@ bool readWindow(ByteRecordReader& reader, ReferenceWindow& window) {
          reader.readList(window.features, kMinFeatureBytes, readWindowFeature);
 }
 
-DecodeResult decodeWindowFile(const std::string& pathText, std::vector<ReferenceWindow>& windows) {
+DecodeResult decodeWindowFile(const std::string& pathText, std::vector<ReferenceWindow>* windows) {
   const ByteRecordImage image = ByteRecordImage::open(pathText);
   if (image.empty()) return DecodeResult::success();
   return decodeWindowList(image.data(), image.size(), windows);
@@ -52,19 +53,18 @@ DecodeResult decodeWindowFile(const std::string& pathText, std::vector<Reference
 
 // Moves the lists, in file order, into one list sized once.
 void mergeWindowLists(std::array<std::vector<ReferenceWindow>, kFileCount>& lists,
-                      std::vector<ReferenceWindow>& merged) {
+                      std::vector<ReferenceWindow>* merged) {
   std::array<std::size_t, kFileCount> begins{};
   std::size_t total = 0;
   for (int i = 0; i < kFileCount; ++i) {
     begins[i] = total;
     total += lists[i].size();
   }
-  merged.clear();
-  merged.resize(total);
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < kFileCount; ++i) {
-    std::move(lists[i].begin(), lists[i].end(), merged.begin() + begins[i]);
-  }
+  merged->clear();
+  merged->resize(total);
+  parallelFor(kFileCount, [&](int i) {
+    std::move(lists[i].begin(), lists[i].end(), merged->begin() + begins[i]);
+  });
 }
 
 }  // namespace
@@ -74,36 +74,35 @@ std::string windowFilePath(const std::string& folderText, int index) {
 }
 
 DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
-                              std::vector<ReferenceWindow>& windows) {
+                              std::vector<ReferenceWindow>* windows) {
   DecodeResult result = guardedDecode([&] {
     ByteRecordReader reader(data, size);
-    if (!reader.readList(windows, kMinWindowBytes, readWindow)) {
+    if (!reader.readList(*windows, kMinWindowBytes, readWindow)) {
       return DecodeResult::failure(std::string("window list: ") + reader.error());
     }
     return DecodeResult::success();
   });
-  if (!result.ok()) windows.clear();
+  if (!result.ok()) windows->clear();
   return result;
 }
 
-DecodeResult decodeWindows(const std::string& folderText, ReferenceData& record) {
+DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record) {
   return guardedDecode([&] {
-    record.windows.clear();
+    record->windows.clear();
     std::array<std::vector<ReferenceWindow>, kFileCount> lists;
     std::vector<DecodeResult> results(kFileCount, DecodeResult::success());
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < kFileCount; ++i) {
-      // Each iteration owns list i and result i; nothing may leave the region.
+    parallelFor(kFileCount, [&](int i) {
+      // Each iteration owns list i and result i.
       results[i] = guardedDecode([&] {
         const std::string path = windowFilePath(folderText, i);
         return withContext(kFileStem + std::to_string(i) + kFileExtension,
-                           decodeWindowFile(path, lists[i]));
+                           decodeWindowFile(path, &lists[i]));
       });
-    }
+    });
     for (const DecodeResult& result : results) {
       if (!result.ok()) return result;
     }
-    mergeWindowLists(lists, record.windows);
+    mergeWindowLists(lists, &record->windows);
     return DecodeResult::success();
   });
 }

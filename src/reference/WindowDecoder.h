@@ -18,12 +18,12 @@ std::string windowFilePath(const std::string& folderText, int index);
 // `windows`, replacing its content. On failure `windows` is emptied.
 // Never throws.
 DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
-                              std::vector<ReferenceWindow>& windows);
+                              std::vector<ReferenceWindow>* windows);
 
 // Decodes the six window files as a parallel loop and stores their windows
 // in `record.windows`, file 0 first. An unreadable file contributes no
 // windows; a malformed one fails the decode and leaves `record.windows`
 // empty. Writes only `record.windows`; never throws.
-DecodeResult decodeWindows(const std::string& folderText, ReferenceData& record);
+DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record);
 
 }  // namespace pcb

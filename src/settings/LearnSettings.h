@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "settings/Param.h"
 
 // The parameters of learn stage one, read from "PCBLearnSettings.json". Every

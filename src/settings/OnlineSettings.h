@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "settings/CriterionRecords.h"
 #include "settings/Param.h"
 

@@ -7,7 +7,7 @@
 #include <opencv2/core/types.hpp>
 #include <vector>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "settings/SpareStageBlock.h"
 
 // The colour mode learnt by stage two, named in the file by its text.

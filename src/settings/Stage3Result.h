@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/core/types.hpp>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "settings/SpareStageBlock.h"
 
 // Result of learn stage three (registration) for one camera, read from

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "api/PCBOfflineDataImpl.h"
 #include "support/TempFolder.h"
 
 namespace pcb {

@@ -25,7 +25,7 @@ TEST(ConvertTest, AnEmptyRecordGivesEmptyListsAndAPlainValueImage) {
   ReferenceData record;
   record.scale = 2.0f;
   ReferenceGeometry geometry;
-  pcb::convert(record, panel(8, 6), &geometry);
+  pcb::convertReferenceGeometry(record, panel(8, 6), &geometry);
   EXPECT_EQ(2.0f, geometry.scale);
   EXPECT_EQ(2.0f / 25.4f, geometry.scalePerMm);
   EXPECT_TRUE(geometry.regionMasks.empty());
@@ -91,7 +91,7 @@ TEST(ConvertTest, ExclusionPolygonsCutHolesRoundedToEven) {
   record.outlines = {
       square(2.5f, 2.5f, 4.5f, 4.5f), square(22, 22, 24, 24), {{-0.7f, 0}, {-0.7f, 9}}};
   ReferenceGeometry geometry;
-  pcb::convert(record, panel(50, 50), &geometry);
+  pcb::convertReferenceGeometry(record, panel(50, 50), &geometry);
   ASSERT_EQ(3u, geometry.regionMasks.size());
   const cv::Mat& first = geometry.regionMasks[0].mask;
   EXPECT_EQ(0, at(first, 2, 2));
@@ -126,7 +126,7 @@ TEST(ConvertTest, MarkedPolylinesPaintTheValueImage) {
     record.scale = 1.0f;
     record.markedPolylineGroups = {{{c.mark, square(1, 1, 3, 3)}}};
     ReferenceGeometry geometry;
-    pcb::convert(record, panel(6, 6), &geometry);
+    pcb::convertReferenceGeometry(record, panel(6, 6), &geometry);
     EXPECT_EQ(c.value, at(geometry.valueImage, 2, 2));
     EXPECT_EQ(128, at(geometry.valueImage, 5, 5));
   }
@@ -141,7 +141,7 @@ TEST(ConvertTest, MarkedPolylinesAddAHalfAndTruncateAndLaterItemsWin) {
       {{3, square(2, 6, 4, 8)}},
   };
   ReferenceGeometry geometry;
-  pcb::convert(record, panel(10, 10), &geometry);
+  pcb::convertReferenceGeometry(record, panel(10, 10), &geometry);
   const cv::Mat& v = geometry.valueImage;
   EXPECT_EQ(129, at(v, 0, 2));
   EXPECT_EQ(128, at(v, 1, 2));
@@ -164,7 +164,7 @@ TEST(ConvertTest, StepPointsAndPolygonsAreScaled) {
   record.stepPoints = {{a}, {}, {b, a}};
   record.stepPolygons = {{{1, 1}, {2, 3}}, {}};
   ReferenceGeometry geometry;
-  pcb::convert(record, panel(4, 4), &geometry);
+  pcb::convertReferenceGeometry(record, panel(4, 4), &geometry);
   ASSERT_EQ(3u, geometry.stepPoints.size());
   EXPECT_EQ(7, geometry.stepPoints[0].kind);
   EXPECT_EQ(2.0f, geometry.stepPoints[0].x);
@@ -209,7 +209,7 @@ ReferenceData fullRecord(int windows) {
 
 TEST(ConvertTest, WindowsAreConvertedIntoTheirOwnPlaces) {
   ReferenceGeometry geometry;
-  pcb::convert(fullRecord(100), panel(10, 10), &geometry);
+  pcb::convertReferenceGeometry(fullRecord(100), panel(10, 10), &geometry);
   ASSERT_EQ(100u, geometry.windows.size());
   for (std::uint32_t i = 0; i < 100; ++i) {
     EXPECT_EQ(i, geometry.windows[i].id);
@@ -220,7 +220,7 @@ TEST(ConvertTest, WindowsAreConvertedIntoTheirOwnPlaces) {
 TEST(ConvertTest, ASecondConversionReplacesEverything) {
   pcbtest::ScopedWorkingFolder folder;
   ReferenceGeometry geometry;
-  pcb::convert(fullRecord(3), panel(10, 10), &geometry);
+  pcb::convertReferenceGeometry(fullRecord(3), panel(10, 10), &geometry);
   ASSERT_EQ(3u, geometry.windows.size());
   ASSERT_EQ(2u, geometry.regionMasks.size());
   ASSERT_EQ(1u, geometry.regionTemplates.size());
@@ -233,7 +233,7 @@ TEST(ConvertTest, ASecondConversionReplacesEverything) {
   smaller.scale = 1.0f;
   smaller.windows.resize(1);
   smaller.stepPolygons = {{{1, 1}, {2, 2}, {3, 3}}};
-  pcb::convert(smaller, panel(5, 5), &geometry);
+  pcb::convertReferenceGeometry(smaller, panel(5, 5), &geometry);
   EXPECT_EQ(1u, geometry.windows.size());
   EXPECT_TRUE(geometry.windows[0].lines.lines.empty());
   EXPECT_TRUE(geometry.regionMasks.empty());
@@ -254,7 +254,7 @@ TEST(ConvertTest, AnErrorInsideARegionMaskIsRaisedAfterTheLoop) {
   record.regionGroups.resize(8, {square(0, 0, 3, 3)});
   record.regionGroups[5].push_back({});
   ReferenceGeometry geometry;
-  EXPECT_THROW(pcb::convert(record, panel(10, 10), &geometry), cv::Exception);
+  EXPECT_THROW(pcb::convertReferenceGeometry(record, panel(10, 10), &geometry), cv::Exception);
 }
 
 TEST(ConvertTest, AHierarchyTransformThatIsNotTwoByThreeLeavesTheConversion) {
@@ -262,7 +262,7 @@ TEST(ConvertTest, AHierarchyTransformThatIsNotTwoByThreeLeavesTheConversion) {
   ReferenceData record = fullRecord(1);
   record.hierarchy.nodes["pad"][0].transform = cv::Mat::eye(3, 3, CV_64F);
   ReferenceGeometry geometry;
-  EXPECT_THROW(pcb::convert(record, panel(10, 10), &geometry), cv::Exception);
+  EXPECT_THROW(pcb::convertReferenceGeometry(record, panel(10, 10), &geometry), cv::Exception);
 }
 
 }  // namespace

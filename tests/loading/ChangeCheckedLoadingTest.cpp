@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/WriteTime.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -69,7 +70,7 @@ TEST_F(ChangeCheckedLoadingTest, FirstLoadReadsAndAnUnchangedLoadedFileIsSkipped
   EXPECT_EQ(newMessages(), (std::vector<std::string>{startLine_, "load success"}));
   EXPECT_TRUE(stamp_.loaded);
   EXPECT_EQ(stamp_.path, path_);
-  EXPECT_EQ(stamp_.writeTime, formatWriteTime(lastWriteTimeOf(path_.c_str())));
+  EXPECT_EQ(stamp_.writeTime, platform::formatWriteTime(platform::lastWriteTimeOf(path_.c_str())));
   EXPECT_EQ(stamp_.writeTime.size(), 19u);
 
   ASSERT_TRUE(load());
@@ -153,11 +154,6 @@ TEST_F(ChangeCheckedLoadingTest, AStampOfAnotherPathMakesTheFileBeReadAgain) {
   ASSERT_TRUE(load());
   EXPECT_EQ(target_.calls, 2);
   EXPECT_EQ(stamp_.path, path_);
-}
-
-TEST(FormatWriteTimeTest, FormatsLocalTimeAndNamesTimesItCannotConvert) {
-  EXPECT_EQ(formatWriteTime(0).size(), 19u);
-  EXPECT_EQ(formatWriteTime(INT64_MAX), "invalid time 9223372036854775807");
 }
 
 

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"

@@ -39,7 +39,7 @@ TEST(DrillDecoderTest, ListsRoundTrip) {
   const Bytes stream = pcbtest::drillsStream({sampleDrill()}, {sampleClass(), DrillClass()});
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
-  ASSERT_TRUE(decodeDrillsStream(stream.data(), stream.size(), drills, classes).ok());
+  ASSERT_TRUE(decodeDrillsStream(stream.data(), stream.size(), &drills, &classes).ok());
   ASSERT_EQ(drills.size(), 1u);
   ASSERT_EQ(classes.size(), 2u);
   EXPECT_EQ(drills[0].id, 42u);
@@ -51,7 +51,7 @@ TEST(DrillDecoderTest, TwoZeroCountsGiveEmptyLists) {
   const Bytes stream = ByteRecordWriter().count(0).count(0).bytes();
   std::vector<ClassifiedDrill> drills(2);
   std::vector<DrillClass> classes(2);
-  ASSERT_TRUE(decodeDrillsStream(stream.data(), stream.size(), drills, classes).ok());
+  ASSERT_TRUE(decodeDrillsStream(stream.data(), stream.size(), &drills, &classes).ok());
   EXPECT_TRUE(drills.empty());
   EXPECT_TRUE(classes.empty());
 }
@@ -62,7 +62,7 @@ TEST(DrillDecoderTest, FlagWordSevenReadsTrue) {
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
   ASSERT_TRUE(
-      decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), drills, classes).ok());
+      decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), &drills, &classes).ok());
   EXPECT_TRUE(drills.at(0).flag);
   EXPECT_EQ(drills[0].attr2, 3u);
 }
@@ -75,7 +75,7 @@ TEST(DrillDecoderTest, ClassWithoutCirclesOrShapesEndsAfterItsCounts) {
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
   ASSERT_TRUE(
-      decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), drills, classes).ok());
+      decodeDrillsStream(writer.bytes().data(), writer.bytes().size(), &drills, &classes).ok());
   ASSERT_EQ(classes.size(), 2u);
   EXPECT_TRUE(classes[0].circles.empty());
   EXPECT_TRUE(classes[0].shapes.empty());
@@ -100,7 +100,7 @@ TEST(DrillDecoderTest, MalformedStreamsFailAndLeaveTheListsAlone) {
     SCOPED_TRACE(c.name);
     std::vector<ClassifiedDrill> drills(1);
     std::vector<DrillClass> classes(1);
-    EXPECT_FALSE(decodeDrillsStream(c.stream.data(), c.stream.size(), drills, classes).ok());
+    EXPECT_FALSE(decodeDrillsStream(c.stream.data(), c.stream.size(), &drills, &classes).ok());
     EXPECT_EQ(drills.size(), 1u);
     EXPECT_EQ(classes.size(), 1u);
   }
@@ -109,7 +109,7 @@ TEST(DrillDecoderTest, MalformedStreamsFailAndLeaveTheListsAlone) {
     const Bytes prefix = pcbtest::truncated(valid, length);
     std::vector<ClassifiedDrill> drills;
     std::vector<DrillClass> classes;
-    EXPECT_FALSE(decodeDrillsStream(prefix.data(), prefix.size(), drills, classes).ok());
+    EXPECT_FALSE(decodeDrillsStream(prefix.data(), prefix.size(), &drills, &classes).ok());
   }
 }
 
@@ -117,11 +117,11 @@ TEST(DrillDecoderTest, MissingFileIsNoFailure) {
   pcbtest::TempFolder folder;
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
-  EXPECT_TRUE(decodeDrills(pcbtest::pathTextOf(folder.path()), drills, classes).ok());
+  EXPECT_TRUE(decodeDrills(pcbtest::pathTextOf(folder.path()), &drills, &classes).ok());
   EXPECT_TRUE(drills.empty());
   pcbtest::writeByteRecordImage(folder.file("classified_drills.png"),
                                 pcbtest::drillsStream({sampleDrill()}, {}));
-  ASSERT_TRUE(decodeDrills(pcbtest::pathTextOf(folder.path()), drills, classes).ok());
+  ASSERT_TRUE(decodeDrills(pcbtest::pathTextOf(folder.path()), &drills, &classes).ok());
   EXPECT_EQ(drills.size(), 1u);
 }
 

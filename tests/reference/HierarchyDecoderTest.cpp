@@ -47,7 +47,7 @@ Bytes nestedStream(int depth) {
 TEST(HierarchyDecoderTest, TreeRoundTrips) {
   const Bytes stream = pcbtest::hierarchyStream(sampleHierarchy());
   PanelHierarchy hierarchy;
-  ASSERT_TRUE(decodeHierarchyStream(stream.data(), stream.size(), hierarchy).ok());
+  ASSERT_TRUE(decodeHierarchyStream(stream.data(), stream.size(), &hierarchy).ok());
   EXPECT_EQ(pcbtest::hierarchyStream(hierarchy), stream);
   const HierarchyNode& board = hierarchy.nodes.at("board").at(0);
   EXPECT_EQ(board.transform.at<double>(1, 2), 6.0);
@@ -60,7 +60,7 @@ TEST(HierarchyDecoderTest, HeadAndTwoZeroCountsGiveEmptyMaps) {
   const Bytes stream = nestedStream(0);
   ASSERT_EQ(stream.size(), 24u);
   PanelHierarchy hierarchy = sampleHierarchy();
-  ASSERT_TRUE(decodeHierarchyStream(stream.data(), stream.size(), hierarchy).ok());
+  ASSERT_TRUE(decodeHierarchyStream(stream.data(), stream.size(), &hierarchy).ok());
   EXPECT_TRUE(hierarchy.basicInfos.empty());
   EXPECT_TRUE(hierarchy.nodes.empty());
 }
@@ -76,7 +76,7 @@ TEST(HierarchyDecoderTest, RepeatedKeyKeepsItsLastOccurrence) {
   writer.string("a").count(0);
   writer.string("b").count(1).u32(3).string("b3").box({}).matrix(cv::Mat()).count(0);
   PanelHierarchy hierarchy;
-  ASSERT_TRUE(decodeHierarchyStream(writer.bytes().data(), writer.bytes().size(), hierarchy).ok());
+  ASSERT_TRUE(decodeHierarchyStream(writer.bytes().data(), writer.bytes().size(), &hierarchy).ok());
   ASSERT_EQ(hierarchy.basicInfos.size(), 1u);
   const BasicInfo& info = hierarchy.basicInfos.at("r");
   EXPECT_EQ(info.text, "second");
@@ -91,14 +91,14 @@ TEST(HierarchyDecoderTest, RepeatedKeyKeepsItsLastOccurrence) {
 TEST(HierarchyDecoderTest, NestingBeyondTheLimitFails) {
   const Bytes atLimit = nestedStream(hierarchylayout::kMaxNodeDepth);
   PanelHierarchy hierarchy;
-  EXPECT_TRUE(decodeHierarchyStream(atLimit.data(), atLimit.size(), hierarchy).ok());
+  EXPECT_TRUE(decodeHierarchyStream(atLimit.data(), atLimit.size(), &hierarchy).ok());
   const Bytes tooDeep = nestedStream(hierarchylayout::kMaxNodeDepth + 1);
   PanelHierarchy untouched;
-  const DecodeResult result = decodeHierarchyStream(tooDeep.data(), tooDeep.size(), untouched);
+  const DecodeResult result = decodeHierarchyStream(tooDeep.data(), tooDeep.size(), &untouched);
   EXPECT_EQ(result.reason(), "panel hierarchy: hierarchy nested too deep");
   EXPECT_TRUE(untouched.nodes.empty());
   const Bytes farTooDeep = nestedStream(100000);
-  EXPECT_FALSE(decodeHierarchyStream(farTooDeep.data(), farTooDeep.size(), untouched).ok());
+  EXPECT_FALSE(decodeHierarchyStream(farTooDeep.data(), farTooDeep.size(), &untouched).ok());
 }
 
 TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
@@ -119,7 +119,7 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PanelHierarchy hierarchy;
-    EXPECT_FALSE(decodeHierarchyStream(c.stream.data(), c.stream.size(), hierarchy).ok());
+    EXPECT_FALSE(decodeHierarchyStream(c.stream.data(), c.stream.size(), &hierarchy).ok());
   }
   std::int32_t type = 0;  // the offset above must hit the first transform's type
   std::memcpy(&type, valid.data() + matrixType, 4);
@@ -128,18 +128,18 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(valid, length);
     PanelHierarchy hierarchy;
-    EXPECT_FALSE(decodeHierarchyStream(prefix.data(), prefix.size(), hierarchy).ok());
+    EXPECT_FALSE(decodeHierarchyStream(prefix.data(), prefix.size(), &hierarchy).ok());
   }
 }
 
 TEST(HierarchyDecoderTest, UnreadableFileLeavesHierarchyEmpty) {
   pcbtest::TempFolder folder;
   PanelHierarchy hierarchy;
-  EXPECT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), hierarchy).ok());
+  EXPECT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_TRUE(hierarchy.nodes.empty());
   pcbtest::writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
                                 pcbtest::hierarchyStream(sampleHierarchy()));
-  ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), hierarchy).ok());
+  ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_EQ(hierarchy.nodes.size(), 1u);
 }
 

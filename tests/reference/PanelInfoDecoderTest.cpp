@@ -46,7 +46,7 @@ StepRecord sampleStep() {
 TEST(PanelInfoDecoderTest, PanelStreamRoundTrips) {
   const Bytes stream = pcbtest::panelInfoStream(samplePanel());
   ReferenceData record;
-  ASSERT_TRUE(decodePanelInfoStream(stream.data(), stream.size(), record).ok());
+  ASSERT_TRUE(decodePanelInfoStream(stream.data(), stream.size(), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
   EXPECT_EQ(record.panelAux, 0x01020304u);
   EXPECT_EQ(static_cast<std::int32_t>(record.markedPolylineGroups.at(0).at(0).mark), -3);
@@ -56,7 +56,7 @@ TEST(PanelInfoDecoderTest, PanelStreamRoundTrips) {
 TEST(PanelInfoDecoderTest, StepStreamRoundTrips) {
   const Bytes stream = pcbtest::stepInfoStream({sampleStep(), StepRecord()});
   std::vector<StepRecord> steps;
-  ASSERT_TRUE(readStepInfoStream(stream.data(), stream.size(), steps).ok());
+  ASSERT_TRUE(readStepInfoStream(stream.data(), stream.size(), &steps).ok());
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0].points[0].extra[3], 4.0f);
   EXPECT_EQ(steps[0].extents[0][15], 16);
@@ -65,7 +65,7 @@ TEST(PanelInfoDecoderTest, StepStreamRoundTrips) {
 
 TEST(PanelInfoDecoderTest, StepExpandsOverItsPlacements) {
   ReferenceData record;
-  ASSERT_TRUE(expandSteps({sampleStep()}, record).ok());
+  ASSERT_TRUE(expandSteps({sampleStep()}, &record).ok());
   ASSERT_EQ(record.stepPoints.size(), 3u);
   EXPECT_EQ(record.stepPolygons.size(), 3u);
   EXPECT_EQ(record.stepCodes.size(), 12u);
@@ -90,7 +90,7 @@ TEST(PanelInfoDecoderTest, ExpansionKeepsStepOrderThenPlacementOrder) {
   second.polygons = {{{5, 0}}};
   second.placements = {affine(0, 0), affine(0, 100)};
   ReferenceData record;
-  ASSERT_TRUE(expandSteps({first, second}, record).ok());
+  ASSERT_TRUE(expandSteps({first, second}, &record).ok());
 
   std::vector<float> pointXs;
   std::vector<float> pointYs;
@@ -127,7 +127,7 @@ TEST(PanelInfoDecoderTest, ExpansionCountsFollowPlacementsAndGeometry) {
     if (!c.points) step.points.clear();
     step.placements.resize(c.placements);
     ReferenceData record;
-    ASSERT_TRUE(expandSteps({step}, record).ok());
+    ASSERT_TRUE(expandSteps({step}, &record).ok());
     EXPECT_EQ(record.stepPoints.size(), c.pointArrays);
     EXPECT_EQ(record.stepPolygons.size(), c.polygons);
     EXPECT_EQ(record.stepCodes.size(), c.codes);
@@ -139,7 +139,7 @@ TEST(PanelInfoDecoderTest, LinearFloatPlacementIsApplied) {
   step.points = {stepPoint(2, 3)};
   step.placements = {cv::Mat(), (cv::Mat_<float>(2, 2) << 0, -1, 1, 0)};
   ReferenceData record;
-  ASSERT_TRUE(expandSteps({step}, record).ok());
+  ASSERT_TRUE(expandSteps({step}, &record).ok());
   EXPECT_EQ(record.stepPoints.at(1).at(0).x, -3.0f);
   EXPECT_EQ(record.stepPoints.at(1).at(0).y, 2.0f);
 }
@@ -161,7 +161,7 @@ TEST(PanelInfoDecoderTest, PlacementThatCannotMapPointsFailsTheExpansion) {
     StepRecord step = sampleStep();
     step.placements = {affine(0, 0), c.placement};
     ReferenceData record;
-    const DecodeResult result = expandSteps({step}, record);
+    const DecodeResult result = expandSteps({step}, &record);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.reason(), "step 0: bad placement matrix");
     EXPECT_TRUE(record.stepPoints.empty());
@@ -173,7 +173,7 @@ TEST(PanelInfoDecoderTest, PlacementZeroIsNeverApplied) {
   StepRecord step = sampleStep();
   step.placements = {cv::Mat::zeros(3, 3, CV_8U)};
   ReferenceData record;
-  EXPECT_TRUE(expandSteps({step}, record).ok());
+  EXPECT_TRUE(expandSteps({step}, &record).ok());
   EXPECT_EQ(record.stepPoints.size(), 1u);
 }
 
@@ -184,7 +184,7 @@ TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
   pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
                                 pcbtest::stepInfoStream({sampleStep()}));
   ReferenceData record;
-  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), record).ok());
+  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
   EXPECT_EQ(record.outlines.size(), 1u);
   EXPECT_EQ(record.stepPoints.size(), 3u);
@@ -196,7 +196,7 @@ TEST(PanelInfoDecoderTest, UnreadablePanelFileWritesNothing) {
   pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
                                 pcbtest::stepInfoStream({sampleStep()}));
   ReferenceData record;
-  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), record).ok());
+  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 0.0f);
   EXPECT_TRUE(record.stepPoints.empty());
 }
@@ -206,7 +206,7 @@ TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {
   pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
                                 pcbtest::panelInfoStream(samplePanel()));
   ReferenceData record;
-  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), record).ok());
+  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
   EXPECT_TRUE(record.stepPoints.empty());
   EXPECT_TRUE(record.stepCodes.empty());
@@ -219,7 +219,7 @@ TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
   pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
                                 ByteRecordWriter().i32(-2).bytes());
   ReferenceData record;
-  const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), record);
+  const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
   EXPECT_EQ(result.reason(), "reference_step_info.png: step list: negative count");
   EXPECT_EQ(record.scale, 0.0f);
   EXPECT_TRUE(record.outlines.empty());
@@ -231,7 +231,7 @@ TEST(PanelInfoDecoderTest, EveryTruncatedPrefixFails) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(panel, length);
     ReferenceData record;
-    EXPECT_FALSE(decodePanelInfoStream(prefix.data(), prefix.size(), record).ok());
+    EXPECT_FALSE(decodePanelInfoStream(prefix.data(), prefix.size(), &record).ok());
     EXPECT_EQ(record.scale, 0.0f);
   }
   const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
@@ -239,7 +239,7 @@ TEST(PanelInfoDecoderTest, EveryTruncatedPrefixFails) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(steps, length);
     std::vector<StepRecord> decoded;
-    EXPECT_FALSE(readStepInfoStream(prefix.data(), prefix.size(), decoded).ok());
+    EXPECT_FALSE(readStepInfoStream(prefix.data(), prefix.size(), &decoded).ok());
     EXPECT_TRUE(decoded.empty());
   }
 }
@@ -262,7 +262,7 @@ TEST(PanelInfoDecoderTest, MalformedCountsFail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<StepRecord> decoded;
-    EXPECT_FALSE(readStepInfoStream(c.stream.data(), c.stream.size(), decoded).ok());
+    EXPECT_FALSE(readStepInfoStream(c.stream.data(), c.stream.size(), &decoded).ok());
   }
 }
 

@@ -14,10 +14,10 @@ namespace {
 // Runs every reference decoder over one folder into one record.
 DecodeResult decodeFolder(const std::string& folderText, ReferenceData& record) {
   for (const DecodeResult& result :
-       {readVersionText(folderText, record.version), decodeWindows(folderText, record),
-        decodePanelInfo(folderText, record),
-        decodeDrills(folderText, record.drills, record.drillClasses),
-        decodeHierarchy(folderText, record.hierarchy)}) {
+       {readVersionText(folderText, &record.version), decodeWindows(folderText, &record),
+        decodePanelInfo(folderText, &record),
+        decodeDrills(folderText, &record.drills, &record.drillClasses),
+        decodeHierarchy(folderText, &record.hierarchy)}) {
     if (!result.ok()) return result;
   }
   return DecodeResult::success();

@@ -56,39 +56,39 @@ std::vector<DecoderCase> decoderCases() {
   std::vector<DecoderCase> cases;
   cases.push_back({"windows", pcbtest::windowFileStream({window}), [](auto data, auto size) {
                      std::vector<ReferenceWindow> out;
-                     return decodeWindowList(data, size, out);
+                     return decodeWindowList(data, size, &out);
                    }});
   cases.push_back({"panel", pcbtest::panelInfoStream(panel), [](auto data, auto size) {
                      ReferenceData out;
-                     return decodePanelInfoStream(data, size, out);
+                     return decodePanelInfoStream(data, size, &out);
                    }});
   cases.push_back({"steps", pcbtest::stepInfoStream({step}), [](auto data, auto size) {
                      std::vector<StepRecord> steps;
                      ReferenceData out;
-                     const DecodeResult result = readStepInfoStream(data, size, steps);
-                     return result.ok() ? expandSteps(steps, out) : result;
+                     const DecodeResult result = readStepInfoStream(data, size, &steps);
+                     return result.ok() ? expandSteps(steps, &out) : result;
                    }});
   cases.push_back({"hierarchy", pcbtest::hierarchyStream(hierarchy), [](auto data, auto size) {
                      PanelHierarchy out;
-                     return decodeHierarchyStream(data, size, out);
+                     return decodeHierarchyStream(data, size, &out);
                    }});
   cases.push_back({"drills", pcbtest::drillsStream({ClassifiedDrill()}, {drillClass}),
                    [](auto data, auto size) {
                      std::vector<ClassifiedDrill> drills;
                      std::vector<DrillClass> classes;
-                     return decodeDrillsStream(data, size, drills, classes);
+                     return decodeDrillsStream(data, size, &drills, &classes);
                    }});
   cases.push_back({"target list", pcbtest::targetRecordsStream({target}), [](auto data, auto size) {
                      std::vector<TargetRecord> out;
-                     return decodeTargetRecords(data, size, out);
+                     return decodeTargetRecords(data, size, &out);
                    }});
   cases.push_back({"ccd targets", pcbtest::ccdTargetsStream(ccd), [](auto data, auto size) {
                      CcdTargetSet out;
-                     return decodeCcdTargets(data, size, out);
+                     return decodeCcdTargets(data, size, &out);
                    }});
   cases.push_back({"version", pcbtest::versionStream(3, 19, 0), [](auto data, auto size) {
                      std::string out;
-                     return decodeVersionStream(data, size, out);
+                     return decodeVersionStream(data, size, &out);
                    }});
   return cases;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "loading/LoadStamp.h"
+#include "common/LoadStamp.h"
 #include "reference/TargetReaders.h"
 #include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
@@ -36,7 +36,7 @@ CcdTargetSet sampleCcdTargets() {
 TEST(TargetReadersTest, TargetListRoundTrips) {
   const Bytes stream = pcbtest::targetRecordsStream({sampleTarget(1), TargetRecord()});
   std::vector<TargetRecord> targets;
-  ASSERT_TRUE(decodeTargetRecords(stream.data(), stream.size(), targets).ok());
+  ASSERT_TRUE(decodeTargetRecords(stream.data(), stream.size(), &targets).ok());
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].image2.at<cv::Vec3f>(0, 0)[2], 2.5f);
   EXPECT_EQ(pcbtest::targetRecordsStream(targets), stream);
@@ -45,7 +45,7 @@ TEST(TargetReadersTest, TargetListRoundTrips) {
 TEST(TargetReadersTest, CcdTargetSetRoundTrips) {
   const Bytes stream = pcbtest::ccdTargetsStream(sampleCcdTargets());
   CcdTargetSet set;
-  ASSERT_TRUE(decodeCcdTargets(stream.data(), stream.size(), set).ok());
+  ASSERT_TRUE(decodeCcdTargets(stream.data(), stream.size(), &set).ok());
   EXPECT_EQ(set.scale, 0.5f);
   EXPECT_EQ(set.offset[1], 8u);
   EXPECT_EQ(set.marks2.size(), 2u);
@@ -55,13 +55,13 @@ TEST(TargetReadersTest, CcdTargetSetRoundTrips) {
 TEST(TargetReadersTest, SmallestStreams) {
   const Bytes list = ByteRecordWriter().count(0).bytes();
   std::vector<TargetRecord> targets(3);
-  ASSERT_TRUE(decodeTargetRecords(list.data(), list.size(), targets).ok());
+  ASSERT_TRUE(decodeTargetRecords(list.data(), list.size(), &targets).ok());
   EXPECT_TRUE(targets.empty());
 
   ByteRecordWriter ccd;
   ccd.f32(2.0f).u32(0).u32(0).count(0).count(0).count(0).count(0).count(0);
   CcdTargetSet set = sampleCcdTargets();
-  ASSERT_TRUE(decodeCcdTargets(ccd.bytes().data(), ccd.bytes().size(), set).ok());
+  ASSERT_TRUE(decodeCcdTargets(ccd.bytes().data(), ccd.bytes().size(), &set).ok());
   EXPECT_EQ(set.scale, 2.0f);
   EXPECT_EQ(set.offset[0], 0u);
   EXPECT_TRUE(set.patches1.empty());
@@ -74,7 +74,7 @@ TEST(TargetReadersTest, EmptyFirstMatrixIsFollowedByParamTwo) {
   writer.count(1).u32(1).u32(2).u32(3).u32(4).u32(5).u32(6).raw("PARAM1..", 8);
   writer.i32(CV_8UC1).i32(5).i32(0).raw("PARAM2..", 8).raw("PARAM3..", 8).matrix(cv::Mat());
   std::vector<TargetRecord> targets;
-  ASSERT_TRUE(decodeTargetRecords(writer.bytes().data(), writer.bytes().size(), targets).ok());
+  ASSERT_TRUE(decodeTargetRecords(writer.bytes().data(), writer.bytes().size(), &targets).ok());
   EXPECT_TRUE(targets.at(0).image1.empty());
   EXPECT_EQ(targets[0].param2[5], '2');
   EXPECT_EQ(targets[0].param3[5], '3');
@@ -96,20 +96,20 @@ TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
   for (const Case& c : listCases) {
     SCOPED_TRACE(c.name);
     std::vector<TargetRecord> targets(1, sampleTarget(5));
-    EXPECT_FALSE(decodeTargetRecords(c.stream.data(), c.stream.size(), targets).ok());
+    EXPECT_FALSE(decodeTargetRecords(c.stream.data(), c.stream.size(), &targets).ok());
     EXPECT_EQ(targets.size(), 1u);
   }
   for (std::size_t length = 0; length < list.size(); ++length) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(list, length);
     std::vector<TargetRecord> targets;
-    EXPECT_FALSE(decodeTargetRecords(prefix.data(), prefix.size(), targets).ok());
+    EXPECT_FALSE(decodeTargetRecords(prefix.data(), prefix.size(), &targets).ok());
   }
   for (std::size_t length = 0; length < ccd.size(); ++length) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(ccd, length);
     CcdTargetSet set;
-    EXPECT_FALSE(decodeCcdTargets(prefix.data(), prefix.size(), set).ok());
+    EXPECT_FALSE(decodeCcdTargets(prefix.data(), prefix.size(), &set).ok());
     EXPECT_EQ(set.scale, 1.0f);
   }
 }
@@ -152,7 +152,7 @@ TEST(TargetReadersTest, TargetListReaderFillsTheStampedValue) {
   EXPECT_TRUE(complement.value.empty());
   EXPECT_FALSE(registration.stamp.loaded);  // the stamp belongs to the change check
   const DecodeResult missing =
-      readTargetRecordsFile(pcbtest::pathTextOf(folder.file("none.png")), registration.value);
+      readTargetRecordsFile(pcbtest::pathTextOf(folder.file("none.png")), &registration.value);
   EXPECT_EQ(missing.reason(), "unreadable image");
   EXPECT_EQ(registration.value.size(), 2u);
 }

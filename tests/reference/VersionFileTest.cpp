@@ -20,7 +20,7 @@ TEST(VersionFileTest, ThreeNumbersJoinedByDots) {
     Bytes stream = pcbtest::versionStream(c.major, c.minor, c.patch);
     stream.push_back(0xff);  // bytes after the three numbers are ignored
     std::string text;
-    ASSERT_TRUE(decodeVersionStream(stream.data(), stream.size(), text).ok());
+    ASSERT_TRUE(decodeVersionStream(stream.data(), stream.size(), &text).ok());
     EXPECT_EQ(text, c.text);
   }
 }
@@ -31,7 +31,7 @@ TEST(VersionFileTest, TruncatedVersionFails) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(stream, length);
     std::string text = "kept";
-    EXPECT_FALSE(decodeVersionStream(prefix.data(), prefix.size(), text).ok());
+    EXPECT_FALSE(decodeVersionStream(prefix.data(), prefix.size(), &text).ok());
     EXPECT_EQ(text, "kept");
   }
 }
@@ -39,11 +39,11 @@ TEST(VersionFileTest, TruncatedVersionFails) {
 TEST(VersionFileTest, UnreadableFileGivesZeroVersion) {
   pcbtest::TempFolder folder;
   std::string text;
-  ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), text).ok());
+  ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), &text).ok());
   EXPECT_EQ(text, "0.0.0");
   pcbtest::writeByteRecordImage(folder.file("reference_version_info.png"),
                                 pcbtest::versionStream(3, 19, 7));
-  ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), text).ok());
+  ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), &text).ok());
   EXPECT_EQ(text, "3.19.7");
 }
 

@@ -52,7 +52,7 @@ ReferenceWindow sampleWindow(std::uint32_t id) {
 TEST(WindowDecoderTest, RoundTripKeepsEveryField) {
   const Bytes stream = pcbtest::windowFileStream({sampleWindow(5), ReferenceWindow()});
   std::vector<ReferenceWindow> windows;
-  ASSERT_TRUE(decodeWindowList(stream.data(), stream.size(), windows).ok());
+  ASSERT_TRUE(decodeWindowList(stream.data(), stream.size(), &windows).ok());
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(pcbtest::windowFileStream(windows), stream);
   EXPECT_EQ(windows[0].parts[0].items[0].points[2], cv::Point2f(2, 2));
@@ -71,7 +71,7 @@ TEST(WindowDecoderTest, FeatureBoundaryComesLastOnTheWire) {
   writer.count(1).point2f({1, 1});                     // trail
   writer.count(2).point2f({3, 3}).point2f({4, 4});     // boundary
   std::vector<ReferenceWindow> windows;
-  ASSERT_TRUE(decodeWindowList(writer.bytes().data(), writer.bytes().size(), windows).ok());
+  ASSERT_TRUE(decodeWindowList(writer.bytes().data(), writer.bytes().size(), &windows).ok());
   const WindowFeature& feature = windows.at(0).features.at(0);
   EXPECT_EQ(feature.center, cv::Point2f(4, 5));
   EXPECT_EQ(feature.corners.at(0), cv::Point2f(9, 9));
@@ -100,7 +100,7 @@ TEST(WindowDecoderTest, SixFilesMergeInFileOrder) {
                                   pcbtest::windowFileStream(windows));
   }
   ReferenceData record;
-  ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), record).ok());
+  ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), &record).ok());
   ASSERT_EQ(record.windows.size(), 6u);
   for (std::uint32_t i = 0; i < 6; ++i) EXPECT_EQ(record.windows[i].id, i);
 }
@@ -113,7 +113,7 @@ TEST(WindowDecoderTest, UnreadableFileContributesNoWindows) {
                                   pcbtest::windowFileStream({sampleWindow(file)}));
   }
   ReferenceData record;
-  ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), record).ok());
+  ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.windows.size(), 5u);
   EXPECT_EQ(record.windows[2].id, 3u);
 }
@@ -127,7 +127,7 @@ TEST(WindowDecoderTest, MalformedFileFailsTheWholeDecode) {
                                   stream);
   }
   ReferenceData record;
-  const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), record);
+  const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), &record);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.reason(), "reference_window_4.png: window list: negative count");
   EXPECT_TRUE(record.windows.empty());
@@ -149,14 +149,14 @@ TEST(WindowDecoderTest, MalformedStreamsFailCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<ReferenceWindow> windows(2);
-    EXPECT_FALSE(decodeWindowList(c.stream.data(), c.stream.size(), windows).ok());
+    EXPECT_FALSE(decodeWindowList(c.stream.data(), c.stream.size(), &windows).ok());
     EXPECT_TRUE(windows.empty());
   }
   for (std::size_t length = 0; length < valid.size(); ++length) {
     SCOPED_TRACE(length);
     const Bytes prefix = pcbtest::truncated(valid, length);
     std::vector<ReferenceWindow> windows;
-    EXPECT_FALSE(decodeWindowList(prefix.data(), prefix.size(), windows).ok());
+    EXPECT_FALSE(decodeWindowList(prefix.data(), prefix.size(), &windows).ok());
   }
 }
 

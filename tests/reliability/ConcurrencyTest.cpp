@@ -15,7 +15,7 @@
 
 #include "api/PCBOfflineData.h"
 #include "dataset/OfflineData.h"
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "support/DataSetWriter.h"
 #include "support/TempFolder.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/PCBOfflineData.h"
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 #include "support/DataSetWriter.h"
 #include "support/TempFolder.h"
 

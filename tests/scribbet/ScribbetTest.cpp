@@ -9,12 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
+#include "scribbet/CollectingSink.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -43,20 +41,6 @@ TEST(ScribbetTest, WritesTimeThreadTagAndMessageAndCreatesTheFolder) {
   EXPECT_EQ(pcbtest::readLogLines(work.logFile())[1], (pcbtest::LogLine{"tag", ""}));
 }
 
-TEST(ScribbetTest, ConcurrentCallersNeverInterleaveWithinALine) {
-  pcbtest::ScopedWorkingFolder work;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([t] {
-      for (int i = 0; i < 50; ++i) Scribbet::put("t" + std::to_string(t), std::string(200, 'x'));
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  const auto lines = pcbtest::readLogLines(work.logFile());
-  ASSERT_EQ(lines.size(), 400u);
-  for (const auto& line : lines) EXPECT_EQ(line.message, std::string(200, 'x'));
-}
-
 TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   pcbtest::ScopedWorkingFolder work;
   // A folder in the way of the log file makes every open fail.
@@ -65,29 +49,6 @@ TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   Scribbet::put("tag", "message");
   SUCCEED();
 }
-
-// Collects what a sink receives, from any thread, for the life of the object.
-class CollectingSink {
- public:
-  CollectingSink()
-      : id_(Scribbet::addSink([this](const std::string& tag, const std::string& message) {
-          std::lock_guard<std::mutex> guard(mutex_);
-          lines_.push_back({tag, message});
-        })) {}
-  ~CollectingSink() { Scribbet::removeSink(id_); }
-  CollectingSink(const CollectingSink&) = delete;
-  CollectingSink& operator=(const CollectingSink&) = delete;
-
-  std::vector<pcbtest::LogLine> lines() const {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return lines_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<pcbtest::LogLine> lines_;
-  int id_;
-};
 
 // Names a log folder for the life of the object.
 class ScopedLogFolder {
@@ -117,7 +78,7 @@ TEST(ScribbetTest, SinkReceivesEveryLineAfterItIsInTheFile) {
   const int id = Scribbet::addSink([&](const std::string&, const std::string&) {
     linesInFileAtDelivery.push_back(rawLines(work.logFile()).size());
   });
-  CollectingSink sink;
+  pcbtest::CollectingSink sink;
   Scribbet::put("loadData4Classify", "start");
   Scribbet::put("DebugMessage/Tarnwick.log", "loadData4Classify", "");
   Scribbet::removeSink(id);
@@ -129,31 +90,12 @@ TEST(ScribbetTest, SinkReceivesEveryLineAfterItIsInTheFile) {
                               {"after", "removal"}}));
 }
 
-TEST(ScribbetTest, ConcurrentCallersWithASinkSetDeliverEveryLineInTheirOrder) {
-  pcbtest::ScopedWorkingFolder work;
-  CollectingSink sink;
-  constexpr int kLines = 500;
-  std::vector<std::thread> threads;
-  for (const std::string tag : {"first", "second"}) {
-    threads.emplace_back([tag] {
-      for (int i = 0; i < kLines; ++i) Scribbet::put(tag, std::to_string(i));
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  std::map<std::string, int> next;
-  for (const auto& line : sink.lines()) {
-    EXPECT_EQ(line.message, std::to_string(next[line.tag]++)) << line;
-  }
-  EXPECT_EQ(next, (std::map<std::string, int>{{"first", kLines}, {"second", kLines}}));
-  EXPECT_EQ(pcbtest::readLogLines(work.logFile()).size(), 2u * kLines);
-}
-
 TEST(ScribbetTest, ThrowingSinkDisturbsNeitherTheCallerNorTheFileNorOtherSinks) {
   pcbtest::ScopedWorkingFolder work;
   const int standard = Scribbet::addSink(
       [](const std::string&, const std::string&) { throw std::runtime_error("sink"); });
   const int other = Scribbet::addSink([](const std::string&, const std::string&) { throw 7; });
-  CollectingSink sink;
+  pcbtest::CollectingSink sink;
   Scribbet::put("tag", "message");
   Scribbet::removeSink(standard);
   Scribbet::removeSink(other);
@@ -167,7 +109,7 @@ TEST(ScribbetTest, LineASinkLogsReachesTheFileButNoSink) {
   const int id = Scribbet::addSink([](const std::string& tag, const std::string&) {
     Scribbet::put("echo", tag);
   });
-  CollectingSink sink;
+  pcbtest::CollectingSink sink;
   Scribbet::put("tag", "message");
   Scribbet::removeSink(id);
   EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"tag", "message"}}));
@@ -208,7 +150,7 @@ TEST(ScribbetTest, FifoAsLogFileDropsTheLineWithoutBlockingAndSinksStillGetIt) {
   pcbtest::ScopedWorkingFolder work;
   ::mkdir("DebugMessage", 0755);
   ASSERT_EQ(::mkfifo("DebugMessage/Tarnwick.log", 0644), 0);
-  CollectingSink sink;
+  pcbtest::CollectingSink sink;
   Scribbet::put("nobody", "reads");
   // A reader on the FIFO would let a blocking open through; the line must
   // still not go into it.
@@ -289,7 +231,7 @@ TEST(ScribbetTest, OverLongLogPathDropsTheLineAndSinksStillGetIt) {
   };
   for (const std::string& folder : cases) {
     SCOPED_TRACE(folder.size());
-    CollectingSink sink;
+    pcbtest::CollectingSink sink;
     {
       const ScopedLogFolder named(folder);
       Scribbet::put("tag", "long");

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "api/DataFolders.h"
+#include "common/PathText.h"
 
 namespace fs = std::filesystem;
 

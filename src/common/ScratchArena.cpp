@@ -1,4 +1,4 @@
-#include "dataset/ScratchArena.h"
+#include "common/ScratchArena.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/ParallelLoop.h"
+#include "platform/ParallelLoop.h"
 
 namespace {
 

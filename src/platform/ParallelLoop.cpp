@@ -1,4 +1,4 @@
-#include "geometry/ParallelLoop.h"
+#include "platform/ParallelLoop.h"
 
 #include <utility>
 
