@@ -18,13 +18,17 @@ target_include_directories(PCBOfflineDataSample
 target_link_libraries(PCBOfflineDataSample
   PUBLIC PCBOfflineData opencv_core
   PRIVATE opencv_imgproc opencv_imgcodecs nlohmann_json::nlohmann_json)
-target_link_options(PCBOfflineDataSample PRIVATE
-  -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/PCBOfflineDataSample.map)
+# A Windows DLL exports only what is marked, so the map is for ELF linkers.
+if(NOT MSVC)
+  target_link_options(PCBOfflineDataSample PRIVATE
+    -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/PCBOfflineDataSample.map)
+  set_target_properties(PCBOfflineDataSample PROPERTIES
+    LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/PCBOfflineDataSample.map)
+endif()
 set_target_properties(PCBOfflineDataSample PROPERTIES
   EXPORT_NAME Sample
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-  INSTALL_RPATH "$ORIGIN"
-  LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/PCBOfflineDataSample.map)
+  INSTALL_RPATH "$ORIGIN")
 add_library(PCBOfflineData::Sample ALIAS PCBOfflineDataSample)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/SampleDataSet.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/PCBOfflineData)

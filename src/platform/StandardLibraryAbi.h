@@ -1,23 +1,26 @@
 #pragma once
 
 // Every file that includes the client headers refers to one symbol whose
-// name spells the standard library mode it is compiled in; the library
-// defines only the symbol of its own mode. The records hold standard
+// name spells the mode of GNU's standard library it is compiled in; the
+// library defines only the symbol of its own mode. The records hold standard
 // containers and strings, whose layout changes with the debug containers
 // (_GLIBCXX_DEBUG) and with the string ABI (_GLIBCXX_USE_CXX11_ABI), so a
 // client built in another mode fails to link, naming the mode it asked for,
-// instead of reading the records through the wrong layout.
+// instead of reading the records through the wrong layout. Microsoft's
+// standard library makes the same check of its debug level by itself.
 #include <cstddef>
+
+#if defined(__GLIBCXX__)
 
 #if defined(_GLIBCXX_DEBUG)
 #define PCB_ABI_CONTAINERS debug_containers
 #else
 #define PCB_ABI_CONTAINERS normal_containers
 #endif
-#if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
-#define PCB_ABI_STRINGS old_strings
-#else
+#if _GLIBCXX_USE_CXX11_ABI
 #define PCB_ABI_STRINGS cxx11_strings
+#else
+#define PCB_ABI_STRINGS old_strings
 #endif
 #define PCB_ABI_JOIN(containers, strings) \
   PCBOfflineData_standard_library_abi_##containers##_##strings
@@ -33,3 +36,5 @@ namespace {
 [[gnu::used]] const int* const standardLibraryAbiCheck = &PCB_STANDARD_LIBRARY_ABI;
 }  // namespace
 }  // namespace pcb::platform
+
+#endif
