@@ -84,8 +84,12 @@ cmake_client() {
 }
 
 # Any version 2 request finds the package; version 3 is refused by CMake.
+# The installed version header and pkg-config tell the same version.
 versions() {
-  local request
+  local request version
+  version=$(pkg-config --modversion PCBOfflineData)
+  grep "^#define PCB_OFFLINE_DATA_VERSION \"$version\"$" "$include/api/Version.h" >/dev/null ||
+    fail "api/Version.h does not name version $version"
   for request in 2 2.0 2.19.10; do
     configure_client "$here/version" "$work/version-$request" -DPCB_REQUEST="$request"
   done
@@ -106,16 +110,22 @@ pkgconfig() {
   [ "$output" = "not loaded" ] || fail "the pkg-config client printed '$output'"
 }
 
-# A client built with the debug containers fails to link, naming the mode.
+# A client built in another mode of the standard library than the library
+# fails to link, naming the mode it asked for.
 abi() {
-  local flags
+  local flags entry mode symbol
   flags=$(pkg-config --cflags --libs PCBOfflineData)
-  if c++ -std=c++17 -D_GLIBCXX_DEBUG "$here/pkgconfig-client.cpp" $flags -o "$work/app" \
-      2>"$work/abi.log"; then
-    fail "a client with _GLIBCXX_DEBUG linked against a library without it"
-  fi
-  grep -q 'PCBOfflineData_standard_library_abi_debug_containers_cxx11_strings' "$work/abi.log" ||
-    { cat "$work/abi.log" >&2; fail "the link failure does not name the library mode"; }
+  for entry in -D_GLIBCXX_DEBUG:debug_containers_cxx11_strings \
+      -D_GLIBCXX_USE_CXX11_ABI=0:normal_containers_old_strings; do
+    mode=${entry%%:*}
+    symbol=PCBOfflineData_standard_library_abi_${entry#*:}
+    if c++ -std=c++17 "$mode" "$here/pkgconfig-client.cpp" $flags -o "$work/app" \
+        2>"$work/abi.log"; then
+      fail "a client with $mode linked against a library without it"
+    fi
+    grep "$symbol" "$work/abi.log" >/dev/null ||
+      { cat "$work/abi.log" >&2; fail "the link failure of $mode does not name $symbol"; }
+  done
 }
 
 # A Debug build installed into the same prefix keeps the release files,
