@@ -2,6 +2,8 @@
 # Checks the installed package as a client project sees it. Each case
 # installs the built library into a fresh temporary prefix.
 # Usage: check-package.sh CASE BUILD SOURCE [DEBUG-BUILD]
+# BUILD is a release build (any type but Debug); DEBUG-BUILD is the folder
+# the debug-beside-release case builds the Debug configuration in.
 set -euo pipefail
 case_name=$1
 build=$2
