@@ -1,6 +1,6 @@
 // pcb-offline-data: shows what an offline data set holds and why a load of
-// it fails, judges every file of it, writes a sample data set, and draws a
-// reference set.
+// it fails, judges every file of it, writes a sample data set, draws a
+// reference set and writes a page to explore one in a browser.
 #include <CLI/CLI.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
@@ -13,6 +13,7 @@
 #include "RenderCommand.h"
 #include "SampleCommand.h"
 #include "ToolVersion.h"
+#include "ViewCommand.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   pcb::tool::addCheckCommand(app);
   pcb::tool::addListCommand(app);
   pcb::tool::addRenderCommand(app);
+  pcb::tool::addViewCommand(app);
   pcb::tool::addHelpCommand(app);
   pcb::tool::addCompletionCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);

@@ -165,6 +165,35 @@ case "$case_name" in
     expect_rc 0 "render a crop"
     [ "$(png_size crop.png)" = "900x600" ] || fail "crop picture $(png_size crop.png)"
     ;;
+  ViewWritesSelfContainedPage)
+    sample
+    run view ds boardA top --ccd 0 -o view.html
+    expect_rc 0 "view"
+    expect_in out.txt "600 windows"
+    # Everything the page shows is inside it: no address it would fetch.
+    python3 - view.html <<'PY' || fail "view.html is not a self-contained page of 600 windows"
+import json, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+assert not re.search(r"(src|href)\s*=\s*[\"']?(https?:|//)", page)
+start = page.index('<script type="application/json" id="viewer-data">')
+body = page[page.index(">", start) + 1:page.index("</script>", start)]
+data = json.loads(body)
+assert data["windows"]["count"] == 600
+assert all(tile.startswith("data:image/png;base64,")
+           for level in data["tiles"]["levels"] for tile in level["images"])
+assert data["tiles"]["levels"][-1]["columns"] == 1 and data["tiles"]["levels"][-1]["rows"] == 1
+PY
+    run view ds boardA top --ccd 1 --reference learn -o learn.html
+    expect_rc 0 "view --reference learn"
+    expect_in learn.html "Learn reference"
+    run view ds boardA top --ccd 0 --reference other -o never.html
+    expect_rc 2 "view of an unknown reference folder"
+    rm "$inspect_folder/panel_image.png"
+    run view ds boardA top --ccd 0 -o never.html
+    expect_rc 1 "view of a set that does not load"
+    expect_in err.txt "panel_image.png"
+    [ ! -e never.html ] || fail "view wrote a page of a failed load"
+    ;;
   JsonSummaryParses)
     sample
     run load ds boardA top --purpose inspect --ccd 1 --json
@@ -195,7 +224,7 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
 '
     ;;
   HelpAndBadArguments)
-    for command in sample load check render; do
+    for command in sample load check render view; do
       run "$command" --help
       expect_rc 0 "$command --help"
       expect_in out.txt "usage: pcb-offline-data $command"
@@ -237,6 +266,10 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       render ds boardA top --ccd 0 -o x.png --crop 2000,1000,100,100
     refuse "render: no image writer serves the extension of x.frob" \
       render ds boardA top --ccd 0 -o x.frob
+    refuse "view: --reference: other not in {inspect,learn}" \
+      view ds boardA top --ccd 0 --reference other -o x.html
+    refuse "view: no folder nowhere to write nowhere/x.html into" \
+      view ds boardA top --ccd 0 -o nowhere/x.html
     refuse "load: --ccd: At Most 1 required but received 2" \
       load ds boardA top --purpose inspect --ccd 0 --ccd 1
     refuse "load: --json: At Most 1 required but received 2" \
@@ -254,7 +287,7 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
     expect_rc 0 "--version"
     expect_in out.txt "pcb-offline-data "
     expect_in out.txt "(PCBOfflineData V"
-    for command in sample load check render; do
+    for command in sample load check render view; do
       run help "$command"
       expect_rc 0 "help $command"
       "$tool" "$command" --help >direct.txt
