@@ -3,7 +3,9 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <iomanip>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -191,6 +193,12 @@ bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::s
   }
 }
 
+void logImplausibleScale(float scale) {
+  std::ostringstream text;
+  text << std::setprecision(9) << scale;
+  log("error: reference_panel_info.png: scale " + text.str() + " is not a normal positive number");
+}
+
 void clearRecord(ReferenceData* record) {
   record->windows.clear();
   record->regionGroups.clear();
@@ -290,6 +298,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // Not a number, infinite, negative or too small to divide by: every length
   // derived from such a scale would be nonsense.
   if (!std::isnormal(record.scale) || record.scale < 0.0f) {
+    if (record.scale != 0.0f) logImplausibleScale(record.scale);
     log("convert failed");
     return false;
   }
