@@ -55,7 +55,7 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height) {
 void writeScale(const std::string& path, float scale) {
   ReferenceData panel;
   panel.scale = scale;
-  pcbtest::writeByteRecordImage(path, pcbtest::panelInfoStream(panel));
+  pcb::writeByteRecordImage(path, pcb::panelInfoStream(panel));
 }
 
 bool hasLine(const std::vector<LogLine>& lines, const std::string& tag,

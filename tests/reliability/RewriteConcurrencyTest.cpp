@@ -36,8 +36,8 @@ std::string contentOf(const std::string& path) {
 }
 
 // Reference content whose every window file holds `perFile` windows.
-pcbtest::ReferenceFolderContent contentWith(int perFile) {
-  pcbtest::ReferenceFolderContent content;
+pcb::ReferenceFolderContent contentWith(int perFile) {
+  pcb::ReferenceFolderContent content;
   for (auto& file : content.windowFiles) file.resize(static_cast<std::size_t>(perFile));
   return content;
 }
