@@ -38,9 +38,4 @@ ImageRead readImageFile(const std::string& pathText, cv::Mat* image);
 // False (and `image` empty) when the bytes are no image the decoder accepts.
 bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image);
 
-// Width and height a PNG's header declares; false for bytes that do not
-// start like a PNG with its header chunk.
-bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
-                     std::uint32_t* height);
-
 }  // namespace pcb
