@@ -27,8 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLoaders = 3;
-constexpr int kWriterRounds = 12;
-constexpr int kMaxLoadsPerThread = 40;
+constexpr int kLoadsPerThread = 12;
 
 std::string contentOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -90,14 +89,14 @@ TEST(RewriteConcurrencyTest, NoLoadHoldsAFileThatWasBeingWritten) {
               fewest);
   }
 
-  std::atomic<bool> writing{true};
+  std::atomic<int> loading{kLoaders};
   std::atomic<int> successes{0};
   std::atomic<int> incomplete{0};
   std::vector<std::thread> loaders;
   for (int t = 0; t < kLoaders; ++t) {
     loaders.emplace_back([&] {
       PCBOfflineData loader(names.root.c_str(), names.outer.c_str(), names.inner.c_str());
-      for (int i = 0; i < kMaxLoadsPerThread && writing.load(); ++i) {
+      for (int i = 0; i < kLoadsPerThread; ++i) {
         const PCBOfflineDataRef ref = loader.getOfflineData4Inspect(0);
         if (!ref.valid()) continue;
         ++successes;
@@ -105,11 +104,15 @@ TEST(RewriteConcurrencyTest, NoLoadHoldsAFileThatWasBeingWritten) {
             static_cast<const OfflineData*>(ref.data)->inspectReference.geometry.windows.size();
         if (windows < fewest || windows > most) ++incomplete;
       }
+      --loading;
     });
   }
+  // The writer goes on as long as loads run, and ends with a complete set.
+  std::size_t lastSet = 0;
   std::thread writer([&] {
-    for (int round = 0; round < kWriterRounds; ++round) {
-      const std::array<std::string, 6>& set = sets[(round + 1) % 2];
+    for (int round = 0; round == 0 || loading.load() > 0; ++round) {
+      lastSet = static_cast<std::size_t>(round + 1) % 2;
+      const std::array<std::string, 6>& set = sets[lastSet];
       for (int i = 0; i < 6; ++i) {
         if (i % 2 == 0) {
           rewriteInPlace(windowFile(folder, i), set[i]);
@@ -118,7 +121,6 @@ TEST(RewriteConcurrencyTest, NoLoadHoldsAFileThatWasBeingWritten) {
         }
       }
     }
-    writing = false;
   });
   writer.join();
   for (std::thread& thread : loaders) thread.join();
@@ -129,7 +131,7 @@ TEST(RewriteConcurrencyTest, NoLoadHoldsAFileThatWasBeingWritten) {
   const PCBOfflineDataRef ref = loader.getOfflineData4Inspect(0);
   ASSERT_TRUE(ref.valid());
   EXPECT_EQ(static_cast<const OfflineData*>(ref.data)->inspectReference.geometry.windows.size(),
-            kWriterRounds % 2 == 0 ? fewest : most);
+            lastSet == 0 ? fewest : most);
 }
 
 }  // namespace
