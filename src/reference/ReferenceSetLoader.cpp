@@ -22,6 +22,7 @@
 #include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/VersionFile.h"
+#include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
 #include "scribbet/Scribbet.h"
 
@@ -30,7 +31,6 @@ namespace pcb {
 namespace {
 
 constexpr const char* kTag = "loadReferenceData";
-constexpr const char* kAcceptedFormat = "V3.19.x";
 
 // A set whose files keep changing under the decoder is given up after this
 // many decodes.
@@ -153,7 +153,8 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
       return false;
     }
     if (compareVersion(record->version) != 0) {
-      log("reference version " + record->version + " cannot be loaded. expect " + kAcceptedFormat);
+      log("reference version " + record->version + " cannot be loaded. expect " +
+          versionlayout::kAcceptedFormat);
       return false;
     }
     const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record);
