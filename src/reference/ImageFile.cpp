@@ -84,8 +84,8 @@ ImageRead readImageFile(const std::string& pathText, cv::Mat* image) {
     }
     return {};
   } catch (const std::exception& error) {
-    return failed(ImageReadStatus::Undecodable, std::string("not a readable image: ") + error.what(),
-                  image);
+    return failed(ImageReadStatus::Undecodable,
+                  std::string("not a readable image: ") + error.what(), image);
   }
 }
 

@@ -1,20 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 namespace pcb {
 
 // How reading one image file of the data set ended.
 enum class ImageReadStatus {
-  Decoded,       // the image holds the file's pixels
-  Missing,       // no file of that name
-  Unreadable,    // there, but not a regular file, not readable or a path too long
-  OverBudget,    // its header declares more pixels than the image budget
-  Undecodable    // read, but not an image the decoder accepts
+  Decoded,     // the image holds the file's pixels
+  Missing,     // no file of that name
+  Unreadable,  // there, but not a regular file, not readable or a path too long
+  OverBudget,  // its header declares more pixels than the image budget
+  Undecodable  // read, but not an image the decoder accepts
 };
 
 struct ImageRead {

@@ -5,9 +5,8 @@
 
 #include <cstdlib>
 #include <new>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "loading/JsonRelease.h"
 

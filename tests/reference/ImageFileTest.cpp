@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <vector>
 
 #include "common/LoadLimits.h"
 #include "reference/ImageFile.h"
@@ -64,8 +63,7 @@ TEST(ImageFileTest, GivesThePixelsOfTheLibrarysGrayscaleReading) {
   const struct {
     const char* name;
     cv::Mat image;
-  } cases[] = {{"gray.png", gray}, {"colour.png", colour}, {"deep.png", deep},
-               {"gray.bmp", gray}};
+  } cases[] = {{"gray.png", gray}, {"colour.png", colour}, {"deep.png", deep}, {"gray.bmp", gray}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(cv::imwrite(folder.file(c.name), c.image));

@@ -3,8 +3,8 @@
 // returns an invalid reference, the log names the file and the cause, and
 // the same data set loads again once the file is restored.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -61,8 +61,7 @@ void writeScale(const std::string& path, float scale) {
 bool hasLine(const std::vector<LogLine>& lines, const std::string& tag,
              const std::vector<std::string>& parts) {
   return std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
-    return line.tag == tag &&
-           std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+    return line.tag == tag && std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
              return line.message.find(part) != std::string::npos;
            });
   });
@@ -103,10 +102,10 @@ class DamagedSetTest : public testing::Test {
 
 struct DamageCase {
   const char* damage;
-  std::string file;                                   // native path
+  std::string file;                                  // native path
   std::function<void(const std::string&)> doDamage;  // given the native path
-  const char* tag;                                    // of the line naming file and cause
-  std::vector<std::string> parts;                     // the line holds each
+  const char* tag;                                   // of the line naming file and cause
+  std::vector<std::string> parts;                    // the line holds each
 };
 
 TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRestored) {
@@ -129,53 +128,101 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
     return [value](const std::string& path) { writeScale(path, value); };
   };
   const DamageCase cases[] = {
-      {"window file truncated to half", window3, cut, kReference,
+      {"window file truncated to half",
+       window3,
+       cut,
+       kReference,
        {"reference_window_3.png: not a readable image"}},
-      {"window file with one bit flipped", window3, flipOneBit, kReference,
+      {"window file with one bit flipped",
+       window3,
+       flipOneBit,
+       kReference,
        {"reference_window_3.png: not a readable image"}},
-      {"window file of 0 bytes", window3, [](const std::string& p) { writeBytes(p, ""); },
-       kReference, {"reference_window_3.png: not a readable image"}},
-      {"window file replaced by a directory", window3,
+      {"window file of 0 bytes",
+       window3,
+       [](const std::string& p) { writeBytes(p, ""); },
+       kReference,
+       {"reference_window_3.png: not a readable image"}},
+      {"window file replaced by a directory",
+       window3,
        [](const std::string& p) {
          fs::remove(p);
          fs::create_directory(p);
        },
-       kReference, {"reference_window_3.png", "is a directory, not a regular file"}},
-      {"window file replaced by a FIFO", window3, fifo, kReference,
+       kReference,
+       {"reference_window_3.png", "is a directory, not a regular file"}},
+      {"window file replaced by a FIFO",
+       window3,
+       fifo,
+       kReference,
        {"reference_window_3.png", "is a FIFO, not a regular file"}},
-      {"window file replaced by /dev/zero", window3,
+      {"window file replaced by /dev/zero",
+       window3,
        [](const std::string& p) {
          fs::remove(p);
          fs::create_symlink("/dev/zero", p);
        },
-       kReference, {"reference_window_3.png", "is a device, not a regular file"}},
-      {"window file declaring 32768x32768 pixels", window3,
-       [](const std::string& p) { writeBytes(p, pngHeader(32768, 32768)); }, kReference,
+       kReference,
+       {"reference_window_3.png", "is a device, not a regular file"}},
+      {"window file declaring 32768x32768 pixels",
+       window3,
+       [](const std::string& p) { writeBytes(p, pngHeader(32768, 32768)); },
+       kReference,
        {"reference_window_3.png: header declares 32768x32768 pixels"}},
-      {"hierarchy truncated", inspectFile("reference_panel_hierarchy.png"), cut, kReference,
+      {"hierarchy truncated",
+       inspectFile("reference_panel_hierarchy.png"),
+       cut,
+       kReference,
        {"reference_panel_hierarchy.png: not a readable image"}},
-      {"classified drills truncated", inspectFile("classified_drills.png"), cut, kReference,
+      {"classified drills truncated",
+       inspectFile("classified_drills.png"),
+       cut,
+       kReference,
        {"classified_drills.png: not a readable image"}},
-      {"step file truncated", inspectFile("reference_step_info.png"), cut, kReference,
+      {"step file truncated",
+       inspectFile("reference_step_info.png"),
+       cut,
+       kReference,
        {"reference_step_info.png: not a readable image"}},
-      {"panel image declaring 32768x32768 pixels", inspectFile("panel_image.png"),
-       [](const std::string& p) { writeBytes(p, pngHeader(32768, 32768)); }, kCheck,
+      {"panel image declaring 32768x32768 pixels",
+       inspectFile("panel_image.png"),
+       [](const std::string& p) { writeBytes(p, pngHeader(32768, 32768)); },
+       kCheck,
        {"panel_image.png: header declares 32768x32768 pixels"}},
-      {"critical image truncated", inspectFile("panel_critical_image.png"), cut, kCheck,
+      {"critical image truncated",
+       inspectFile("panel_critical_image.png"),
+       cut,
+       kCheck,
        {"panel_critical_image.png: not a readable image"}},
-      {"registration targets truncated", inspectFile("registration_targets_x2.png"), cut, kCheck,
+      {"registration targets truncated",
+       inspectFile("registration_targets_x2.png"),
+       cut,
+       kCheck,
        {"registration_targets_x2.png: not a readable image"}},
-      {"online settings replaced by a FIFO", settings, fifo, kCheck,
+      {"online settings replaced by a FIFO",
+       settings,
+       fifo,
+       kCheck,
        {"PCBOnlineSettings.json is a FIFO, not a regular file"}},
-      {"panel scale NaN", inspectFile("reference_panel_info.png"),
-       scale(std::numeric_limits<float>::quiet_NaN()), kReference,
+      {"panel scale NaN",
+       inspectFile("reference_panel_info.png"),
+       scale(std::numeric_limits<float>::quiet_NaN()),
+       kReference,
        {"reference_panel_info.png: scale nan is not a normal positive number"}},
-      {"panel scale -2", inspectFile("reference_panel_info.png"), scale(-2.0f), kReference,
+      {"panel scale -2",
+       inspectFile("reference_panel_info.png"),
+       scale(-2.0f),
+       kReference,
        {"reference_panel_info.png: scale -2 is not a normal positive number"}},
-      {"panel scale 1e-40", inspectFile("reference_panel_info.png"), scale(1e-40f), kReference,
+      {"panel scale 1e-40",
+       inspectFile("reference_panel_info.png"),
+       scale(1e-40f),
+       kReference,
        {"reference_panel_info.png: scale 9.9999", "e-41 is not a normal positive number"}},
-      {"panel scale infinite", inspectFile("reference_panel_info.png"),
-       scale(std::numeric_limits<float>::infinity()), kReference,
+      {"panel scale infinite",
+       inspectFile("reference_panel_info.png"),
+       scale(std::numeric_limits<float>::infinity()),
+       kReference,
        {"reference_panel_info.png: scale inf is not a normal positive number"}},
   };
   for (const DamageCase& c : cases) {
@@ -186,8 +233,9 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
     EXPECT_FALSE(inspectLoads());
     const std::vector<LogLine> lines = work_.newLogLines();
     EXPECT_TRUE(hasLine(lines, c.tag, c.parts));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), LogLine{"loadData4TemporarilyInspect", "failed"}),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), LogLine{"loadData4TemporarilyInspect", "failed"}),
+        lines.end());
 
     fs::remove_all(c.file);
     writeBytes(c.file, original);
@@ -205,8 +253,8 @@ TEST_F(DamagedSetTest, AJsonFileAboveTheBudgetIsRefusedBeforeParsing) {
     EXPECT_FALSE(inspectLoads());
     const std::vector<LogLine> lines = work_.newLogLines();
     EXPECT_TRUE(hasLine(lines, "loadJsonFile",
-                        {"PCBOnlineSettings.json: ", "bytes, above the budget of " +
-                                                         std::to_string(limits.maxJsonBytes)}));
+                        {"PCBOnlineSettings.json: ",
+                         "bytes, above the budget of " + std::to_string(limits.maxJsonBytes)}));
   }
   EXPECT_TRUE(inspectLoads());
 }
@@ -266,9 +314,9 @@ TEST_F(DamagedSetTest, AReferenceFileChangingDuringTheDecodeIsDecodedAgainOrRefu
     work_.newLogLines();
     EXPECT_TRUE(inspectLoads());
     const std::vector<LogLine> lines = work_.newLogLines();
-    EXPECT_TRUE(hasLine(lines, kReference,
-                        {"warning: file " + windowText +
-                         " changed while the set was loaded, decoding again"}));
+    EXPECT_TRUE(hasLine(
+        lines, kReference,
+        {"warning: file " + windowText + " changed while the set was loaded, decoding again"}));
   }
   {
     const ChangingFileSink sink(window3, 1000);
