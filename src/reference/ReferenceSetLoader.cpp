@@ -3,7 +3,8 @@
 #include <cmath>
 #include <exception>
 #include <functional>
-#include <iterator>
+#include <iomanip>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -30,8 +31,6 @@ namespace pcb {
 namespace {
 
 constexpr const char* kTag = "loadReferenceData";
-// Decoded as well, and so watched for changes during a decode.
-constexpr const char* kOptionalFiles[] = {panellayout::kStepInfoFile, drilllayout::kFile};
 
 // A set whose files keep changing under the decoder is given up after this
 // many decodes.
@@ -111,7 +110,9 @@ std::size_t firstChange(const SetSnapshot& before, const SetSnapshot& after) {
 
 std::string keyFilesKey(const SetSnapshot& snapshot) {
   std::string key;
-  for (std::size_t i = 0; i < referencefiles::changeKeyFiles().size(); ++i) key += snapshot.fileKeys[i];
+  for (std::size_t i = 0; i < referencefiles::changeKeyFiles().size(); ++i) {
+    key += snapshot.fileKeys[i];
+  }
   return key;
 }
 
@@ -189,6 +190,13 @@ bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::s
     }
     log("warning: file " + setPaths[changed] + " changed while the set was loaded, decoding again");
   }
+}
+
+void logImplausibleScale(float scale) {
+  std::ostringstream text;
+  text << std::setprecision(9) << scale;
+  log(std::string("error: ") + panellayout::kPanelInfoFile + ": scale " + text.str() +
+      " is not a normal positive number");
 }
 
 void clearRecord(ReferenceData* record) {
@@ -295,12 +303,16 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   stamp.loaded = false;
 
   std::vector<std::string> setPaths = paths;
-  for (const char* name : kOptionalFiles) setPaths.push_back(folderText + "\\\\" + name);
+  // Decoded as well, and so watched for changes during a decode.
+  for (const char* name : {panellayout::kStepInfoFile, drilllayout::kFile}) {
+    setPaths.push_back(filePathText(folder, name));
+  }
   ReferenceData record;
   if (!decodeUnchangingSet(folderText, setPaths, &record, &keys)) return false;
   // Not a number, infinite, negative or too small to divide by: every length
   // derived from such a scale would be nonsense.
   if (!std::isnormal(record.scale) || record.scale < 0.0f) {
+    if (record.scale != 0.0f) logImplausibleScale(record.scale);
     log("convert failed");
     return false;
   }

@@ -86,7 +86,9 @@ TEST(WindowDecoderTest, AnUnreadableFileFailsTheWholeDecodeNamingIt) {
       writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
                            windowFileStream({sampleWindow(file)}));
     }
-    if (c.content != nullptr) pcbtest::writeTextFile(folder.file("reference_window_2.png"), c.content);
+    if (c.content != nullptr) {
+      pcbtest::writeTextFile(folder.file("reference_window_2.png"), c.content);
+    }
     ReferenceData record;
     const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), &record);
     EXPECT_EQ(result.reason(), c.reason);
