@@ -412,6 +412,19 @@ void convertOn(benchmark::State& state, SampleSize size, int threads) {
   setPerWindowCounters(state, set.record.windows.size());
 }
 
+// The line labels alone on `threads` threads of the default team.
+void labelsOn(benchmark::State& state, SampleSize size, int threads) {
+  const DecodedSet& set = decodedSet(size);
+  ReferenceGeometry geometry;
+  pcb::convertReferenceGeometry(set.record, set.panelImage, &geometry);
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  for (auto _ : state) pcb::labelLineComponents(set.panelImage, &geometry);
+  omp_set_num_threads(before);
+  state.counters["threads"] = threads;
+  setPerWindowCounters(state, geometry.windows.size());
+}
+
 // ---- resident memory, measured in a fresh process each ----
 
 // The child's part: a cold load, then reloads of a changed set. Prints, in
@@ -500,14 +513,20 @@ void registerAll() {
     const std::string suffix = "/" + sampleName(size);
     for (const Entry& entry : kEntries) {
       auto* b = benchmark::RegisterBenchmark((entry.name + suffix).c_str(), entry.run, size)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+                    ->Unit(benchmark::kMillisecond);
+      if (inChildren(entry.name)) {
+        b->UseManualTime()->Iterations(1)->Repetitions(kChildRepetitions);
+      } else {
+        b->UseRealTime();
+      }
       if (std::strcmp(entry.name, "Memory") == 0) b->Iterations(1);
-      if (inChildren(entry.name)) b->UseManualTime()->Iterations(1)->Repetitions(kChildRepetitions);
     }
     for (int threads : {1, omp_get_num_procs()}) {
-      const std::string name = "Convert" + suffix + "/threads:" + std::to_string(threads);
-      benchmark::RegisterBenchmark(name.c_str(), convertOn, size, threads)
+      const std::string threadSuffix = suffix + "/threads:" + std::to_string(threads);
+      benchmark::RegisterBenchmark(("Convert" + threadSuffix).c_str(), convertOn, size, threads)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("Labels" + threadSuffix).c_str(), labelsOn, size, threads)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
