@@ -27,8 +27,10 @@ class CallLog {
   bool collecting_ = true;
 };
 
-// The cause of a failed call: the message of its last line that starts with
-// "error", else its last line as "tag: message".
+// The cause of a failed call, in the words the command-line tool uses: the
+// last line that tells why something failed ("error: " lines without the
+// prefix; a per-file loader's trouble joined with the file its "start load"
+// line named). A call that logged no such line gives its last line.
 std::string causeOf(const std::vector<LogLine>& lines);
 
 }  // namespace pcb::python

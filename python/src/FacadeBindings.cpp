@@ -140,7 +140,12 @@ void bindReference(py::module_& m) {
       .def_property_readonly("outer_name", [](const Anchor& a) { return a.ref().info.outerName; })
       .def_property_readonly("inner_name", [](const Anchor& a) { return a.ref().info.innerName; })
       .def_property_readonly("root_folder", [](const Anchor& a) { return a.ref().info.rootFolder; })
-      .def_property_readonly("log", [](const Anchor& a) { return logLines(a.log()); },
+      .def_property_readonly("log",
+                             [](const Anchor& a) -> std::vector<std::pair<std::string, std::string>> {
+                               std::vector<std::pair<std::string, std::string>> lines;
+                               for (const LogLine& line : a.log()) lines.emplace_back(line.tag, line.message);
+                               return lines;
+                             },
                              "The (tag, message) lines the call wrote to the library's log.")
       .def_property_readonly(
           "data",
@@ -159,8 +164,12 @@ void bindReference(py::module_& m) {
 
 void bindFacades(py::module_& m) {
   m.attr("LoadError") = loadErrorType();
-  py::register_exception<DataSetGone>(m, "DataSetGoneError", PyExc_RuntimeError);
-  py::register_exception<StaleView>(m, "StaleViewError", PyExc_RuntimeError);
+  py::register_exception<DataSetGone>(m, "DataSetGoneError", PyExc_RuntimeError)
+      .attr("__doc__") = "A view was read after its data set was closed or deleted.";
+  py::register_exception<StaleView>(m, "StaleViewError", PyExc_RuntimeError)
+      .attr("__doc__") =
+      "A view was read after a later purpose call of its data set; read it again from "
+      "Reference.data.";
   bindReference(m);
 
   using One = FacadeHandle<PCBOfflineData>;

@@ -10,7 +10,7 @@
 PYBIND11_MODULE(_native, m) {
   m.doc() = "Bindings over the PCBOfflineData library; import pcb_offline_data instead.";
   pybind11::module_::import("numpy");
-  pcb::python::bindFacades(m);
+  // The view classes first, so the signatures of the facades name them.
   pcb::python::bindOfflineData(m);
   pcb::python::bindReferenceSet(m);
   pcb::python::bindGeometryRecords(m);
@@ -18,5 +18,6 @@ PYBIND11_MODULE(_native, m) {
   pcb::python::bindOnlineSettings(m);
   pcb::python::bindLearnSettings(m);
   pcb::python::bindStageResults(m);
+  pcb::python::bindFacades(m);
   pcb::python::bindSampleWriter(m);
 }
