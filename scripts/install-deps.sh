@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest
   "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
 )
 
