@@ -22,10 +22,14 @@ Reading conventions:
   ``to_dict()``.
 * Images and masks are read-only numpy views on the library's pixels (no
   copy); they keep the pixels alive, also after the data set is gone. Point
-  lists are float32 arrays of shape (n, 2), boxes are (x, y, w, h) tuples.
+  lists are read-only float32 arrays of shape (n, 2), views on the library's
+  scratch region (never freed or reused) or copies where a list lies on the
+  heap; boxes are (x, y, w, h) tuples.
 * Views raise ``DataSetGoneError`` once their data set is closed or deleted,
   and ``StaleViewError`` once a later purpose call of the same data set ran
   (read them again from ``Reference.data``).
+* As in C++, nothing locks the data set for readers: do not read the views
+  of a data set while another thread runs a purpose call on it.
 """
 
 from ._native import (

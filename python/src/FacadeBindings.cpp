@@ -49,7 +49,7 @@ template <class Facade>
 class FacadeHandle {
  public:
   FacadeHandle(const py::object& root, const std::string& outer, const std::string& inner)
-      : facade_(std::make_shared<Facade>(pathText(root).c_str(), outer.c_str(), inner.c_str())),
+      : facade_(std::make_shared<Facade>(cText(pathText(root)), cText(outer), cText(inner))),
         loads_(std::make_shared<LoadCount>(0)) {}
 
   std::shared_ptr<Facade> facade() const {
@@ -61,6 +61,14 @@ class FacadeHandle {
   void close() { facade_.reset(); }
 
  private:
+  // The facades take C strings: a NUL inside would silently cut a name short.
+  static const char* cText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) {
+      throw py::value_error("a data set name or folder must not contain a NUL character");
+    }
+    return text.c_str();
+  }
+
   static std::string pathText(const py::object& root) {
     return py::str(py::module_::import("os").attr("fspath")(root)).cast<std::string>();
   }

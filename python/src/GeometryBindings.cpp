@@ -9,10 +9,16 @@ void bindLines(py::module_& m) {
   using X = ContourLine;
   RecordBinding<X>(m, "ContourLine",
                    "A polyline in panel pixels, resampled to an even step of 1.5 pixels.")
-      .computed("points", [](const X& line) { return contourPositions(line.points); },
+      .computed("points",
+                [](const Node<X>& line) {
+                  return contourPositions(line.origin(), line.get().points);
+                },
                 "numpy.ndarray",
                 "float32 (n, 2): the point positions; a closed line repeats its first point")
-      .computed("tangents", [](const X& line) { return contourTangents(line.points); },
+      .computed("tangents",
+                [](const Node<X>& line) {
+                  return contourTangents(line.origin(), line.get().points);
+                },
                 "numpy.ndarray", "float32 (n, 2): the unit tangent at each point")
       .field("length", &X::length, "sum of the steps")
       .field("max_step", &X::maxStep, "longest step")

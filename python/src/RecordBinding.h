@@ -33,10 +33,9 @@ class RecordBinding {
 
   RecordBinding(py::handle scope, const char* name, const char* doc)
       : class_(scope, name, doc), fields_(std::make_shared<std::vector<FieldText>>()) {
-    class_.def("__repr__", [name = std::string(name)](const View& view) {
-      view.get();
-      return "<" + name + ">";
-    });
+    // Names the record without reading it, so a debugger can show a view
+    // whose data set is gone.
+    class_.def("__repr__", [name = std::string(name)](const View&) { return "<" + name + ">"; });
     auto fields = fields_;
     class_.def_property_readonly_static(
         "_fields", [fields](py::object) { return fieldTable(*fields); },
@@ -71,11 +70,10 @@ class RecordBinding {
     return *this;
   }
 
-  // A member worked out from the record, with its annotation given.
+  // A member worked out from the view, with its annotation given.
   template <class Read>
   RecordBinding& computed(const char* name, Read read, const char* type, const char* doc) {
-    class_.def_property_readonly(
-        name, [read](const View& view) { return read(view.get()); }, doc);
+    class_.def_property_readonly(name, [read](const View& view) { return read(view); }, doc);
     fields_->push_back({name, [type = std::string(type)] { return type; }});
     return *this;
   }

@@ -73,38 +73,66 @@ py::object jsonValue(const nlohmann::json& value) {
   }
 }
 
-py::array_t<float> pointArray(const cv::Point2f* points, std::size_t count) {
-  py::array_t<float> array({static_cast<py::ssize_t>(count), py::ssize_t{2}});
-  auto out = array.mutable_unchecked<2>();
-  for (std::size_t i = 0; i < count; ++i) {
-    out(i, 0) = points[i].x;
-    out(i, 1) = points[i].y;
-  }
-  return array;
-}
-
 namespace {
 
-template <class Member>
-py::array_t<float> contourColumn(const ScratchVector<ContourPoint>& points, Member member) {
-  py::array_t<float> array({static_cast<py::ssize_t>(points.size()), py::ssize_t{2}});
-  auto out = array.mutable_unchecked<2>();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const cv::Point2f& point = points[i].*member;
-    out(i, 0) = point.x;
-    out(i, 1) = point.y;
-  }
-  return array;
+// What a view of scratch memory keeps alive: the reference it was read through.
+struct OriginKeeper {
+  Origin origin;
+};
+
+bool inScratchRegion(const void* first, std::size_t bytes) {
+  const char* begin = scratchArena().begin();
+  const char* end = scratchArena().end();
+  const char* p = static_cast<const char*>(first);
+  return begin != nullptr && p >= begin && p <= end && bytes <= static_cast<std::size_t>(end - p);
 }
+
+// Rows of two floats, `stride` bytes apart, starting at `first`.
+py::array pointRows(const Origin& origin, const float* first, std::size_t count,
+                    std::size_t stride) {
+  const std::size_t bytes = count == 0 ? 0 : (count - 1) * stride + 2 * sizeof(float);
+  const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(count), 2};
+  if (count > 0 && inScratchRegion(first, bytes)) {
+    auto keeper = std::make_unique<OriginKeeper>(OriginKeeper{origin});
+    py::capsule base(keeper.get(), [](void* kept) { delete static_cast<OriginKeeper*>(kept); });
+    keeper.release();
+    py::array view(py::dtype::of<float>(), shape,
+                   {static_cast<py::ssize_t>(stride), static_cast<py::ssize_t>(sizeof(float))},
+                   first, base);
+    makeReadOnly(view);
+    return view;
+  }
+  py::array_t<float> copy(shape);
+  auto out = copy.mutable_unchecked<2>();
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* row = reinterpret_cast<const char*>(first) + i * stride;
+    std::memcpy(&out(i, 0), row, sizeof(float));
+    std::memcpy(&out(i, 1), row + sizeof(float), sizeof(float));
+  }
+  return std::move(copy);
+}
+
+const float* floatsOf(const cv::Point2f* point) { return &point->x; }
 
 }  // namespace
 
-py::array_t<float> contourPositions(const ScratchVector<ContourPoint>& points) {
-  return contourColumn(points, &ContourPoint::pos);
+py::array pointArray(const Origin& origin, const cv::Point2f* points, std::size_t count) {
+  // A plain vector lives on the heap, so pointRows copies it.
+  return pointRows(origin, floatsOf(points), count, sizeof(cv::Point2f));
 }
 
-py::array_t<float> contourTangents(const ScratchVector<ContourPoint>& points) {
-  return contourColumn(points, &ContourPoint::dir);
+py::array pointArray(const Origin& origin, const ScratchVector<cv::Point2f>& points) {
+  return pointRows(origin, floatsOf(points.data()), points.size(), sizeof(cv::Point2f));
+}
+
+py::array contourPositions(const Origin& origin, const ScratchVector<ContourPoint>& points) {
+  if (points.empty()) return pointRows(origin, nullptr, 0, sizeof(ContourPoint));
+  return pointRows(origin, floatsOf(&points[0].pos), points.size(), sizeof(ContourPoint));
+}
+
+py::array contourTangents(const Origin& origin, const ScratchVector<ContourPoint>& points) {
+  if (points.empty()) return pointRows(origin, nullptr, 0, sizeof(ContourPoint));
+  return pointRows(origin, floatsOf(&points[0].dir), points.size(), sizeof(ContourPoint));
 }
 
 py::array linePositionArray(const ScratchVector<LinePosition>& positions) {

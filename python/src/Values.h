@@ -35,10 +35,15 @@ py::object imageView(const Origin& origin, const cv::Mat& image);
 
 py::object jsonValue(const nlohmann::json& value);
 
-// float32 (n, 2) copies of point lists.
-py::array_t<float> pointArray(const cv::Point2f* points, std::size_t count);
-py::array_t<float> contourPositions(const ScratchVector<ContourPoint>& points);
-py::array_t<float> contourTangents(const ScratchVector<ContourPoint>& points);
+// float32 (n, 2) arrays of point lists. A list in the scratch arena's
+// region is viewed in place (read-only, keeping the anchor alive): the region
+// is never freed and its memory never reused, so the view stays valid and
+// unchanged whatever later calls and the data set's end do. A list on the
+// heap (the region used up, or a sanitizer build) is copied.
+py::array pointArray(const Origin& origin, const cv::Point2f* points, std::size_t count);
+py::array pointArray(const Origin& origin, const ScratchVector<cv::Point2f>& points);
+py::array contourPositions(const Origin& origin, const ScratchVector<ContourPoint>& points);
+py::array contourTangents(const Origin& origin, const ScratchVector<ContourPoint>& points);
 // A structured array with the fields `segment` (int32) and `t` (float32).
 py::array linePositionArray(const ScratchVector<LinePosition>& positions);
 
@@ -119,7 +124,8 @@ py::object toPython(const Origin& origin, const std::map<K, V, C, A>& map) {
 template <class T, class A>
 py::object toPython(const Origin& origin, const std::vector<T, A>& list) {
   if constexpr (std::is_same_v<T, cv::Point2f>) {
-    return pointArray(list.data(), list.size());
+    if constexpr (std::is_same_v<A, ScratchAllocator<cv::Point2f>>) return pointArray(origin, list);
+    return pointArray(origin, list.data(), list.size());
   } else if constexpr (std::is_same_v<T, cv::Point>) {
     py::array_t<std::int32_t> points({static_cast<py::ssize_t>(list.size()), py::ssize_t{2}});
     auto out = points.template mutable_unchecked<2>();

@@ -60,3 +60,9 @@ def test_closed_data_set_refuses_calls(data_set):
     assert data_set.closed
     with pytest.raises(ValueError):
         data_set.inspect(0)
+
+
+@pytest.mark.parametrize("names", [("a\0b", "top"), ("boardA", "t\0p")])
+def test_names_with_nul_are_refused(tmp_path, names):
+    with pytest.raises(ValueError):
+        pod.DataSet(tmp_path, *names)

@@ -1,6 +1,7 @@
 """Images and masks are read-only views on the library's pixels."""
 
 import gc
+import os
 
 import numpy as np
 import pytest
@@ -18,6 +19,25 @@ def test_arrays_are_views_on_the_library_memory(data_set):
     assert address_of(reference.panel_image) == addresses.inspect_panel_image(ref)
     assert address_of(reference.geometry.value_image) == addresses.inspect_value_image(ref)
     assert address_of(reference.geometry.region_masks[0].mask) == addresses.first_region_mask(ref)
+
+
+def test_point_lists_in_the_scratch_region_are_views(data_set):
+    ref = data_set.inspect(0)
+    window = ref.data.inspect_reference.geometry.windows[0]
+    if os.environ.get("PCB_SCRATCH_REGION") == "0":
+        pytest.skip("a sanitizer build keeps no scratch region: point lists are copies")
+    assert address_of(window.control_points) == addresses.first_control_points(ref)
+    line = window.lines.lines[0]
+    points, tangents = line.points, line.tangents
+    # Positions and tangents interleave in memory: (x, y, dx, dy) per point.
+    assert address_of(points) == addresses.first_line_points(ref)
+    assert address_of(tangents) == addresses.first_line_points(ref) + 8
+    assert points.strides == tangents.strides == (16, 4)
+    assert not points.flags.writeable and not tangents.flags.writeable
+    kept = points.copy()
+    data_set.close()
+    gc.collect()
+    assert np.array_equal(points, kept)  # the region is never freed nor reused
 
 
 def test_arrays_are_read_only(data_set):
