@@ -74,7 +74,7 @@ void bindStageResults(py::module_& m) {
     using X = decltype(Stage2Result::etchSize);
     RecordBinding<X> r3(r2.handle(), "EtchSize", "The \"EtchSize\" section.");
     r3.field("valid", &X::valid);
-    r3.field("global", &X::global);
+    r3.field("global_", &X::global, "\"global\" (a Python keyword, hence the underscore)");
     r3.field("local", &X::local);
   }
   {

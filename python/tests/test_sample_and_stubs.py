@@ -1,5 +1,7 @@
 """The sample writer, and stubs that match the module."""
 
+import ast
+import keyword
 import os
 import subprocess
 import sys
@@ -30,3 +32,17 @@ def test_stubs_match_the_module(tmp_path):
                     str(written)], check=True)
     with open(os.path.join(HERE, "..", "pcb_offline_data", "_native.pyi")) as kept:
         assert written.read_text() == kept.read(), "run python/tools/write_stubs.py"
+    ast.parse(written.read_text())
+
+
+def test_every_member_is_a_python_name():
+    for cls in views(pod._native):
+        for name, _ in cls._fields:
+            assert name.isidentifier() and not keyword.iskeyword(name), (cls, name)
+
+
+def views(scope):
+    for member in vars(scope).values():
+        if isinstance(member, type) and hasattr(member, "_fields"):
+            yield member
+            yield from views(member)

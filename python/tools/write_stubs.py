@@ -100,8 +100,8 @@ def stubs():
             out += view_class(member, "") + [""]
     for name, member in vars(native).items():
         if callable(member) and not isinstance(member, type):
-            out.append(f"def {name}{signature_of(member, name).replace('(self, ', '(')}: ...")
-            out += docstring(member, "    ")
+            out.append(f"def {name}{signature_of(member, name).replace('(self, ', '(')}:")
+            out += docstring(member, "    ") + ["    ..."]
     return "\n".join(out).rstrip() + "\n"
 
 
