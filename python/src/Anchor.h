@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "LogCause.h"
 #include "api/PCBOfflineDataRef.h"
 
 struct OfflineData;
@@ -19,10 +20,7 @@ struct OfflineData;
 namespace pcb::python {
 
 // One line a purpose call wrote to the library's log.
-struct LogLine {
-  std::string tag;
-  std::string message;
-};
+using LogLine = tool::LogEntry;
 
 // Raised when a view is read after its data set was deleted or closed: the
 // library has orphaned the reference, and the memory is gone.

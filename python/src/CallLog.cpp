@@ -56,56 +56,9 @@ std::vector<LogLine> CallLog::finish() {
   return std::move(lines_);
 }
 
-namespace {
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Reads a call's lines in order, keeping the last cause. The per-file loader
-// names its file in a "start load" line and its trouble in the lines after.
-class CauseReader {
- public:
-  void read(const LogLine& line) {
-    const std::string& message = line.message;
-    if (startsWith(message, "start load ")) {
-      file_ = message.substr(11);
-      reason_.clear();
-    } else if (startsWith(message, "error: ")) {
-      cause_ = message.substr(7);
-    } else if (message == "warning: file is not exist") {
-      cause_ = "file " + file_ + " is not exist";
-    } else if (message == "load failed") {
-      cause_ = "cannot load " + file_ + (reason_.empty() ? "" : ": " + reason_);
-    } else if (startsWith(message, "load ") && endsWith(message, " failed!")) {
-      cause_ = "cannot open " + message.substr(5, message.size() - 13);
-    } else if (message == "convert failed") {
-      cause_ = "cannot convert the reference set";
-    } else if (line.tag == "loadWithLastWriteTimeChecking" && message != "load success" &&
-               message != "file is alerady loaded") {
-      reason_ = message;  // what a reader threw, logged as it is
-    }
-  }
-
-  const std::string& cause() const { return cause_; }
-
- private:
-  std::string file_;
-  std::string reason_;
-  std::string cause_;
-};
-
-}  // namespace
-
 std::string causeOf(const std::vector<LogLine>& lines) {
-  CauseReader reader;
-  for (const LogLine& line : lines) reader.read(line);
-  if (!reader.cause().empty()) return reader.cause();
+  const tool::FailureCause cause = tool::causeInLog(lines);
+  if (!cause.message.empty()) return cause.message;
   if (lines.empty()) return "the call failed and logged nothing";
   return lines.back().tag + ": " + lines.back().message;
 }

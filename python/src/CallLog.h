@@ -27,10 +27,9 @@ class CallLog {
   bool collecting_ = true;
 };
 
-// The cause of a failed call, in the words the command-line tool uses: the
-// last line that tells why something failed ("error: " lines without the
-// prefix; a per-file loader's trouble joined with the file its "start load"
-// line named). A call that logged no such line gives its last line.
+// The cause of a failed call as the command-line tool names it (the last
+// line that tells why, with the paths as the operating system writes them);
+// a call whose lines tell none gives its last line.
 std::string causeOf(const std::vector<LogLine>& lines);
 
 }  // namespace pcb::python

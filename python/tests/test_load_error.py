@@ -15,11 +15,12 @@ def test_missing_window_file_names_the_file(data_set, sample):
         data_set.inspect(0)
     error = raised.value
     assert str(error) == error.cause
-    assert error.cause.startswith("file ")
-    assert error.cause.endswith("reference_window_3.png is not exist")
+    missing = os.path.join(reference_folder(root), "reference_window_3.png")
+    assert error.cause == f"file {missing} is not exist"  # the path as the OS writes it
     messages = [message for _, message in error.log]
     assert messages[0] == "start" and messages[-1] == "failed"
-    assert "error: " + error.cause in messages
+    assert any(m.startswith("error: file ") and m.endswith("reference_window_3.png is not exist")
+               for m in messages)
 
 
 def test_corrupt_settings_name_the_cause(data_set, sample):
@@ -30,8 +31,7 @@ def test_corrupt_settings_name_the_cause(data_set, sample):
     with pytest.raises(pod.LoadError) as raised:
         data_set.inspect(0)
     cause = raised.value.cause
-    assert cause.startswith("cannot load ") and cause.endswith(": " + parse_error(raised.value.log))
-    assert "PCBOnlineSettings.json" in cause
+    assert cause == f"cannot load {settings}: {parse_error(raised.value.log)}"
 
 
 def parse_error(log):
