@@ -12,14 +12,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "support/ByteRecordWriter.h"
 #include "support/DataSetWriter.h"
 #include "support/PngFiles.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pcbtest::Bytes;
+using pcb::Bytes;
 using Seeds = std::vector<Bytes>;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -49,8 +49,8 @@ ReferenceWindow richWindow() {
 }
 
 Seeds windowSeeds() {
-  return {pcbtest::windowFileStream({}), pcbtest::windowFileStream({ReferenceWindow()}),
-          pcbtest::windowFileStream({richWindow(), ReferenceWindow(), richWindow()})};
+  return {pcb::windowFileStream({}), pcb::windowFileStream({ReferenceWindow()}),
+          pcb::windowFileStream({richWindow(), ReferenceWindow(), richWindow()})};
 }
 
 StepRecord placedStep() {
@@ -78,9 +78,9 @@ Seeds panelInfoSeeds() {
   StepRecord bare;
   bare.name = "bare";
   bare.points.emplace_back();
-  return {pcbtest::panelInfoStream(pcbtest::ReferenceFolderContent::unitScalePanel()),
-          pcbtest::panelInfoStream(panel), pcbtest::stepInfoStream({}),
-          pcbtest::stepInfoStream({placedStep(), bare})};
+  return {pcb::panelInfoStream(pcb::ReferenceFolderContent::unitScalePanel()),
+          pcb::panelInfoStream(panel), pcb::stepInfoStream({}),
+          pcb::stepInfoStream({placedStep(), bare})};
 }
 
 Seeds hierarchySeeds() {
@@ -96,7 +96,7 @@ Seeds hierarchySeeds() {
   node.children["leaf"] = {leaf, leaf};
   node.children["empty"] = {};
   hierarchy.nodes["region"] = {node};
-  return {pcbtest::hierarchyStream(PanelHierarchy()), pcbtest::hierarchyStream(hierarchy)};
+  return {pcb::hierarchyStream(PanelHierarchy()), pcb::hierarchyStream(hierarchy)};
 }
 
 Seeds drillSeeds() {
@@ -112,7 +112,7 @@ Seeds drillSeeds() {
   drillClass.contours1 = {{{1, 1}}};
   drillClass.circles.push_back(DrillCircle{1, 1, 0.5f, {{{1, 1}}}});
   drillClass.shapes.push_back(DrillShape{{{0, 0}, {1, 1}}, {{{2, 2}}}});
-  return {pcbtest::drillsStream({}, {}), pcbtest::drillsStream({drill, drill}, {drillClass})};
+  return {pcb::drillsStream({}, {}), pcb::drillsStream({drill, drill}, {drillClass})};
 }
 
 Seeds targetRecordSeeds() {
@@ -120,7 +120,7 @@ Seeds targetRecordSeeds() {
   record.info = {1, 2, 3, 4, 5, 6};
   record.image1 = cv::Mat::ones(2, 3, CV_8UC1);
   record.image2 = cv::Mat::ones(1, 2, CV_32FC1);
-  return {pcbtest::targetRecordsStream({}), pcbtest::targetRecordsStream({record, TargetRecord()})};
+  return {pcb::targetRecordsStream({}), pcb::targetRecordsStream({record, TargetRecord()})};
 }
 
 Seeds ccdTargetSeeds() {
@@ -130,12 +130,12 @@ Seeds ccdTargetSeeds() {
   targets.patches2.push_back(TargetPatch{cv::Mat::ones(1, 3, CV_16SC1), {}, 2});
   targets.marks1.push_back(TargetMark{cv::Mat::ones(1, 1, CV_8UC3), {}, {}, 3});
   targets.marks3.emplace_back();
-  return {pcbtest::ccdTargetsStream(CcdTargetSet()), pcbtest::ccdTargetsStream(targets)};
+  return {pcb::ccdTargetsStream(CcdTargetSet()), pcb::ccdTargetsStream(targets)};
 }
 
 Seeds versionSeeds() {
-  return {pcbtest::versionStream(3, 19, 0), pcbtest::versionStream(3, 18, 5),
-          pcbtest::versionStream(-1, 0, 4), bytesOf("3.19.2")};
+  return {pcb::versionStream(3, 19, 0), pcb::versionStream(3, 18, 5), pcb::versionStream(-1, 0, 4),
+          bytesOf("3.19.2")};
 }
 
 Seeds onlineSettingsSeeds() {

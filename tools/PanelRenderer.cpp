@@ -102,36 +102,6 @@ Points positionsOf(const ScratchVector<ContourPoint>& points) {
   return out;
 }
 
-std::vector<Points> maskOutlines(const cv::Mat& mask) {
-  std::vector<std::vector<cv::Point>> contours;
-  cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-  std::vector<Points> outlines;
-  for (const auto& contour : contours) {
-    Points outline(contour.begin(), contour.end());
-    outline.push_back(outline.front());
-    outlines.push_back(std::move(outline));
-  }
-  return outlines;
-}
-
-// The copper mask in two tones, marked areas of the value image tinted.
-cv::Mat background(const ReferenceSet& set, const cv::Rect& crop, int zoom) {
-  const cv::Mat mask = set.panelImage.value(crop);
-  cv::Mat picture(mask.size(), CV_8UC3, kLaminate);
-  picture.setTo(kCopper, mask);
-  const cv::Mat& values = set.geometry.valueImage;
-  if (values.size() == set.panelImage.value.size()) {
-    const cv::Mat v = values(crop);
-    cv::Mat tint = picture.clone();
-    tint.setTo(kRaisedMark, v > 128);
-    tint.setTo(kLoweredMark, v < 128);
-    cv::addWeighted(picture, 0.7, tint, 0.3, 0, picture);
-  }
-  cv::Mat scaled;
-  cv::resize(picture, scaled, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
-  return scaled;
-}
-
 void drawRegionMasks(const ReferenceGeometry& geometry, Canvas& canvas) {
   for (const RegionMask& region : geometry.regionMasks) {
     if (region.mask.empty()) continue;
@@ -141,22 +111,6 @@ void drawRegionMasks(const ReferenceGeometry& geometry, Canvas& canvas) {
   }
 }
 
-Points placed(const Points& outline, cv::Point origin, const cv::Mat& transform) {
-  cv::Mat m;
-  transform.convertTo(m, CV_64F);
-  Points out;
-  out.reserve(outline.size());
-  for (const cv::Point2f& p : outline) {
-    const double x = p.x + origin.x;
-    const double y = p.y + origin.y;
-    out.emplace_back(static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y +
-                                        m.at<double>(0, 2)),
-                     static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y +
-                                        m.at<double>(1, 2)));
-  }
-  return out;
-}
-
 void drawRegionTemplates(const ReferenceGeometry& geometry, Canvas& canvas) {
   for (const RegionTemplate& region : geometry.regionTemplates) {
     if (region.mask.empty()) continue;
@@ -164,7 +118,7 @@ void drawRegionTemplates(const ReferenceGeometry& geometry, Canvas& canvas) {
     for (const Placement& placement : region.placements) {
       if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
       for (const Points& outline : outlines) {
-        canvas.polyline(placed(outline, region.origin, placement.transform), {0, 0},
+        canvas.polyline(placedOutline(outline, region.origin, placement.transform), {0, 0},
                         kRegionTemplate);
       }
     }
@@ -236,11 +190,56 @@ void drawLegend(cv::Mat& image) {
 
 }  // namespace
 
+std::vector<Points> maskOutlines(const cv::Mat& mask) {
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+  std::vector<Points> outlines;
+  for (const auto& contour : contours) {
+    Points outline(contour.begin(), contour.end());
+    outline.push_back(outline.front());
+    outlines.push_back(std::move(outline));
+  }
+  return outlines;
+}
+
+cv::Mat panelBackground(const ReferenceSet& set, const cv::Rect& crop, int zoom, bool tintMarks) {
+  const cv::Mat mask = set.panelImage.value(crop);
+  cv::Mat picture(mask.size(), CV_8UC3, kLaminate);
+  picture.setTo(kCopper, mask);
+  const cv::Mat& values = set.geometry.valueImage;
+  if (tintMarks && values.size() == set.panelImage.value.size()) {
+    const cv::Mat v = values(crop);
+    cv::Mat tint = picture.clone();
+    tint.setTo(kRaisedMark, v > 128);
+    tint.setTo(kLoweredMark, v < 128);
+    cv::addWeighted(picture, 0.7, tint, 0.3, 0, picture);
+  }
+  cv::Mat scaled;
+  cv::resize(picture, scaled, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
+  return scaled;
+}
+
+Points placedOutline(const Points& outline, cv::Point origin, const cv::Mat& transform) {
+  cv::Mat m;
+  transform.convertTo(m, CV_64F);
+  Points out;
+  out.reserve(outline.size());
+  for (const cv::Point2f& p : outline) {
+    const double x = p.x + origin.x;
+    const double y = p.y + origin.y;
+    out.emplace_back(static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y +
+                                        m.at<double>(0, 2)),
+                     static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y +
+                                        m.at<double>(1, 2)));
+  }
+  return out;
+}
+
 cv::Mat renderReferenceSet(const ReferenceSet& set, const RenderOptions& options) {
   const cv::Rect whole(cv::Point(), set.panelImage.value.size());
   const cv::Rect crop = options.crop.empty() ? whole : (options.crop & whole);
   const int zoom = std::clamp(options.zoom, 1, 16);
-  Canvas canvas(background(set, crop, zoom), cv::Point2f(crop.tl()), static_cast<float>(zoom));
+  Canvas canvas(panelBackground(set, crop, zoom, true), cv::Point2f(crop.tl()), static_cast<float>(zoom));
   const ReferenceGeometry& geometry = set.geometry;
   drawRegionMasks(geometry, canvas);
   drawRegionTemplates(geometry, canvas);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <opencv2/core.hpp>
 
 #include "loading/ReferenceSet.h"
@@ -22,5 +24,18 @@ struct RenderOptions {
 // times the zoom (the panel's size by default). REQUIRES: the set's panel
 // image is loaded; the crop lies inside it.
 cv::Mat renderReferenceSet(const ReferenceSet& set, const RenderOptions& options);
+
+// The crop of the panel image in two tones, copper and laminate, times the
+// zoom; with `tintMarks` the marked areas of the value image are tinted.
+// REQUIRES: the crop lies inside the loaded panel image.
+cv::Mat panelBackground(const ReferenceSet& set, const cv::Rect& crop, int zoom, bool tintMarks);
+
+// The outlines of the non-zero areas of an 8-bit mask in mask pixels, each
+// closed by repeating its first point.
+std::vector<std::vector<cv::Point2f>> maskOutlines(const cv::Mat& mask);
+
+// A region outline moved by `origin` and mapped by a 2 x 3 placement matrix.
+std::vector<cv::Point2f> placedOutline(const std::vector<cv::Point2f>& outline, cv::Point origin,
+                                       const cv::Mat& transform);
 
 }  // namespace pcb::tool

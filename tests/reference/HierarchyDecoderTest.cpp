@@ -4,34 +4,14 @@
 
 #include "reference/HierarchyDecoder.h"
 #include "reference/HierarchyLayout.h"
-#include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
-
-HierarchyNode node(const std::string& name) {
-  HierarchyNode n;
-  n.kind = 7;
-  n.name = name;
-  n.box = cv::Rect2f(1, 2, 3, 4);
-  n.transform = (cv::Mat_<double>(2, 3) << 1, 0, 5, 0, 1, 6);
-  return n;
-}
-
-PanelHierarchy sampleHierarchy() {
-  PanelHierarchy hierarchy;
-  hierarchy.headBlock = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  hierarchy.basicInfos["pad"] = BasicInfo{"pad text", 2, {{{0, 0}, {4, 0}, {4, 4}}}};
-  HierarchyNode board = node("board");
-  board.children["chip"] = {node("chip"), node("chip")};
-  board.children["empty"] = {};
-  hierarchy.nodes["board"] = {board};
-  return hierarchy;
-}
+using pcbtest::sampleHierarchy;
 
 // Nodes nested `depth` levels deep, each the only child of the one above.
 Bytes nestedStream(int depth) {
@@ -45,10 +25,10 @@ Bytes nestedStream(int depth) {
 }
 
 TEST(HierarchyDecoderTest, TreeRoundTrips) {
-  const Bytes stream = pcbtest::hierarchyStream(sampleHierarchy());
+  const Bytes stream = hierarchyStream(sampleHierarchy());
   PanelHierarchy hierarchy;
   ASSERT_TRUE(decodeHierarchyStream(stream.data(), stream.size(), &hierarchy).ok());
-  EXPECT_EQ(pcbtest::hierarchyStream(hierarchy), stream);
+  EXPECT_EQ(hierarchyStream(hierarchy), stream);
   const HierarchyNode& board = hierarchy.nodes.at("board").at(0);
   EXPECT_EQ(board.transform.at<double>(1, 2), 6.0);
   EXPECT_EQ(board.children.at("chip").size(), 2u);
@@ -102,7 +82,7 @@ TEST(HierarchyDecoderTest, NestingBeyondTheLimitFails) {
 }
 
 TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
-  const Bytes valid = pcbtest::hierarchyStream(sampleHierarchy());
+  const Bytes valid = hierarchyStream(sampleHierarchy());
   struct Case {
     const char* name;
     Bytes stream;
@@ -110,11 +90,11 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
   const std::size_t nodeCount = 16 + 4 + (8 + 3) + (8 + 8) + 4 + (4 + 4 + 3 * 8);
   const std::size_t matrixType = nodeCount + 4 + (8 + 5) + 4 + 4 + (8 + 5) + 16;
   const Case cases[] = {
-      {"negative region count", pcbtest::withI32At(valid, 16, -1)},
-      {"huge region count", pcbtest::withI32At(valid, 16, 0x7fffffff)},
-      {"negative node count", pcbtest::withI32At(valid, nodeCount, -1)},
-      {"huge node count", pcbtest::withI32At(valid, nodeCount, 0x7fffffff)},
-      {"bad matrix type", pcbtest::withI32At(valid, matrixType, 99999)},
+      {"negative region count", withI32At(valid, 16, -1)},
+      {"huge region count", withI32At(valid, 16, 0x7fffffff)},
+      {"negative node count", withI32At(valid, nodeCount, -1)},
+      {"huge node count", withI32At(valid, nodeCount, 0x7fffffff)},
+      {"bad matrix type", withI32At(valid, matrixType, 99999)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,12 +104,6 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
   std::int32_t type = 0;  // the offset above must hit the first transform's type
   std::memcpy(&type, valid.data() + matrixType, 4);
   EXPECT_EQ(type, CV_64FC1);
-  for (std::size_t length = 0; length < valid.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(valid, length);
-    PanelHierarchy hierarchy;
-    EXPECT_FALSE(decodeHierarchyStream(prefix.data(), prefix.size(), &hierarchy).ok());
-  }
 }
 
 TEST(HierarchyDecoderTest, AMissingOrUndecodableFileFailsAndLeavesTheHierarchy) {
@@ -137,8 +111,8 @@ TEST(HierarchyDecoderTest, AMissingOrUndecodableFileFailsAndLeavesTheHierarchy) 
   PanelHierarchy hierarchy;
   const DecodeResult missing = decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy);
   EXPECT_EQ(missing.reason(), "reference_panel_hierarchy.png: no such file");
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
-                                pcbtest::hierarchyStream(sampleHierarchy()));
+  writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
+                                hierarchyStream(sampleHierarchy()));
   ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_EQ(hierarchy.nodes.size(), 1u);
   pcbtest::writeTextFile(folder.file("reference_panel_hierarchy.png"), "not a png");

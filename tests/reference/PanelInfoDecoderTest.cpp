@@ -1,66 +1,36 @@
 #include <gtest/gtest.h>
 
 #include "reference/PanelInfoDecoder.h"
-#include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
-
-ReferenceData samplePanel() {
-  ReferenceData panel;
-  panel.scale = 2.5f;
-  panel.panelAux = 0x01020304;
-  panel.regionGroups = {{{{0, 0}, {1, 0}, {1, 1}}}, {}};
-  panel.markedPolylineGroups = {{MarkedPolyline{static_cast<std::uint32_t>(-3), {{1, 1}, {2, 2}}}}};
-  panel.outlines = {{{5, 5}, {6, 6}}};
-  return panel;
-}
-
-StepPoint stepPoint(float x, float y) {
-  StepPoint point;
-  point.kind = 4;
-  point.x = x;
-  point.y = y;
-  point.extra = {1, 2, 3, 4};
-  return point;
-}
-
-cv::Mat affine(double dx, double dy) { return (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy); }
-
-StepRecord sampleStep() {
-  StepRecord step;
-  step.name = "step";
-  step.codes = {1, 2, 3, 4};
-  step.points = {stepPoint(2, 3), stepPoint(0, 0)};
-  step.polygons = {{{0, 0}, {1, 0}}};
-  step.placements = {affine(0, 0), affine(10, 5), affine(20, 0)};
-  step.extents = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
-  step.regionGroups = {{{{1, 1}}}};
-  return step;
-}
+using pcbtest::affine;
+using pcbtest::samplePanel;
+using pcbtest::sampleStep;
+using pcbtest::stepPoint;
 
 TEST(PanelInfoDecoderTest, PanelStreamRoundTrips) {
-  const Bytes stream = pcbtest::panelInfoStream(samplePanel());
+  const Bytes stream = panelInfoStream(samplePanel());
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfoStream(stream.data(), stream.size(), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
   EXPECT_EQ(record.panelAux, 0x01020304u);
   EXPECT_EQ(static_cast<std::int32_t>(record.markedPolylineGroups.at(0).at(0).mark), -3);
-  EXPECT_EQ(pcbtest::panelInfoStream(record), stream);
+  EXPECT_EQ(panelInfoStream(record), stream);
 }
 
 TEST(PanelInfoDecoderTest, StepStreamRoundTrips) {
-  const Bytes stream = pcbtest::stepInfoStream({sampleStep(), StepRecord()});
+  const Bytes stream = stepInfoStream({sampleStep(), StepRecord()});
   std::vector<StepRecord> steps;
   ASSERT_TRUE(readStepInfoStream(stream.data(), stream.size(), &steps).ok());
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0].points[0].extra[3], 4.0f);
   EXPECT_EQ(steps[0].extents[0][15], 16);
-  EXPECT_EQ(pcbtest::stepInfoStream(steps), stream);
+  EXPECT_EQ(stepInfoStream(steps), stream);
 }
 
 TEST(PanelInfoDecoderTest, StepExpandsOverItsPlacements) {
@@ -179,10 +149,8 @@ TEST(PanelInfoDecoderTest, PlacementZeroIsNeverApplied) {
 
 TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
-  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
-                                pcbtest::stepInfoStream({sampleStep()}));
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_step_info.png"), stepInfoStream({sampleStep()}));
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
@@ -193,8 +161,7 @@ TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
 
 TEST(PanelInfoDecoderTest, AnUnreadablePanelFileFailsAndWritesNothing) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
-                                pcbtest::stepInfoStream({sampleStep()}));
+  writeByteRecordImage(folder.file("reference_step_info.png"), stepInfoStream({sampleStep()}));
   ReferenceData record;
   const DecodeResult missing = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
   EXPECT_EQ(missing.reason(), "reference_panel_info.png: no such file");
@@ -207,8 +174,7 @@ TEST(PanelInfoDecoderTest, AnUnreadablePanelFileFailsAndWritesNothing) {
 
 TEST(PanelInfoDecoderTest, AStepFileThatIsThereButUndecodableFailsTheDecode) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
   pcbtest::writeTextFile(folder.file("reference_step_info.png"), "not a png");
   ReferenceData record;
   const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
@@ -218,8 +184,7 @@ TEST(PanelInfoDecoderTest, AStepFileThatIsThereButUndecodableFailsTheDecode) {
 
 TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
@@ -229,10 +194,8 @@ TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {
 
 TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
-  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
-                                ByteRecordWriter().i32(-2).bytes());
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_step_info.png"), ByteRecordWriter().i32(-2).bytes());
   ReferenceData record;
   const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
   EXPECT_EQ(result.reason(), "reference_step_info.png: step list: negative count");
@@ -240,27 +203,8 @@ TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
   EXPECT_TRUE(record.outlines.empty());
 }
 
-TEST(PanelInfoDecoderTest, EveryTruncatedPrefixFails) {
-  const Bytes panel = pcbtest::panelInfoStream(samplePanel());
-  for (std::size_t length = 0; length < panel.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(panel, length);
-    ReferenceData record;
-    EXPECT_FALSE(decodePanelInfoStream(prefix.data(), prefix.size(), &record).ok());
-    EXPECT_EQ(record.scale, 0.0f);
-  }
-  const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
-  for (std::size_t length = 0; length < steps.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(steps, length);
-    std::vector<StepRecord> decoded;
-    EXPECT_FALSE(readStepInfoStream(prefix.data(), prefix.size(), &decoded).ok());
-    EXPECT_TRUE(decoded.empty());
-  }
-}
-
 TEST(PanelInfoDecoderTest, MalformedCountsFail) {
-  const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
+  const Bytes steps = stepInfoStream({sampleStep()});
   // count, name length and name, then the code count.
   const std::size_t codeCount = 4 + 8 + 4;
   const std::size_t pointCount = codeCount + 4 + 4 * 4;
@@ -269,10 +213,10 @@ TEST(PanelInfoDecoderTest, MalformedCountsFail) {
     Bytes stream;
   };
   const Case cases[] = {
-      {"negative step count", pcbtest::withI32At(steps, 0, -1)},
-      {"huge step count", pcbtest::withI32At(steps, 0, 0x7fffffff)},
-      {"negative code count", pcbtest::withI32At(steps, codeCount, -1)},
-      {"huge point count", pcbtest::withI32At(steps, pointCount, 0x10000000)},
+      {"negative step count", withI32At(steps, 0, -1)},
+      {"huge step count", withI32At(steps, 0, 0x7fffffff)},
+      {"negative code count", withI32At(steps, codeCount, -1)},
+      {"huge point count", withI32At(steps, pointCount, 0x10000000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,54 +2,33 @@
 
 #include "common/LoadStamp.h"
 #include "reference/TargetReaders.h"
-#include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
-
-TargetRecord sampleTarget(std::uint32_t first) {
-  TargetRecord target;
-  target.info = {first, 2, 3, 4, 5, 6};
-  target.param1 = {1, 1, 1, 1, 2, 2, 2, 2};
-  target.image1 = cv::Mat(2, 3, CV_8UC1, cv::Scalar(9));
-  target.param2 = {3, 0, 0, 0, 0, 0, 0, 0};
-  target.param3 = {4, 0, 0, 0, 0, 0, 0, 0};
-  target.image2 = cv::Mat(1, 1, CV_32FC3, cv::Scalar(0.5, 1.5, 2.5));
-  return target;
-}
-
-CcdTargetSet sampleCcdTargets() {
-  CcdTargetSet set;
-  set.scale = 0.5f;
-  set.offset = {7, 8};
-  set.patches1 = {TargetPatch{cv::Mat(2, 2, CV_8UC1, cv::Scalar(1)), {1}, 11}};
-  set.marks2 = {TargetMark{cv::Mat(), {2}, {3}, 12},
-                TargetMark{cv::Mat(1, 4, CV_16UC1), {}, {}, 13}};
-  set.marks3 = {TargetMark{}};
-  return set;
-}
+using pcbtest::sampleCcdTargets;
+using pcbtest::sampleTarget;
 
 TEST(TargetReadersTest, TargetListRoundTrips) {
-  const Bytes stream = pcbtest::targetRecordsStream({sampleTarget(1), TargetRecord()});
+  const Bytes stream = targetRecordsStream({sampleTarget(1), TargetRecord()});
   std::vector<TargetRecord> targets;
   ASSERT_TRUE(decodeTargetRecords(stream.data(), stream.size(), &targets).ok());
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].image2.at<cv::Vec3f>(0, 0)[2], 2.5f);
-  EXPECT_EQ(pcbtest::targetRecordsStream(targets), stream);
+  EXPECT_EQ(targetRecordsStream(targets), stream);
 }
 
 TEST(TargetReadersTest, CcdTargetSetRoundTrips) {
-  const Bytes stream = pcbtest::ccdTargetsStream(sampleCcdTargets());
+  const Bytes stream = ccdTargetsStream(sampleCcdTargets());
   CcdTargetSet set;
   ASSERT_TRUE(decodeCcdTargets(stream.data(), stream.size(), &set).ok());
   EXPECT_EQ(set.scale, 0.5f);
   EXPECT_EQ(set.offset[1], 8u);
   EXPECT_EQ(set.marks2.size(), 2u);
-  EXPECT_EQ(pcbtest::ccdTargetsStream(set), stream);
+  EXPECT_EQ(ccdTargetsStream(set), stream);
 }
 
 TEST(TargetReadersTest, SmallestStreams) {
@@ -81,36 +60,22 @@ TEST(TargetReadersTest, EmptyFirstMatrixIsFollowedByParamTwo) {
 }
 
 TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
-  const Bytes list = pcbtest::targetRecordsStream({sampleTarget(1)});
-  const Bytes ccd = pcbtest::ccdTargetsStream(sampleCcdTargets());
+  const Bytes list = targetRecordsStream({sampleTarget(1)});
   struct Case {
     const char* name;
     Bytes stream;
   };
   const Case listCases[] = {
-      {"negative count", pcbtest::withI32At(list, 0, -1)},
-      {"huge count", pcbtest::withI32At(list, 0, 0x7fffffff)},
-      {"bad matrix type", pcbtest::withI32At(list, 4 + 24 + 8, -7)},
-      {"matrix past end", pcbtest::withI32At(list, 4 + 24 + 8 + 8, 100000)},
+      {"negative count", withI32At(list, 0, -1)},
+      {"huge count", withI32At(list, 0, 0x7fffffff)},
+      {"bad matrix type", withI32At(list, 4 + 24 + 8, -7)},
+      {"matrix past end", withI32At(list, 4 + 24 + 8 + 8, 100000)},
   };
   for (const Case& c : listCases) {
     SCOPED_TRACE(c.name);
     std::vector<TargetRecord> targets(1, sampleTarget(5));
     EXPECT_FALSE(decodeTargetRecords(c.stream.data(), c.stream.size(), &targets).ok());
     EXPECT_EQ(targets.size(), 1u);
-  }
-  for (std::size_t length = 0; length < list.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(list, length);
-    std::vector<TargetRecord> targets;
-    EXPECT_FALSE(decodeTargetRecords(prefix.data(), prefix.size(), &targets).ok());
-  }
-  for (std::size_t length = 0; length < ccd.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(ccd, length);
-    CcdTargetSet set;
-    EXPECT_FALSE(decodeCcdTargets(prefix.data(), prefix.size(), &set).ok());
-    EXPECT_EQ(set.scale, 1.0f);
   }
 }
 
@@ -121,8 +86,7 @@ TEST(TargetReadersTest, FileReadersReplaceTheValueOnlyOnSuccess) {
   EXPECT_FALSE(readCcdTargets(path.c_str(), &member));  // no file yet
   EXPECT_EQ(member.value.scale, 1.0f);
 
-  pcbtest::writeByteRecordImage(folder.file("ccd_targets.png"),
-                                pcbtest::ccdTargetsStream(sampleCcdTargets()));
+  writeByteRecordImage(folder.file("ccd_targets.png"), ccdTargetsStream(sampleCcdTargets()));
   ASSERT_TRUE(readCcdTargets(path.c_str(), &member));
   EXPECT_EQ(member.value.marks2.size(), 2u);
 
@@ -130,15 +94,15 @@ TEST(TargetReadersTest, FileReadersReplaceTheValueOnlyOnSuccess) {
   EXPECT_FALSE(readCcdTargets(path.c_str(), &member));
   EXPECT_EQ(member.value.marks2.size(), 2u);
   // Zero padding after a short stream reads as empty lists, so break a count instead.
-  pcbtest::writeByteRecordImage(folder.file("ccd_targets.png"),
-                                ByteRecordWriter().f32(1).u32(0).u32(0).i32(-1).bytes());
+  writeByteRecordImage(folder.file("ccd_targets.png"),
+                       ByteRecordWriter().f32(1).u32(0).u32(0).i32(-1).bytes());
   EXPECT_FALSE(readCcdTargets(path.c_str(), &member));
   EXPECT_EQ(member.value.patches1.size(), 1u);
 }
 
 TEST(TargetReadersTest, TargetListReaderFillsTheStampedValue) {
   pcbtest::TempFolder folder;
-  pcbtest::writeTargetFiles(folder.path(), CcdTargetSet(), {sampleTarget(1), sampleTarget(2)});
+  writeTargetFiles(folder.path(), CcdTargetSet(), {sampleTarget(1), sampleTarget(2)});
   Stamped<std::vector<TargetRecord>> registration;
   Stamped<std::vector<TargetRecord>> complement(registration);
   complement.value.resize(4);

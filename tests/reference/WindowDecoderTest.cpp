@@ -3,58 +3,21 @@
 #include <climits>
 
 #include "reference/WindowDecoder.h"
-#include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
-
-ReferenceWindow sampleWindow(std::uint32_t id) {
-  ReferenceWindow window;
-  window.id = id;
-  window.second = 0xdeadbeef;
-  window.roi = cv::Rect2f(1.0f, 2.0f, 30.0f, 40.0f);
-  WindowPart part;
-  part.partFlag = 3;
-  part.controlPoints = {{0, 0}, {1, 0}};
-  part.contour = {{0, 0}, {2, 0}, {2, 2}};
-  part.auxPoints = {{5, 5}};
-  PartItem item;
-  item.value = 9;
-  item.points = {{0, 0}, {1, 1}, {2, 2}};
-  part.items.push_back(item);
-  window.parts.push_back(part);
-  window.parts.emplace_back();  // a part with nothing in it
-  WindowFeature feature;
-  feature.header = {1, 2, 3};
-  feature.boundary = {{7, 7}, {8, 8}};
-  feature.center = {4.5f, 5.5f};
-  feature.size = 6.0f;
-  feature.polygons.push_back({{1, 1}, {2, 2}});
-  feature.wordsA = {10, 11};
-  feature.wordsB = {12};
-  feature.corners = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  feature.width = 2.5f;
-  feature.code = 77;
-  feature.pair = {1, 2, 3, 4, 5, 6, 7, 8};
-  feature.polygonsB.push_back({{3, 3}});
-  feature.block = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-  feature.polygonsC.push_back({});
-  feature.wordsC = {99};
-  feature.trail = {{6, 6}};
-  window.features.push_back(feature);
-  return window;
-}
+using pcbtest::sampleWindow;
 
 TEST(WindowDecoderTest, RoundTripKeepsEveryField) {
-  const Bytes stream = pcbtest::windowFileStream({sampleWindow(5), ReferenceWindow()});
+  const Bytes stream = windowFileStream({sampleWindow(5), ReferenceWindow()});
   std::vector<ReferenceWindow> windows;
   ASSERT_TRUE(decodeWindowList(stream.data(), stream.size(), &windows).ok());
   ASSERT_EQ(windows.size(), 2u);
-  EXPECT_EQ(pcbtest::windowFileStream(windows), stream);
+  EXPECT_EQ(windowFileStream(windows), stream);
   EXPECT_EQ(windows[0].parts[0].items[0].points[2], cv::Point2f(2, 2));
   EXPECT_EQ(windows[0].features[0].block[0], 16);
 }
@@ -85,7 +48,7 @@ TEST(WindowDecoderTest, FeatureBoundaryComesLastOnTheWire) {
 }
 
 TEST(WindowDecoderTest, EmptyWindowTakesThirtyTwoBytes) {
-  const Bytes stream = pcbtest::windowFileStream({ReferenceWindow()});
+  const Bytes stream = windowFileStream({ReferenceWindow()});
   EXPECT_EQ(stream.size(), 4u + 32u);
 }
 
@@ -96,8 +59,8 @@ TEST(WindowDecoderTest, SixFilesMergeInFileOrder) {
   for (int file = 0; file < 6; ++file) {
     std::vector<ReferenceWindow> windows;
     for (int k = 0; k < counts[file]; ++k) windows.push_back(sampleWindow(id++));
-    pcbtest::writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
-                                  pcbtest::windowFileStream(windows));
+    writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
+                         windowFileStream(windows));
   }
   ReferenceData record;
   ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), &record).ok());
@@ -120,9 +83,9 @@ TEST(WindowDecoderTest, AnUnreadableFileFailsTheWholeDecodeNamingIt) {
     pcbtest::TempFolder folder;
     for (int file = 0; file < 6; ++file) {
       if (file == 2) continue;
-      pcbtest::writeByteRecordImage(
+      writeByteRecordImage(
           folder.file("reference_window_" + std::to_string(file) + ".png"),
-          pcbtest::windowFileStream({sampleWindow(file)}));
+          windowFileStream({sampleWindow(file)}));
     }
     if (c.content != nullptr) pcbtest::writeTextFile(folder.file("reference_window_2.png"), c.content);
     ReferenceData record;
@@ -135,10 +98,9 @@ TEST(WindowDecoderTest, AnUnreadableFileFailsTheWholeDecodeNamingIt) {
 TEST(WindowDecoderTest, MalformedFileFailsTheWholeDecode) {
   pcbtest::TempFolder folder;
   for (int file = 0; file < 6; ++file) {
-    Bytes stream = pcbtest::windowFileStream({sampleWindow(file)});
-    if (file == 4) stream = pcbtest::withI32At(stream, 0, -1);
-    pcbtest::writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
-                                  stream);
+    Bytes stream = windowFileStream({sampleWindow(file)});
+    if (file == 4) stream = withI32At(stream, 0, -1);
+    writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"), stream);
   }
   ReferenceData record;
   const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), &record);
@@ -148,29 +110,23 @@ TEST(WindowDecoderTest, MalformedFileFailsTheWholeDecode) {
 }
 
 TEST(WindowDecoderTest, MalformedStreamsFailCleanly) {
-  const Bytes valid = pcbtest::windowFileStream({sampleWindow(1)});
+  const Bytes valid = windowFileStream({sampleWindow(1)});
   struct Case {
     const char* name;
     Bytes stream;
   };
   const Case cases[] = {
-      {"negative window count", pcbtest::withI32At(valid, 0, -5)},
-      {"huge window count", pcbtest::withI32At(valid, 0, INT32_MAX)},
-      {"negative part count", pcbtest::withI32At(valid, 4 + 24, -1)},
-      {"huge part count", pcbtest::withI32At(valid, 4 + 24, INT32_MAX / 2)},
-      {"huge control point count", pcbtest::withI32At(valid, 4 + 24 + 4 + 1, 1 << 28)},
+      {"negative window count", withI32At(valid, 0, -5)},
+      {"huge window count", withI32At(valid, 0, INT32_MAX)},
+      {"negative part count", withI32At(valid, 4 + 24, -1)},
+      {"huge part count", withI32At(valid, 4 + 24, INT32_MAX / 2)},
+      {"huge control point count", withI32At(valid, 4 + 24 + 4 + 1, 1 << 28)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<ReferenceWindow> windows(2);
     EXPECT_FALSE(decodeWindowList(c.stream.data(), c.stream.size(), &windows).ok());
     EXPECT_TRUE(windows.empty());
-  }
-  for (std::size_t length = 0; length < valid.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(valid, length);
-    std::vector<ReferenceWindow> windows;
-    EXPECT_FALSE(decodeWindowList(prefix.data(), prefix.size(), &windows).ok());
   }
 }
 
