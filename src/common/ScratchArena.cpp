@@ -66,11 +66,17 @@ struct ThreadSlab {
   std::uint64_t arena = 0;
   char* next = nullptr;
   char* end = nullptr;
-  ~ThreadSlab() {
-    if (arena != 0) liveArenas().handBack(arena, next, end);
+};
+
+// Hands the rest of the thread's slab back when the thread ends. Apart from
+// the slab itself, so that replacing the slab never runs this.
+struct ThreadSlabOwner {
+  ThreadSlab slab;
+  ~ThreadSlabOwner() {
+    if (slab.arena != 0) liveArenas().handBack(slab.arena, slab.next, slab.end);
   }
 };
-thread_local ThreadSlab threadSlab;
+thread_local ThreadSlabOwner threadSlabOwner;
 
 constexpr std::uint64_t kTailLengthMask = 0xFFFFFFFFu;
 
@@ -95,6 +101,8 @@ char* carve(ThreadSlab* slab, std::size_t bytes, std::size_t alignment) {
 
 ScratchArena::ScratchArena(std::size_t regionBytes)
     : regionBytes_(regionBytes), id_(nextArenaId()) {
+  // Before C++20 an atomic is not zeroed by its default construction.
+  for (std::atomic<std::uint64_t>& slot : tails_) slot.store(0, std::memory_order_relaxed);
   liveArenas().add(id_, this);
 }
 
@@ -142,7 +150,7 @@ void* ScratchArena::allocate(std::size_t bytes, std::size_t alignment) {
 }
 
 void* ScratchArena::fromThreadSlab(std::size_t bytes, std::size_t alignment) {
-  ThreadSlab& slab = threadSlab;
+  ThreadSlab& slab = threadSlabOwner.slab;
   if (slab.arena == id_) {
     if (char* block = carve(&slab, bytes, alignment)) return block;
   }

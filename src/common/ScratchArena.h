@@ -89,7 +89,7 @@ class ScratchArena {
   std::atomic<bool> usedUp_{false};
   // Kept tails, each its offset from begin in the high 32 bits and its length
   // in the low ones; 0 is an empty slot.
-  std::atomic<std::uint64_t> tails_[kTailSlots] = {};
+  std::atomic<std::uint64_t> tails_[kTailSlots];
   // Written by every slab take: on a cache line of its own, away from the
   // fields every request reads.
   alignas(64) std::atomic<char*> cursor_{nullptr};

@@ -103,7 +103,9 @@ TEST(ScratchArenaTest, AThreadsSmallRequestsFollowEachOtherUpToItsSlabsEnd) {
   constexpr std::size_t kBytes = 100;
   char* previous = static_cast<char*>(arena.allocate(kBytes));
   int newSlabs = 0;
-  for (int i = 0; i < 30000; ++i) {  // about 3 MiB: at least one slab ends on the way
+  // About 5 MiB: at least one whole slab is used up on the way, wherever the
+  // region starts, and no part of one is ever served twice.
+  for (int i = 0; i < 50000; ++i) {
     char* next = static_cast<char*>(arena.allocate(kBytes));
     if (next == previous + kBytes) {
       previous = next;
@@ -119,7 +121,7 @@ TEST(ScratchArenaTest, AThreadsSmallRequestsFollowEachOtherUpToItsSlabsEnd) {
     previous = next;
     ++newSlabs;
   }
-  EXPECT_GE(newSlabs, 1);
+  EXPECT_GE(newSlabs, 2);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arena.cursor()) % ScratchArena::kSlabBytes, 0u);
 }
 
