@@ -1,8 +1,9 @@
 #include "LoadFloors.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdint>
+
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <thread>

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "platform/MemoryAdvice.h"
 
@@ -29,20 +31,68 @@ std::uint64_t nextArenaId() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The arenas that exist, by id: an ending thread hands the rest of its slab
+// back only to an arena that is still there. Taken only when an arena comes
+// or goes and when a thread with a slab ends.
+class LiveArenas {
+ public:
+  void add(std::uint64_t id, ScratchArena* arena) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    arenas_[id] = arena;
+  }
+  void remove(std::uint64_t id) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    arenas_.erase(id);
+  }
+  void handBack(std::uint64_t id, char* next, char* end) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = arenas_.find(id);
+    if (found != arenas_.end()) found->second->keepTail(next, end);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::uint64_t, ScratchArena*> arenas_;
+};
+
+LiveArenas& liveArenas() {
+  // Never destroyed: threads may end after the statics are gone.
+  static LiveArenas* arenas = new LiveArenas();
+  return *arenas;
+}
+
 // The calling thread's slab: [next, end) of the region of arena `arena`.
 struct ThreadSlab {
   std::uint64_t arena = 0;
   char* next = nullptr;
   char* end = nullptr;
 };
-thread_local ThreadSlab threadSlab;
+
+// Hands the rest of the thread's slab back when the thread ends. Apart from
+// the slab itself, so that replacing the slab never runs this.
+struct ThreadSlabOwner {
+  ThreadSlab slab;
+  ~ThreadSlabOwner() {
+    if (slab.arena != 0) liveArenas().handBack(slab.arena, slab.next, slab.end);
+  }
+};
+thread_local ThreadSlabOwner threadSlabOwner;
+
+constexpr std::uint64_t kTailLengthMask = 0xFFFFFFFFu;
+
+// Where a request starts in [next, end), or 0 when it does not fit.
+std::uintptr_t startIn(const char* next, const char* end, std::size_t bytes,
+                       std::size_t alignment) {
+  const auto from = reinterpret_cast<std::uintptr_t>(next);
+  const auto to = reinterpret_cast<std::uintptr_t>(end);
+  const std::uintptr_t start = alignUp(from, alignment);
+  return start > to || bytes > to - start ? 0 : start;
+}
 
 char* carve(ThreadSlab* slab, std::size_t bytes, std::size_t alignment) {
-  const auto next = reinterpret_cast<std::uintptr_t>(slab->next);
-  const auto end = reinterpret_cast<std::uintptr_t>(slab->end);
-  const std::uintptr_t start = alignUp(next, alignment);
-  if (start > end || bytes > end - start) return nullptr;
-  char* const result = slab->next + (start - next);
+  const std::uintptr_t start = startIn(slab->next, slab->end, bytes, alignment);
+  if (start == 0) return nullptr;
+  char* const result = slab->next + (start - reinterpret_cast<std::uintptr_t>(slab->next));
   slab->next = result + bytes;
   return result;
 }
@@ -50,9 +100,16 @@ char* carve(ThreadSlab* slab, std::size_t bytes, std::size_t alignment) {
 }  // namespace
 
 ScratchArena::ScratchArena(std::size_t regionBytes)
-    : regionBytes_(regionBytes), id_(nextArenaId()) {}
+    : regionBytes_(regionBytes), id_(nextArenaId()) {
+  // Before C++20 an atomic is not zeroed by its default construction.
+  for (std::atomic<std::uint64_t>& slot : tails_) slot.store(0, std::memory_order_relaxed);
+  liveArenas().add(id_, this);
+}
 
-ScratchArena::~ScratchArena() { std::free(begin_.load()); }
+ScratchArena::~ScratchArena() {
+  liveArenas().remove(id_);
+  std::free(begin_.load());
+}
 
 void ScratchArena::reserve() {
   std::lock_guard<std::mutex> guard(reserveMutex_);
@@ -93,11 +150,12 @@ void* ScratchArena::allocate(std::size_t bytes, std::size_t alignment) {
 }
 
 void* ScratchArena::fromThreadSlab(std::size_t bytes, std::size_t alignment) {
-  ThreadSlab& slab = threadSlab;
+  ThreadSlab& slab = threadSlabOwner.slab;
   if (slab.arena == id_) {
     if (char* block = carve(&slab, bytes, alignment)) return block;
   }
-  const Piece piece = takeFromRegion(bytes, alignment, PieceEnd::SlabBoundary);
+  Piece piece = takeTail(bytes, alignment);
+  if (piece.begin == nullptr) piece = takeFromRegion(bytes, alignment, PieceEnd::SlabBoundary);
   if (piece.begin == nullptr) return nullptr;
   slab = {id_, piece.begin, piece.end};
   return carve(&slab, bytes, alignment);
@@ -123,6 +181,31 @@ ScratchArena::Piece ScratchArena::takeFromRegion(std::size_t bytes, std::size_t 
       return {current + (start - at), next};
     }
   }
+}
+
+void ScratchArena::keepTail(char* next, char* end) {
+  const char* first = begin_.load();
+  const std::size_t length = static_cast<std::size_t>(end - next);
+  const std::size_t offset = static_cast<std::size_t>(next - first);
+  if (length < kMinTailBytes || length > kTailLengthMask || offset > kTailLengthMask) return;
+  const std::uint64_t packed = std::uint64_t{offset} << 32 | length;
+  for (std::atomic<std::uint64_t>& slot : tails_) {
+    std::uint64_t empty = 0;
+    if (slot.compare_exchange_strong(empty, packed, std::memory_order_relaxed)) return;
+  }
+}
+
+ScratchArena::Piece ScratchArena::takeTail(std::size_t bytes, std::size_t alignment) {
+  for (std::atomic<std::uint64_t>& slot : tails_) {
+    if (slot.load(std::memory_order_relaxed) == 0) continue;
+    const std::uint64_t packed = slot.exchange(0, std::memory_order_relaxed);
+    if (packed == 0) continue;
+    char* const next = begin_.load() + (packed >> 32);
+    char* const end = next + (packed & kTailLengthMask);
+    if (startIn(next, end, bytes, alignment) != 0) return {next, end};
+    keepTail(next, end);  // too small for this request; another may fit
+  }
+  return {};
 }
 
 void ScratchArena::markUsedUp() {

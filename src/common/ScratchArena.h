@@ -23,14 +23,19 @@ namespace pcb {
 // small requests from it alone, so the threads of a parallel loop neither
 // wait for each other nor fault on the same pages. Slabs end on multiples of
 // kSlabBytes (a large page); a large request takes its own piece of the
-// region directly. The unused tail of a thread's slab stays unused: when the
-// next request does not fit, and when the thread ends.
+// region directly. When a request no longer fits, the rest of the thread's
+// slab stays unused. When a thread ends, the rest of its slab (if at least
+// kMinTailBytes) is kept for the next thread that needs a slab: the parallel
+// loops' threads come and go with every load, and each would otherwise leave
+// a large part of a slab behind.
 class ScratchArena {
  public:
   static constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
   // Requests from this size on bypass the slabs, so that no slab is given up
   // with much of it unused.
   static constexpr std::size_t kDirectBytes = kSlabBytes / 8;
+  static constexpr std::size_t kMinTailBytes = 4096;
+  static constexpr std::size_t kTailSlots = 64;
 
   explicit ScratchArena(std::size_t regionBytes);
   // Frees the region. REQUIRES: no block of the region is still in use.
@@ -56,6 +61,11 @@ class ScratchArena {
   // The end of what slabs and large requests have taken of the region.
   const char* cursor() const { return cursor_.load(); }
 
+  // Keeps [next, end), the unused rest of an ending thread's slab, for the
+  // next slab a thread takes. Dropped when too small or when every slot is
+  // full. Called by the ending thread only.
+  void keepTail(char* next, char* end);
+
  private:
   struct Piece {
     char* begin = nullptr;
@@ -67,6 +77,8 @@ class ScratchArena {
   void* fromThreadSlab(std::size_t bytes, std::size_t alignment);
   // One atomic step on the cursor; an empty piece when the region lacks room.
   Piece takeFromRegion(std::size_t bytes, std::size_t alignment, PieceEnd pieceEnd);
+  // A kept tail that holds the request, or an empty piece.
+  Piece takeTail(std::size_t bytes, std::size_t alignment);
   void markUsedUp();
 
   const std::size_t regionBytes_;
@@ -75,6 +87,9 @@ class ScratchArena {
   std::atomic<char*> begin_{nullptr};
   std::atomic<char*> end_{nullptr};
   std::atomic<bool> usedUp_{false};
+  // Kept tails, each its offset from begin in the high 32 bits and its length
+  // in the low ones; 0 is an empty slot.
+  std::atomic<std::uint64_t> tails_[kTailSlots];
   // Written by every slab take: on a cache line of its own, away from the
   // fields every request reads.
   alignas(64) std::atomic<char*> cursor_{nullptr};

@@ -25,8 +25,9 @@ std::vector<std::vector<Block>> allocateOnThreads(ScratchArena* arena, int perTh
                                                   std::size_t (*sizeOf)(int, int)) {
   std::vector<std::vector<Block>> blocks(kThreads);
   std::vector<std::thread> threads;
+  std::atomic<int> finished{0};
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([arena, perThread, sizeOf, t, &blocks] {
+    threads.emplace_back([arena, perThread, sizeOf, t, &blocks, &finished] {
       for (int i = 0; i < perThread; ++i) {
         const std::size_t size = sizeOf(t, i);
         const std::size_t alignment = std::size_t{1} << (i % 5);
@@ -35,6 +36,10 @@ std::vector<std::vector<Block>> allocateOnThreads(ScratchArena* arena, int perTh
         std::memset(data, t, size);
         blocks[t].push_back({data, size});
       }
+      // An ending thread leaves the rest of its slab to the next one: all
+      // stay until every one has allocated, so that all run side by side.
+      ++finished;
+      while (finished.load() < kThreads) std::this_thread::yield();
     });
   }
   for (std::thread& thread : threads) thread.join();
@@ -123,6 +128,44 @@ TEST(ScratchArenaConcurrencyTest, ReservationRacesWithRequestsFromOtherThreads) 
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_NE(arena.begin(), nullptr);
+}
+
+TEST(ScratchArenaConcurrencyTest, TheRestOfAnEndedThreadsSlabServesTheNextThread) {
+  ScratchArena arena(16 * ScratchArena::kSlabBytes);
+  arena.reserve();
+  char* last = nullptr;
+  std::thread([&] {
+    // Into a slab of its own that starts on a large page, then a little more.
+    do {
+      last = static_cast<char*>(arena.allocate(100));
+    } while (reinterpret_cast<std::uintptr_t>(last) % ScratchArena::kSlabBytes != 0);
+    last = static_cast<char*>(arena.allocate(100));
+  }).join();
+  const char* cursor = arena.cursor();
+  char* next = nullptr;
+  std::thread([&] { next = static_cast<char*>(arena.allocate(100)); }).join();
+  EXPECT_EQ(next, last + 100);
+  EXPECT_EQ(arena.cursor(), cursor) << "a fresh slab was taken although a kept rest fit";
+}
+
+TEST(ScratchArenaConcurrencyTest, AThreadEndingAfterItsArenaIsGoneHandsNothingBack) {
+  std::atomic<int> step{0};
+  std::thread worker;
+  {
+    ScratchArena arena(4 * ScratchArena::kSlabBytes);
+    arena.reserve();
+    worker = std::thread([&] {
+      arena.allocate(64);
+      step = 1;
+      while (step.load() < 2) std::this_thread::yield();
+    });
+    while (step.load() < 1) std::this_thread::yield();
+  }
+  step = 2;  // the arena is destroyed; the worker now ends
+  worker.join();
+  ScratchArena later(4 * ScratchArena::kSlabBytes);
+  later.reserve();
+  EXPECT_EQ(later.allocate(8), later.begin());
 }
 
 }  // namespace

@@ -91,24 +91,38 @@ TEST(ScratchArenaTest, ParallelAllocationsNeverOverlap) {
       for (int k = 0; k < 16; ++k) ASSERT_EQ(p[k], static_cast<char>(t));
     }
   }
+  // A region smaller than a slab serves one thread; the others get heap blocks.
+  for (const auto& list : blocks) {
+    for (char* p : list) arena.release(p);
+  }
 }
 
-TEST(ScratchArenaTest, AThreadsSmallRequestsFollowEachOtherInItsSlab) {
+TEST(ScratchArenaTest, AThreadsSmallRequestsFollowEachOtherUpToItsSlabsEnd) {
   ScratchArena arena(4 * ScratchArena::kSlabBytes);
   arena.reserve();
-  char* previous = static_cast<char*>(arena.allocate(100));
-  std::size_t previousBytes = 100;
-  for (std::size_t bytes : {1u, 7u, 4000u, 65536u}) {
-    SCOPED_TRACE(bytes);
-    char* next = static_cast<char*>(arena.allocate(bytes));
-    EXPECT_EQ(next, previous + previousBytes) << "the slab left a gap";
+  constexpr std::size_t kBytes = 100;
+  char* previous = static_cast<char*>(arena.allocate(kBytes));
+  int newSlabs = 0;
+  // About 5 MiB: at least one whole slab is used up on the way, wherever the
+  // region starts, and no part of one is ever served twice.
+  for (int i = 0; i < 50000; ++i) {
+    char* next = static_cast<char*>(arena.allocate(kBytes));
+    if (next == previous + kBytes) {
+      previous = next;
+      continue;
+    }
+    // A gap only where the request no longer fit: the new slab starts on a
+    // large-page boundary right after the old one's end.
+    SCOPED_TRACE(i);
+    const auto at = reinterpret_cast<std::uintptr_t>(next);
+    EXPECT_EQ(at % ScratchArena::kSlabBytes, 0u);
+    EXPECT_GT(previous + 2 * kBytes, next);
+    EXPECT_LT(previous + kBytes, next);
     previous = next;
-    previousBytes = bytes;
+    ++newSlabs;
   }
-  // The slab ends on the first large-page boundary after the region's start.
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(arena.begin());
-  const std::uintptr_t boundary = (start / ScratchArena::kSlabBytes + 1) * ScratchArena::kSlabBytes;
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arena.cursor()), boundary);
+  EXPECT_GE(newSlabs, 2);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arena.cursor()) % ScratchArena::kSlabBytes, 0u);
 }
 
 TEST(ScratchArenaTest, ALargeRequestTakesItsOwnPieceAndKeepsTheSlab) {
@@ -140,7 +154,7 @@ TEST(ScratchArenaTest, AnEmptyRequestGetsAnAddressItsReleaseIgnoresOrFrees) {
     SCOPED_TRACE(region);
     ScratchArena arena(region);
     arena.reserve();
-    arena.allocate(region);
+    arena.release(arena.allocate(region));
     void* empty = arena.allocate(0);
     ASSERT_NE(empty, nullptr);
     arena.release(empty);  // a region address would be ignored; the heap's is freed
