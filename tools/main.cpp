@@ -7,6 +7,8 @@
 #include "CheckCommand.h"
 #include "CommandLine.h"
 #include "CompletionCommand.h"
+#include "DiffCommand.h"
+#include "ExportCommand.h"
 #include "HelpCommand.h"
 #include "ListCommand.h"
 #include "LoadCommand.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
   pcb::tool::addCheckCommand(app);
   pcb::tool::addListCommand(app);
   pcb::tool::addRenderCommand(app);
+  pcb::tool::addExportCommand(app);
+  pcb::tool::addDiffCommand(app);
   pcb::tool::addViewCommand(app);
   pcb::tool::addHelpCommand(app);
   pcb::tool::addCompletionCommand(app);

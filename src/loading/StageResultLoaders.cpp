@@ -22,7 +22,8 @@ std::string stageFilePath(const std::string& learnResultFolder, const char* stag
 bool readHistogramImage(const std::string& pathText, cv::Mat* image) {
   const ImageRead read = readImageFile(pathText, image);
   if (read.ok() || read.missing()) return true;
-  Scribbet::put(kLogFile, "loadStage2Result", "error: cannot decode " + pathText + ": " + read.reason);
+  Scribbet::put(kLogFile, "loadStage2Result",
+                "error: cannot decode " + pathText + ": " + read.reason);
   return false;
 }
 

@@ -31,7 +31,8 @@ FileRead statusFailure(const FileStatus& status) {
 }
 
 FileRead notRegular(const FileStatus& status) {
-  return failure(ReadFault::NotRegular, std::string(kindText(status.kind)) + ", not a regular file");
+  return failure(ReadFault::NotRegular,
+                 std::string(kindText(status.kind)) + ", not a regular file");
 }
 
 // Closes the descriptor on every way out.
@@ -93,7 +94,7 @@ FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>*
   if (fd.get() < 0) {
     const int code = errno;
     FileStatus failed;
-    failed.error = code == ENOENT ? StatusError::Missing
+    failed.error = code == ENOENT         ? StatusError::Missing
                    : code == ENAMETOOLONG ? StatusError::PathTooLong
                                           : StatusError::Other;
     if (failed.error != StatusError::Other) return statusFailure(failed);

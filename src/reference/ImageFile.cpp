@@ -14,7 +14,8 @@ namespace pcb {
 namespace {
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kSizeOffset = 16;  // signature, chunk length, "IHDR"
+constexpr std::size_t kChunkTypeOffset = 12;  // signature, chunk length
+constexpr std::size_t kSizeOffset = 16;       // then "IHDR"
 constexpr std::size_t kHeaderEnd = kSizeOffset + 8;
 
 std::uint32_t bigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
@@ -34,6 +35,18 @@ ImageReadStatus statusOf(platform::ReadFault fault) {
                                                : ImageReadStatus::Unreadable;
 }
 
+// Width and height a PNG's header declares; false for bytes that do not
+// start like a PNG with its header chunk.
+bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
+                     std::uint32_t* height) {
+  if (bytes.size() < kHeaderEnd) return false;
+  if (std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) return false;
+  if (std::memcmp(bytes.data() + kChunkTypeOffset, "IHDR", 4) != 0) return false;
+  *width = bigEndianAt(bytes, kSizeOffset);
+  *height = bigEndianAt(bytes, kSizeOffset + 4);
+  return true;
+}
+
 // A header may declare any size, and decoding allocates what it declares.
 bool withinPixelBudget(const std::vector<std::uint8_t>& bytes, std::string* reason) {
   std::uint32_t width = 0;
@@ -48,16 +61,6 @@ bool withinPixelBudget(const std::vector<std::uint8_t>& bytes, std::string* reas
 }
 
 }  // namespace
-
-bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
-                     std::uint32_t* height) {
-  if (bytes.size() < kHeaderEnd) return false;
-  if (std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) return false;
-  if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
-  *width = bigEndianAt(bytes, kSizeOffset);
-  *height = bigEndianAt(bytes, kSizeOffset + 4);
-  return true;
-}
 
 bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image) {
   image->release();
@@ -85,8 +88,8 @@ ImageRead readImageFile(const std::string& pathText, cv::Mat* image) {
     }
     return {};
   } catch (const std::exception& error) {
-    return failed(ImageReadStatus::Undecodable, std::string("not a readable image: ") + error.what(),
-                  image);
+    return failed(ImageReadStatus::Undecodable,
+                  std::string("not a readable image: ") + error.what(), image);
   }
 }
 

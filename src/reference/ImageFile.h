@@ -1,20 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 namespace pcb {
 
 // How reading one image file of the data set ended.
 enum class ImageReadStatus {
-  Decoded,       // the image holds the file's pixels
-  Missing,       // no file of that name
-  Unreadable,    // there, but not a regular file, not readable or a path too long
-  OverBudget,    // its header declares more pixels than the image budget
-  Undecodable    // read, but not an image the decoder accepts
+  Decoded,     // the image holds the file's pixels
+  Missing,     // no file of that name
+  Unreadable,  // there, but not a regular file, not readable or a path too long
+  OverBudget,  // its header declares more pixels than the image budget
+  Undecodable  // read, but not an image the decoder accepts
 };
 
 struct ImageRead {
@@ -37,10 +36,5 @@ ImageRead readImageFile(const std::string& pathText, cv::Mat* image);
 // The decode step alone: the file's bytes into an 8-bit grayscale image.
 // False (and `image` empty) when the bytes are no image the decoder accepts.
 bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image);
-
-// Width and height a PNG's header declares; false for bytes that do not
-// start like a PNG with its header chunk.
-bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
-                     std::uint32_t* height);
 
 }  // namespace pcb

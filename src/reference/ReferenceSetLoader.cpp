@@ -3,7 +3,8 @@
 #include <cmath>
 #include <exception>
 #include <functional>
-#include <iterator>
+#include <iomanip>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -30,8 +31,6 @@ namespace pcb {
 namespace {
 
 constexpr const char* kTag = "loadReferenceData";
-// Decoded as well, and so watched for changes during a decode; no keys.
-constexpr const char* kOptionalFiles[] = {panellayout::kStepInfoFile, drilllayout::kFile};
 
 // A set whose files keep changing under the decoder is given up after this
 // many decodes.
@@ -193,6 +192,13 @@ bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::s
   }
 }
 
+void logImplausibleScale(float scale) {
+  std::ostringstream text;
+  text << std::setprecision(9) << scale;
+  log(std::string("error: ") + panellayout::kPanelInfoFile + ": scale " + text.str() +
+      " is not a normal positive number");
+}
+
 void clearRecord(ReferenceData* record) {
   record->windows.clear();
   record->regionGroups.clear();
@@ -297,12 +303,16 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   stamp.loaded = false;
 
   std::vector<std::string> setPaths = paths;
-  for (const char* name : kOptionalFiles) setPaths.push_back(folderText + "\\\\" + name);
+  // Decoded as well, and so watched for changes during a decode.
+  for (const char* name : {panellayout::kStepInfoFile, drilllayout::kFile}) {
+    setPaths.push_back(filePathText(folder, name));
+  }
   ReferenceData record;
   if (!decodeUnchangingSet(folderText, setPaths, &record, &keys)) return false;
   // Not a number, infinite, negative or too small to divide by: every length
   // derived from such a scale would be nonsense.
   if (!std::isnormal(record.scale) || record.scale < 0.0f) {
+    if (record.scale != 0.0f) logImplausibleScale(record.scale);
     log("convert failed");
     return false;
   }

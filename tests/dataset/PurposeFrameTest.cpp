@@ -59,8 +59,9 @@ TEST_F(PurposeFrameTest, AnExceptionIsLoggedReleasesTheLockAndLogsNeitherSuccess
                std::runtime_error);
   ASSERT_TRUE(impl_.data.dataLock.tryAcquire());
   impl_.data.dataLock.release();
-  EXPECT_EQ(linesAfterConstruction(), (std::vector<LogLine>{{"loadData4Debug", "start"},
-                                                            {"loadData4Debug", "error: time query"}}));
+  EXPECT_EQ(linesAfterConstruction(),
+            (std::vector<LogLine>{{"loadData4Debug", "start"},
+                                  {"loadData4Debug", "error: time query"}}));
   // The data set stays usable: the next call runs and succeeds.
   EXPECT_TRUE(runPurpose(impl_, {"loadData4Debug", PCBOfflineDataRef::Debug}, 0,
                          [] { return true; })

@@ -112,7 +112,7 @@ TEST(HierarchyDecoderTest, AMissingOrUndecodableFileFailsAndLeavesTheHierarchy) 
   const DecodeResult missing = decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy);
   EXPECT_EQ(missing.reason(), "reference_panel_hierarchy.png: no such file");
   writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
-                                hierarchyStream(sampleHierarchy()));
+                       hierarchyStream(sampleHierarchy()));
   ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_EQ(hierarchy.nodes.size(), 1u);
   pcbtest::writeTextFile(folder.file("reference_panel_hierarchy.png"), "not a png");

@@ -83,11 +83,12 @@ TEST(WindowDecoderTest, AnUnreadableFileFailsTheWholeDecodeNamingIt) {
     pcbtest::TempFolder folder;
     for (int file = 0; file < 6; ++file) {
       if (file == 2) continue;
-      writeByteRecordImage(
-          folder.file("reference_window_" + std::to_string(file) + ".png"),
-          windowFileStream({sampleWindow(file)}));
+      writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
+                           windowFileStream({sampleWindow(file)}));
     }
-    if (c.content != nullptr) pcbtest::writeTextFile(folder.file("reference_window_2.png"), c.content);
+    if (c.content != nullptr) {
+      pcbtest::writeTextFile(folder.file("reference_window_2.png"), c.content);
+    }
     ReferenceData record;
     const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), &record);
     EXPECT_EQ(result.reason(), c.reason);

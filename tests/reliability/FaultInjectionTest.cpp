@@ -303,7 +303,7 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
       startOver();
       const PCBOfflineDataRef first = call(c.purpose);
       ASSERT_TRUE(first.valid());
-      const OfflineData& data = *static_cast<const OfflineData*>(first.data);
+      const OfflineData& data = *offlineDataOf(first);
       auto before = membersOf(data);
       newLines();
 

@@ -155,15 +155,108 @@ case "$case_name" in
   RenderWritesPanelSizedPicture)
     sample
     panel=$(png_size "$inspect_folder/panel_image.png")
-    run render ds boardA top --ccd 0 -o inspect.png
+    run render ds boardA top --ccd 0 --no-legend -o inspect.png
     expect_rc 0 "render"
     [ "$(png_size inspect.png)" = "$panel" ] || fail "picture $(png_size inspect.png), panel $panel"
-    run render ds boardA top --ccd 1 --learn -o learn.png
+    run render ds boardA top --ccd 1 --learn --no-legend -o learn.png
     expect_rc 0 "render --learn"
     [ "$(png_size learn.png)" = "$panel" ] || fail "learn picture $(png_size learn.png), panel $panel"
+    # The key takes a strip of 300 pixels beside the panel, never the panel itself.
     run render ds boardA top --ccd 0 --crop 100,50,300,200 --zoom 3 -o crop.png
     expect_rc 0 "render a crop"
-    [ "$(png_size crop.png)" = "900x600" ] || fail "crop picture $(png_size crop.png)"
+    [ "$(png_size crop.png)" = "1200x600" ] || fail "crop picture $(png_size crop.png)"
+    run render ds boardA top --ccd 0 --crop 100,50,300,200 --zoom 3 --no-legend -o bare.png
+    "$python" - "$here" <<'PY' || fail "the legend strip changed the panel's pixels"
+import sys
+sys.path.insert(0, sys.argv[1])
+from png_rows import read_rows
+width, bpp, bare = read_rows("bare.png")
+_, _, crop = read_rows("crop.png")
+assert all(crop[y][:width * bpp] == bare[y] for y in range(len(bare))), "panel part differs"
+PY
+    ;;
+  RenderFindsWindowsAndRefusesHugePictures)
+    sample
+    run render ds boardA top --ccd 0 --window 317 --margin 10 --labels --no-legend -o w.png
+    expect_rc 0 "render one window"
+    export=$("$tool" export ds boardA top --ccd 0 --what windows | awk -F, '$1 == 317 {print int($4) + 1 + 20 "x" int($5) + 1 + 20}')
+    [ "$(png_size w.png)" = "$export" ] || fail "window picture $(png_size w.png), expected $export"
+    run render ds boardA top --ccd 0 --window 999999 -o w.png
+    expect_rc 2 "an unknown window"
+    expect_in err.txt "render: no window 999999 in the reference set"
+    run render ds boardA top --ccd 0 --zoom 16 -o huge.png
+    expect_rc 2 "a picture beyond the size limit"
+    expect_in err.txt "render: the picture would be 33068x22528 pixels, more than 16384 on a side"
+    [ ! -e huge.png ] || fail "a huge picture was written"
+    "$tool" render ds boardA top --ccd 0 --crop 0,0,64,64 -o - >stdout.png 2>err.txt
+    [ "$(png_size stdout.png)" = "364x260" ] || fail "picture on standard output $(png_size stdout.png)"
+    expect_in err.txt "wrote - (364x260)"
+    ;;
+  ExportWritesOneRowPerItem)
+    sample
+    run export ds boardA top --ccd 0 --what windows
+    expect_rc 0 "export windows"
+    [ "$(head -n 1 out.txt)" = "id,x,y,width,height,parts,features,lines,labels" ] || fail "window header"
+    [ "$(($(wc -l <out.txt) - 1))" = 600 ] || fail "$(wc -l <out.txt) window lines"
+    run export ds boardA top --ccd 0 --what drills --format json
+    expect_rc 0 "export drills as JSON"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+r = d["result"]
+assert d["command"] == "export" and r["what"] == "drills" and len(r["rows"]) == 119, r["what"]
+assert all(set(row) == set(r["columns"]) for row in r["rows"])
+'
+    run export ds boardA top --ccd 0 --what lines
+    expect_rc 0 "export lines"
+    [ "$(($(wc -l <out.txt) - 1))" = 1041 ] || fail "$(wc -l <out.txt) line rows"
+    run export ds boardA top --ccd 0 --what holes
+    expect_rc 2 "an unknown table"
+    rm "$inspect_folder/reference_window_3.png"
+    run export ds boardA top --ccd 0 --what windows
+    expect_rc 1 "export of a broken set"
+    expect_in err.txt "export: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"
+    ;;
+  DiffShowsWhatChanged)
+    sample
+    cp -r ds other
+    run diff ds boardA top other boardA top
+    expect_rc 0 "diff of two equal sets"
+    expect_in out.txt "(48 same)"
+    set_json_key other/Settings/boardA/top/PCBOnlineSettings.json GlobalSettings.border 31
+    # Window 0 of the first window file moves 8 pixels right: its box's x is
+    # the float after the count, the id and the second word.
+    "$python" - "$here" other/Reference/boardA/top/Inspect/reference_window_0.png <<'PY'
+import struct, sys
+sys.path.insert(0, sys.argv[1])
+from png_rows import read_rows, write_gray
+width, _, rows = read_rows(sys.argv[2])
+stream = bytearray(b"".join(rows))
+x = struct.unpack_from("<f", stream, 12)[0]
+struct.pack_into("<f", stream, 12, x + 8)
+write_gray(sys.argv[2], width, [bytes(stream[y:y + width]) for y in range(0, len(stream), width)])
+PY
+    run diff ds boardA top other boardA top
+    expect_rc 1 "diff of two sets differing in one window and one setting"
+    expect_in out.txt "changed	Reference/boardA/top/Inspect/reference_window_0.png"
+    expect_in out.txt "changed	Settings/boardA/top/PCBOnlineSettings.json"
+    expect_in out.txt "/GlobalSettings/border: 24 -> 31"
+    expect_in out.txt "moved 1: 0"
+    run diff ds boardA top other boardA top --json
+    expect_rc 1 "diff --json"
+    "$python" -c '
+import json
+r = json.load(open("out.txt"))["result"]
+assert r["equal"] is False
+assert r["windows"]["moved"] == [0] and r["windows"]["changed"] == [] and r["windows"]["added"] == [], r["windows"]
+changed = sorted(f["name"] for f in r["files"] if f["change"] != "same")
+assert changed == ["Reference/boardA/top/Inspect/reference_window_0.png", "Settings/boardA/top/PCBOnlineSettings.json"], changed
+doc = r["documents"][0]
+assert doc["keys"] == [{"key": "/GlobalSettings/border", "a": 24, "b": 31}], doc
+'
+    rm other/Calibration/ccd1.json
+    run diff ds boardA top other boardA top
+    expect_in out.txt "removed	Calibration/ccd1.json"
     ;;
   ViewWritesSelfContainedPage)
     sample
