@@ -91,13 +91,17 @@ def main(path):
                   counter(mem, "cold_peak_MiB"), counter(mem, "after_20_reloads_MiB"),
                   counter(mem, "cold_region_MiB")))
     print()
-    print("| from | to | cold us/window, from | cold us/window, to | change |")
-    print("|---|---|---|---|---|")
+    print("| from | to | cold us/window, from | cold us/window, to | change | added windows"
+          " | added cold ms | cold us per added window |")
+    print("|---|---|---|---|---|---|---|---|")
     sizes = [s for s in SIZES if "ColdInspect/" + s in ms]
     for a, b in zip(sizes, sizes[1:]):
-        pa, pb = (t("ColdInspect/" + x) * 1000.0 / max(counter("ColdInspect/" + x, "windows"), 1)
-                  for x in (a, b))
-        print("| %s | %s | %.2f | %.2f | %+.0f %% |" % (a, b, pa, pb, 100.0 * (pb - pa) / pa))
+        wa, wb = (max(counter("ColdInspect/" + x, "windows"), 1) for x in (a, b))
+        ca, cb = t("ColdInspect/" + a), t("ColdInspect/" + b)
+        pa, pb = ca * 1000.0 / wa, cb * 1000.0 / wb
+        print("| %s | %s | %.2f | %.2f | %+.0f %% | %d | %.1f | %.2f |" % (
+            a, b, pa, pb, 100.0 * (pb - pa) / pa, wb - wa, cb - ca,
+            (cb - ca) * 1000.0 / max(wb - wa, 1)))
     print()
     print("| step | " + " | ".join(SIZES) + " |")
     print("|---|---|---|---|")
