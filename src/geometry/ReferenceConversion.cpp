@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
 #include "geometry/DrillConversion.h"
 #include "platform/ParallelLoop.h"
@@ -112,34 +113,48 @@ void scaleStepPolygons(const ReferenceData& record, ReferenceGeometry* geometry)
 
 }  // namespace
 
-void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,
-                    cv::Size imageSize, RegionMask* out) {
-  const PixelPolygons polygons = toPixels(group, scale, roundHalfAwayFromZero);
+void releaseDerivedGeometry(ReferenceGeometry* geometry) noexcept {
+  LoadStamp stamp = std::move(geometry->stamp);
+  *geometry = ReferenceGeometry();
+  geometry->stamp = std::move(stamp);
+}
+
+cv::Rect regionMaskBox(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                       cv::Size imageSize) {
   std::int64_t minX = std::numeric_limits<std::int32_t>::max();
   std::int64_t minY = std::numeric_limits<std::int32_t>::max();
   std::int64_t maxX = std::numeric_limits<std::int32_t>::min();
   std::int64_t maxY = std::numeric_limits<std::int32_t>::min();
-  for (const auto& polygon : polygons) {
-    for (const cv::Point& p : polygon) {
-      minX = std::min<std::int64_t>(minX, p.x);
-      minY = std::min<std::int64_t>(minY, p.y);
-      maxX = std::max<std::int64_t>(maxX, p.x);
-      maxY = std::max<std::int64_t>(maxY, p.y);
+  for (const auto& polygon : group) {
+    for (const cv::Point2f& source : polygon) {
+      const std::int64_t x = roundHalfAwayFromZero(scale * source.x);
+      const std::int64_t y = roundHalfAwayFromZero(scale * source.y);
+      minX = std::min(minX, x);
+      minY = std::min(minY, y);
+      maxX = std::max(maxX, x);
+      maxY = std::max(maxY, y);
     }
   }
   const std::int64_t left = std::max<std::int64_t>(minX, 0);
   const std::int64_t top = std::max<std::int64_t>(minY, 0);
   const std::int64_t right = std::min<std::int64_t>(imageSize.width, maxX + 1);
   const std::int64_t bottom = std::min<std::int64_t>(imageSize.height, maxY + 1);
-  if (right <= left || bottom <= top) {
+  if (right <= left || bottom <= top) return cv::Rect();
+  return cv::Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                  static_cast<int>(bottom - top));
+}
+
+void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                    cv::Size imageSize, RegionMask* out) {
+  const cv::Rect box = regionMaskBox(group, scale, imageSize);
+  if (box.empty()) {
     out->origin = {0, 0};
     out->mask.release();
     return;
   }
-  out->origin = {static_cast<int>(left), static_cast<int>(top)};
-  out->mask =
-      cv::Mat::zeros(static_cast<int>(bottom - top), static_cast<int>(right - left), CV_8UC1);
-  fill(out->mask, polygons, 255, -out->origin);
+  out->origin = box.tl();
+  out->mask = cv::Mat::zeros(box.height, box.width, CV_8UC1);
+  fill(out->mask, toPixels(group, scale, roundHalfAwayFromZero), 255, -out->origin);
 }
 
 void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry) {
