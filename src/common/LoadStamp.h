@@ -1,5 +1,8 @@
 #pragma once
 
+// The change-check record that every file-filled member carries, shared by
+// the loaders that write it and the records that hold it.
+
 #include <string>
 
 // Change-check state of one file (or one group of files) of the data set.

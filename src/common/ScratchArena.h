@@ -1,5 +1,10 @@
 #pragma once
 
+// The process-wide scratch arena behind the window records and the reference
+// geometry: many small vectors filled by parallel loops, released together
+// when a set is replaced, so they come from one bump region instead of the
+// heap.
+
 #include <atomic>
 #include <cstddef>
 #include <mutex>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The one parallel loop of the library, over OpenMP: every loop of the
+// decoders and the geometry runs through it, so no exception ever crosses an
+// OpenMP region.
+
 #include <climits>
 #include <exception>
 #include <mutex>

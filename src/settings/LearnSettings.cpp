@@ -2,23 +2,13 @@
 
 #include "settings/ParamReading.h"
 #include "settings/SectionTable.h"
+#include "settings/SharedSections.h"
 
 namespace pcb {
 
 namespace {
 
 using json = nlohmann::json;
-
-void readBinarization(const json& section, LearnSettings* settings) {
-  auto& binarization = settings->Binarization;
-  readParam(section, "relativeLowThresh", &binarization.relativeLowThresh);
-  readParam(section, "relativeHighThresh", &binarization.relativeHighThresh);
-  readParam(section, "absoluteLowThresh", &binarization.absoluteLowThresh);
-  readParam(section, "absoluteHighThresh", &binarization.absoluteHighThresh);
-  readParam(section, "laminateHighGrayLevel", &binarization.laminateHighGrayLevel);
-  readParam(section, "laminateLowGrayLevel", &binarization.laminateLowGrayLevel);
-  readParam(section, "histThresh", &binarization.histThresh);
-}
 
 void readColorWidth(const json& section, LearnSettings* settings) {
   readParam(section, "red", &settings->ColorWidth.red);
@@ -30,38 +20,11 @@ void readEtch(const json& section, LearnSettings* settings) {
   readParam(section, "thinLength", &settings->Etch.thinLength);
 }
 
-void readGlobalSettings(const json& section, LearnSettings* settings) {
-  readParam(section, "winBorder", &settings->GlobalSettings.winBorder);
-  readParam(section, "border", &settings->GlobalSettings.border);
-}
-
-void readPanelInfo(const json& section, LearnSettings* settings) {
-  readParam(section, "conductorThresh", &settings->OnlinePanelInfo.conductorThresh);
-  readParam(section, "laminateThresh", &settings->OnlinePanelInfo.laminateThresh);
-}
-
 void readOnlineAlign(const json& section, LearnSettings* settings) {
   auto& align = settings->OnlineAlign;
-  readParam(section, "highThresh", &align.highThresh);
-  readParam(section, "lowThresh", &align.lowThresh);
-  readParam(section, "lowThreshSize", &align.lowThreshSize);
+  readAlignThresholds(section, settings);
   readParam(section, "preOffset", &align.preOffset);
   readParam(section, "matchWindowSize", &align.matchWindowSize);
-}
-
-void readPoa(const json& section, LearnSettings* settings) {
-  readParam(section, "searchSize", &settings->POA.searchSize);
-  readParam(section, "lengthWeight", &settings->POA.lengthWeight);
-}
-
-void readRegistration(const json& section, LearnSettings* settings) {
-  auto& registration = settings->Registration;
-  readParam(section, "refScale", &registration.refScale);
-  readParam(section, "matchScale", &registration.matchScale);
-  readParam(section, "uniqueThresh", &registration.uniqueThresh);
-  readParam(section, "mismatchThresh", &registration.mismatchThresh);
-  readParam(section, "erodeKernel", &registration.erodeKernel);
-  readParam(section, "offsetThresh", &registration.offsetThresh);
 }
 
 void readColorWeight(const json& stretching, const char* key,
@@ -94,16 +57,16 @@ void readStretching(const json& section, LearnSettings* settings) {
 
 // The sections before "DrillThickness", then those after it, in reading order.
 const Section<LearnSettings> kLeadingSections[] = {
-    {"Binarization", readBinarization},
+    {"Binarization", readBinarizationThresholds<LearnSettings>},
     {"ColorWidth", readColorWidth},
 };
 const Section<LearnSettings> kTrailingSections[] = {
     {"Etch", readEtch},
-    {"GlobalSettings", readGlobalSettings},
-    {"OnlinePanelInfo", readPanelInfo},
+    {"GlobalSettings", readGlobalSettingsSection<LearnSettings>},
+    {"OnlinePanelInfo", readPanelInfoSection<LearnSettings>},
     {"OnlineAlign", readOnlineAlign},
-    {"POA", readPoa},
-    {"Registration", readRegistration},
+    {"POA", readPoaSection<LearnSettings>},
+    {"Registration", readRegistrationSection<LearnSettings>},
     {"Stretching", readStretching},
 };
 

@@ -5,6 +5,7 @@
 #include "settings/JsonConversion.h"
 #include "settings/ParamReading.h"
 #include "settings/SectionTable.h"
+#include "settings/SharedSections.h"
 
 namespace pcb {
 
@@ -36,46 +37,16 @@ void readCriterions(const json& section, const OnlineSettings& settings,
   readCriterionMap(*value, settings.RankOptions, criterions, Criterion{}, readCriterion);
 }
 
-void readPanelInfo(const json& section, OnlineSettings* settings) {
-  auto& info = settings->OnlinePanelInfo;
-  readParam(section, "conductorThresh", &info.conductorThresh);
-  readParam(section, "laminateThresh", &info.laminateThresh);
-}
-
-void readGlobalSettings(const json& section, OnlineSettings* settings) {
-  auto& global = settings->GlobalSettings;
-  readParam(section, "winBorder", &global.winBorder);
-  readParam(section, "border", &global.border);
-}
-
 void readOnlineAlign(const json& section, OnlineSettings* settings) {
   auto& align = settings->OnlineAlign;
-  readParam(section, "highThresh", &align.highThresh);
-  readParam(section, "lowThresh", &align.lowThresh);
-  readParam(section, "lowThreshSize", &align.lowThreshSize);
+  readAlignThresholds(section, settings);
   readParam(section, "refOffset", &align.refOffset);
   readParam(section, "initErrorSize", &align.initErrorSize);
 }
 
-void readRegistration(const json& section, OnlineSettings* settings) {
-  auto& registration = settings->Registration;
-  readParam(section, "refScale", &registration.refScale);
-  readParam(section, "matchScale", &registration.matchScale);
-  readParam(section, "uniqueThresh", &registration.uniqueThresh);
-  readParam(section, "mismatchThresh", &registration.mismatchThresh);
-  readParam(section, "erodeKernel", &registration.erodeKernel);
-  readParam(section, "offsetThresh", &registration.offsetThresh);
-}
-
 void readBinarization(const json& section, OnlineSettings* settings) {
   auto& binarization = settings->Binarization;
-  readParam(section, "relativeLowThresh", &binarization.relativeLowThresh);
-  readParam(section, "relativeHighThresh", &binarization.relativeHighThresh);
-  readParam(section, "absoluteLowThresh", &binarization.absoluteLowThresh);
-  readParam(section, "absoluteHighThresh", &binarization.absoluteHighThresh);
-  readParam(section, "laminateHighGrayLevel", &binarization.laminateHighGrayLevel);
-  readParam(section, "laminateLowGrayLevel", &binarization.laminateLowGrayLevel);
-  readParam(section, "histThresh", &binarization.histThresh);
+  readBinarizationThresholds(section, settings);
   readParam(section, "multiLowThresh", &binarization.multiLowThresh);
   readParam(section, "multiHighThresh", &binarization.multiHighThresh);
 }
@@ -208,11 +179,6 @@ void readPostProcessing(const json& section, OnlineSettings* settings) {
   }
 }
 
-void readPoa(const json& section, OnlineSettings* settings) {
-  readParam(section, "searchSize", &settings->POA.searchSize);
-  readParam(section, "lengthWeight", &settings->POA.lengthWeight);
-}
-
 void readSpacingDetector(const json& section, OnlineSettings* settings) {
   auto& spacing = settings->SpacingDetector;
   readParam(section, "enable", &spacing.enable);
@@ -234,10 +200,10 @@ void readAnomalyColor(const json& section, OnlineSettings* settings) {
 // The order in which the sections are read; it decides what a failing key
 // leaves behind.
 const Section<OnlineSettings> kSections[] = {
-    {"OnlinePanelInfo", readPanelInfo},
-    {"GlobalSettings", readGlobalSettings},
+    {"OnlinePanelInfo", readPanelInfoSection<OnlineSettings>},
+    {"GlobalSettings", readGlobalSettingsSection<OnlineSettings>},
     {"OnlineAlign", readOnlineAlign},
-    {"Registration", readRegistration},
+    {"Registration", readRegistrationSection<OnlineSettings>},
     {"Binarization", readBinarization},
     {"ClearanceDetector", readClearanceDetector},
     {"DrillMatcher", readDrillMatcher},
@@ -249,7 +215,7 @@ const Section<OnlineSettings> kSections[] = {
     {"RectangleDetector", readRectangleDetector},
     {"PolygonDetector", readPolygonDetector},
     {"PostProcessing", readPostProcessing},
-    {"POA", readPoa},
+    {"POA", readPoaSection<OnlineSettings>},
     {"SpacingDetector", readSpacingDetector},
     {"Summerize", readSummerize},
     {"AnomalyColor", readAnomalyColor},

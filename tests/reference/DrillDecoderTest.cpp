@@ -2,6 +2,7 @@
 
 #include "reference/DrillDecoder.h"
 #include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -9,31 +10,8 @@ namespace {
 
 using pcbtest::ByteRecordWriter;
 using pcbtest::Bytes;
-
-ClassifiedDrill sampleDrill() {
-  ClassifiedDrill drill;
-  drill.x = 10;
-  drill.y = 20;
-  drill.radius = 1.5f;
-  drill.contours1 = {{{0, 0}, {1, 1}}};
-  drill.id = 42;
-  drill.attr = 0xffffffffu;
-  drill.flag = true;
-  drill.attr2 = 3;
-  drill.contours2 = {{}, {{2, 2}}};
-  return drill;
-}
-
-DrillClass sampleClass() {
-  DrillClass drillClass;
-  drillClass.id = -4;
-  drillClass.attr = 8;
-  drillClass.outline = {{0, 0}, {5, 0}, {5, 5}};
-  drillClass.contours1 = {{{1, 1}}};
-  drillClass.circles = {DrillCircle{1, 2, 3, {{{4, 4}}}}};
-  drillClass.shapes = {DrillShape{{{6, 6}}, {{{7, 7}}}}};
-  return drillClass;
-}
+using pcbtest::sampleClass;
+using pcbtest::sampleDrill;
 
 TEST(DrillDecoderTest, ListsRoundTrip) {
   const Bytes stream = pcbtest::drillsStream({sampleDrill()}, {sampleClass(), DrillClass()});
@@ -103,13 +81,6 @@ TEST(DrillDecoderTest, MalformedStreamsFailAndLeaveTheListsAlone) {
     EXPECT_FALSE(decodeDrillsStream(c.stream.data(), c.stream.size(), &drills, &classes).ok());
     EXPECT_EQ(drills.size(), 1u);
     EXPECT_EQ(classes.size(), 1u);
-  }
-  for (std::size_t length = 0; length < valid.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(valid, length);
-    std::vector<ClassifiedDrill> drills;
-    std::vector<DrillClass> classes;
-    EXPECT_FALSE(decodeDrillsStream(prefix.data(), prefix.size(), &drills, &classes).ok());
   }
 }
 

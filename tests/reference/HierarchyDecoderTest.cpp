@@ -5,6 +5,7 @@
 #include "reference/HierarchyDecoder.h"
 #include "reference/HierarchyLayout.h"
 #include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -12,26 +13,7 @@ namespace {
 
 using pcbtest::ByteRecordWriter;
 using pcbtest::Bytes;
-
-HierarchyNode node(const std::string& name) {
-  HierarchyNode n;
-  n.kind = 7;
-  n.name = name;
-  n.box = cv::Rect2f(1, 2, 3, 4);
-  n.transform = (cv::Mat_<double>(2, 3) << 1, 0, 5, 0, 1, 6);
-  return n;
-}
-
-PanelHierarchy sampleHierarchy() {
-  PanelHierarchy hierarchy;
-  hierarchy.headBlock = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  hierarchy.basicInfos["pad"] = BasicInfo{"pad text", 2, {{{0, 0}, {4, 0}, {4, 4}}}};
-  HierarchyNode board = node("board");
-  board.children["chip"] = {node("chip"), node("chip")};
-  board.children["empty"] = {};
-  hierarchy.nodes["board"] = {board};
-  return hierarchy;
-}
+using pcbtest::sampleHierarchy;
 
 // Nodes nested `depth` levels deep, each the only child of the one above.
 Bytes nestedStream(int depth) {
@@ -124,12 +106,6 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
   std::int32_t type = 0;  // the offset above must hit the first transform's type
   std::memcpy(&type, valid.data() + matrixType, 4);
   EXPECT_EQ(type, CV_64FC1);
-  for (std::size_t length = 0; length < valid.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(valid, length);
-    PanelHierarchy hierarchy;
-    EXPECT_FALSE(decodeHierarchyStream(prefix.data(), prefix.size(), &hierarchy).ok());
-  }
 }
 
 TEST(HierarchyDecoderTest, UnreadableFileLeavesHierarchyEmpty) {

@@ -2,6 +2,7 @@
 
 #include "reference/PanelInfoDecoder.h"
 #include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -9,39 +10,10 @@ namespace {
 
 using pcbtest::ByteRecordWriter;
 using pcbtest::Bytes;
-
-ReferenceData samplePanel() {
-  ReferenceData panel;
-  panel.scale = 2.5f;
-  panel.panelAux = 0x01020304;
-  panel.regionGroups = {{{{0, 0}, {1, 0}, {1, 1}}}, {}};
-  panel.markedPolylineGroups = {{MarkedPolyline{static_cast<std::uint32_t>(-3), {{1, 1}, {2, 2}}}}};
-  panel.outlines = {{{5, 5}, {6, 6}}};
-  return panel;
-}
-
-StepPoint stepPoint(float x, float y) {
-  StepPoint point;
-  point.kind = 4;
-  point.x = x;
-  point.y = y;
-  point.extra = {1, 2, 3, 4};
-  return point;
-}
-
-cv::Mat affine(double dx, double dy) { return (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy); }
-
-StepRecord sampleStep() {
-  StepRecord step;
-  step.name = "step";
-  step.codes = {1, 2, 3, 4};
-  step.points = {stepPoint(2, 3), stepPoint(0, 0)};
-  step.polygons = {{{0, 0}, {1, 0}}};
-  step.placements = {affine(0, 0), affine(10, 5), affine(20, 0)};
-  step.extents = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
-  step.regionGroups = {{{{1, 1}}}};
-  return step;
-}
+using pcbtest::affine;
+using pcbtest::samplePanel;
+using pcbtest::sampleStep;
+using pcbtest::stepPoint;
 
 TEST(PanelInfoDecoderTest, PanelStreamRoundTrips) {
   const Bytes stream = pcbtest::panelInfoStream(samplePanel());
@@ -223,25 +195,6 @@ TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
   EXPECT_EQ(result.reason(), "reference_step_info.png: step list: negative count");
   EXPECT_EQ(record.scale, 0.0f);
   EXPECT_TRUE(record.outlines.empty());
-}
-
-TEST(PanelInfoDecoderTest, EveryTruncatedPrefixFails) {
-  const Bytes panel = pcbtest::panelInfoStream(samplePanel());
-  for (std::size_t length = 0; length < panel.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(panel, length);
-    ReferenceData record;
-    EXPECT_FALSE(decodePanelInfoStream(prefix.data(), prefix.size(), &record).ok());
-    EXPECT_EQ(record.scale, 0.0f);
-  }
-  const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
-  for (std::size_t length = 0; length < steps.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(steps, length);
-    std::vector<StepRecord> decoded;
-    EXPECT_FALSE(readStepInfoStream(prefix.data(), prefix.size(), &decoded).ok());
-    EXPECT_TRUE(decoded.empty());
-  }
 }
 
 TEST(PanelInfoDecoderTest, MalformedCountsFail) {

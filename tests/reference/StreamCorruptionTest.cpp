@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
@@ -9,19 +7,98 @@
 #include "reference/VersionFile.h"
 #include "reference/WindowDecoder.h"
 #include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 
 namespace pcb {
 namespace {
 
 using pcbtest::Bytes;
-using Decoder = std::function<DecodeResult(const std::uint8_t*, std::size_t)>;
+
+// Each decodes into a fresh output and, where the decode fails, checks that
+// the output kept what a failed decode must leave.
+DecodeResult decodeFreshWindows(const std::uint8_t* data, std::size_t size) {
+  std::vector<ReferenceWindow> out;
+  return decodeWindowList(data, size, &out);
+}
+
+DecodeResult decodeFreshPanel(const std::uint8_t* data, std::size_t size) {
+  ReferenceData out;
+  const DecodeResult result = decodePanelInfoStream(data, size, &out);
+  if (!result.ok()) {
+    EXPECT_EQ(out.scale, 0.0f);
+  }
+  return result;
+}
+
+// Reads into `steps`, which a failed read must leave empty.
+DecodeResult readSteps(const std::uint8_t* data, std::size_t size, std::vector<StepRecord>* steps) {
+  const DecodeResult result = readStepInfoStream(data, size, steps);
+  if (!result.ok()) {
+    EXPECT_TRUE(steps->empty());
+  }
+  return result;
+}
+
+DecodeResult readFreshSteps(const std::uint8_t* data, std::size_t size) {
+  std::vector<StepRecord> steps;
+  return readSteps(data, size, &steps);
+}
+
+// A step list that reads is expanded too, so that damaged placements reach
+// the expansion.
+DecodeResult expandFreshSteps(const std::uint8_t* data, std::size_t size) {
+  std::vector<StepRecord> steps;
+  const DecodeResult result = readSteps(data, size, &steps);
+  if (!result.ok()) {
+    return result;
+  }
+  ReferenceData out;
+  return expandSteps(steps, &out);
+}
+
+DecodeResult decodeFreshHierarchy(const std::uint8_t* data, std::size_t size) {
+  PanelHierarchy out;
+  return decodeHierarchyStream(data, size, &out);
+}
+
+DecodeResult decodeFreshDrills(const std::uint8_t* data, std::size_t size) {
+  std::vector<ClassifiedDrill> drills;
+  std::vector<DrillClass> classes;
+  return decodeDrillsStream(data, size, &drills, &classes);
+}
+
+DecodeResult decodeFreshTargets(const std::uint8_t* data, std::size_t size) {
+  std::vector<TargetRecord> out;
+  return decodeTargetRecords(data, size, &out);
+}
+
+DecodeResult decodeFreshCcdTargets(const std::uint8_t* data, std::size_t size) {
+  CcdTargetSet out;
+  const DecodeResult result = decodeCcdTargets(data, size, &out);
+  if (!result.ok()) {
+    EXPECT_EQ(out.scale, 1.0f);
+  }
+  return result;
+}
+
+DecodeResult decodeFreshVersion(const std::uint8_t* data, std::size_t size) {
+  std::string out = "kept";
+  const DecodeResult result = decodeVersionStream(data, size, &out);
+  if (!result.ok()) {
+    EXPECT_EQ(out, "kept");
+  }
+  return result;
+}
 
 struct DecoderCase {
   const char* name;
   Bytes valid;
-  Decoder decode;
+  DecodeResult (*decode)(const std::uint8_t*, std::size_t);
 };
 
+// Every decoder twice: over a small stream with the odd shapes (a float
+// placement, a 16-bit patch) and over the fullest sample record; the step
+// lists both alone and with their expansion.
 std::vector<DecoderCase> decoderCases() {
   ReferenceWindow window;
   window.parts.emplace_back();
@@ -53,44 +130,41 @@ std::vector<DecoderCase> decoderCases() {
   ccd.patches2.push_back(TargetPatch{cv::Mat::ones(1, 3, CV_16SC1), {}, 1});
   ccd.marks1.emplace_back();
 
-  std::vector<DecoderCase> cases;
-  cases.push_back({"windows", pcbtest::windowFileStream({window}), [](auto data, auto size) {
-                     std::vector<ReferenceWindow> out;
-                     return decodeWindowList(data, size, &out);
-                   }});
-  cases.push_back({"panel", pcbtest::panelInfoStream(panel), [](auto data, auto size) {
-                     ReferenceData out;
-                     return decodePanelInfoStream(data, size, &out);
-                   }});
-  cases.push_back({"steps", pcbtest::stepInfoStream({step}), [](auto data, auto size) {
-                     std::vector<StepRecord> steps;
-                     ReferenceData out;
-                     const DecodeResult result = readStepInfoStream(data, size, &steps);
-                     return result.ok() ? expandSteps(steps, &out) : result;
-                   }});
-  cases.push_back({"hierarchy", pcbtest::hierarchyStream(hierarchy), [](auto data, auto size) {
-                     PanelHierarchy out;
-                     return decodeHierarchyStream(data, size, &out);
-                   }});
-  cases.push_back({"drills", pcbtest::drillsStream({ClassifiedDrill()}, {drillClass}),
-                   [](auto data, auto size) {
-                     std::vector<ClassifiedDrill> drills;
-                     std::vector<DrillClass> classes;
-                     return decodeDrillsStream(data, size, &drills, &classes);
-                   }});
-  cases.push_back({"target list", pcbtest::targetRecordsStream({target}), [](auto data, auto size) {
-                     std::vector<TargetRecord> out;
-                     return decodeTargetRecords(data, size, &out);
-                   }});
-  cases.push_back({"ccd targets", pcbtest::ccdTargetsStream(ccd), [](auto data, auto size) {
-                     CcdTargetSet out;
-                     return decodeCcdTargets(data, size, &out);
-                   }});
-  cases.push_back({"version", pcbtest::versionStream(3, 19, 0), [](auto data, auto size) {
-                     std::string out;
-                     return decodeVersionStream(data, size, &out);
-                   }});
-  return cases;
+  using namespace pcbtest;
+  return {
+      {"windows", windowFileStream({window}), decodeFreshWindows},
+      {"sample windows", windowFileStream({sampleWindow(1)}), decodeFreshWindows},
+      {"panel", panelInfoStream(panel), decodeFreshPanel},
+      {"sample panel", panelInfoStream(samplePanel()), decodeFreshPanel},
+      {"expanded steps", stepInfoStream({step}), expandFreshSteps},
+      {"steps", stepInfoStream({step}), readFreshSteps},
+      {"sample steps", stepInfoStream({sampleStep()}), readFreshSteps},
+      {"expanded sample steps", stepInfoStream({sampleStep()}), expandFreshSteps},
+      {"hierarchy", hierarchyStream(hierarchy), decodeFreshHierarchy},
+      {"sample hierarchy", hierarchyStream(sampleHierarchy()), decodeFreshHierarchy},
+      {"drills", drillsStream({ClassifiedDrill()}, {drillClass}), decodeFreshDrills},
+      {"sample drills", drillsStream({sampleDrill()}, {sampleClass()}), decodeFreshDrills},
+      {"target list", targetRecordsStream({target}), decodeFreshTargets},
+      {"sample target list", targetRecordsStream({sampleTarget(1)}), decodeFreshTargets},
+      {"ccd targets", ccdTargetsStream(ccd), decodeFreshCcdTargets},
+      {"sample ccd targets", ccdTargetsStream(sampleCcdTargets()), decodeFreshCcdTargets},
+      {"version", versionStream(3, 19, 0), decodeFreshVersion},
+  };
+}
+
+// A stream that ends early, at any byte, must fail and say why.
+TEST(StreamCorruptionTest, EveryTruncatedPrefixFailsWithAReason) {
+  for (const DecoderCase& c : decoderCases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.decode(c.valid.data(), c.valid.size()).ok());
+    for (std::size_t length = 0; length < c.valid.size(); ++length) {
+      SCOPED_TRACE(length);
+      const Bytes prefix = pcbtest::truncated(c.valid, length);
+      const DecodeResult result = c.decode(prefix.data(), prefix.size());
+      EXPECT_FALSE(result.ok());
+      EXPECT_FALSE(result.reason().empty());
+    }
+  }
 }
 
 // Every byte of every stream, set to values that make large, negative or

@@ -3,6 +3,7 @@
 #include "common/LoadStamp.h"
 #include "reference/TargetReaders.h"
 #include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -10,28 +11,8 @@ namespace {
 
 using pcbtest::ByteRecordWriter;
 using pcbtest::Bytes;
-
-TargetRecord sampleTarget(std::uint32_t first) {
-  TargetRecord target;
-  target.info = {first, 2, 3, 4, 5, 6};
-  target.param1 = {1, 1, 1, 1, 2, 2, 2, 2};
-  target.image1 = cv::Mat(2, 3, CV_8UC1, cv::Scalar(9));
-  target.param2 = {3, 0, 0, 0, 0, 0, 0, 0};
-  target.param3 = {4, 0, 0, 0, 0, 0, 0, 0};
-  target.image2 = cv::Mat(1, 1, CV_32FC3, cv::Scalar(0.5, 1.5, 2.5));
-  return target;
-}
-
-CcdTargetSet sampleCcdTargets() {
-  CcdTargetSet set;
-  set.scale = 0.5f;
-  set.offset = {7, 8};
-  set.patches1 = {TargetPatch{cv::Mat(2, 2, CV_8UC1, cv::Scalar(1)), {1}, 11}};
-  set.marks2 = {TargetMark{cv::Mat(), {2}, {3}, 12},
-                TargetMark{cv::Mat(1, 4, CV_16UC1), {}, {}, 13}};
-  set.marks3 = {TargetMark{}};
-  return set;
-}
+using pcbtest::sampleCcdTargets;
+using pcbtest::sampleTarget;
 
 TEST(TargetReadersTest, TargetListRoundTrips) {
   const Bytes stream = pcbtest::targetRecordsStream({sampleTarget(1), TargetRecord()});
@@ -82,7 +63,6 @@ TEST(TargetReadersTest, EmptyFirstMatrixIsFollowedByParamTwo) {
 
 TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
   const Bytes list = pcbtest::targetRecordsStream({sampleTarget(1)});
-  const Bytes ccd = pcbtest::ccdTargetsStream(sampleCcdTargets());
   struct Case {
     const char* name;
     Bytes stream;
@@ -98,19 +78,6 @@ TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
     std::vector<TargetRecord> targets(1, sampleTarget(5));
     EXPECT_FALSE(decodeTargetRecords(c.stream.data(), c.stream.size(), &targets).ok());
     EXPECT_EQ(targets.size(), 1u);
-  }
-  for (std::size_t length = 0; length < list.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(list, length);
-    std::vector<TargetRecord> targets;
-    EXPECT_FALSE(decodeTargetRecords(prefix.data(), prefix.size(), &targets).ok());
-  }
-  for (std::size_t length = 0; length < ccd.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(ccd, length);
-    CcdTargetSet set;
-    EXPECT_FALSE(decodeCcdTargets(prefix.data(), prefix.size(), &set).ok());
-    EXPECT_EQ(set.scale, 1.0f);
   }
 }
 

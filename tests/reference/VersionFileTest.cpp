@@ -25,17 +25,6 @@ TEST(VersionFileTest, ThreeNumbersJoinedByDots) {
   }
 }
 
-TEST(VersionFileTest, TruncatedVersionFails) {
-  const Bytes stream = pcbtest::versionStream(3, 19, 0);
-  for (std::size_t length = 0; length < stream.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(stream, length);
-    std::string text = "kept";
-    EXPECT_FALSE(decodeVersionStream(prefix.data(), prefix.size(), &text).ok());
-    EXPECT_EQ(text, "kept");
-  }
-}
-
 TEST(VersionFileTest, UnreadableFileGivesZeroVersion) {
   pcbtest::TempFolder folder;
   std::string text;

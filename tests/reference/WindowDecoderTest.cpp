@@ -4,6 +4,7 @@
 
 #include "reference/WindowDecoder.h"
 #include "support/ByteRecordWriter.h"
+#include "support/SampleRecords.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -11,43 +12,7 @@ namespace {
 
 using pcbtest::ByteRecordWriter;
 using pcbtest::Bytes;
-
-ReferenceWindow sampleWindow(std::uint32_t id) {
-  ReferenceWindow window;
-  window.id = id;
-  window.second = 0xdeadbeef;
-  window.roi = cv::Rect2f(1.0f, 2.0f, 30.0f, 40.0f);
-  WindowPart part;
-  part.partFlag = 3;
-  part.controlPoints = {{0, 0}, {1, 0}};
-  part.contour = {{0, 0}, {2, 0}, {2, 2}};
-  part.auxPoints = {{5, 5}};
-  PartItem item;
-  item.value = 9;
-  item.points = {{0, 0}, {1, 1}, {2, 2}};
-  part.items.push_back(item);
-  window.parts.push_back(part);
-  window.parts.emplace_back();  // a part with nothing in it
-  WindowFeature feature;
-  feature.header = {1, 2, 3};
-  feature.boundary = {{7, 7}, {8, 8}};
-  feature.center = {4.5f, 5.5f};
-  feature.size = 6.0f;
-  feature.polygons.push_back({{1, 1}, {2, 2}});
-  feature.wordsA = {10, 11};
-  feature.wordsB = {12};
-  feature.corners = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  feature.width = 2.5f;
-  feature.code = 77;
-  feature.pair = {1, 2, 3, 4, 5, 6, 7, 8};
-  feature.polygonsB.push_back({{3, 3}});
-  feature.block = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-  feature.polygonsC.push_back({});
-  feature.wordsC = {99};
-  feature.trail = {{6, 6}};
-  window.features.push_back(feature);
-  return window;
-}
+using pcbtest::sampleWindow;
 
 TEST(WindowDecoderTest, RoundTripKeepsEveryField) {
   const Bytes stream = pcbtest::windowFileStream({sampleWindow(5), ReferenceWindow()});
@@ -151,12 +116,6 @@ TEST(WindowDecoderTest, MalformedStreamsFailCleanly) {
     std::vector<ReferenceWindow> windows(2);
     EXPECT_FALSE(decodeWindowList(c.stream.data(), c.stream.size(), &windows).ok());
     EXPECT_TRUE(windows.empty());
-  }
-  for (std::size_t length = 0; length < valid.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(valid, length);
-    std::vector<ReferenceWindow> windows;
-    EXPECT_FALSE(decodeWindowList(prefix.data(), prefix.size(), &windows).ok());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "settings/Stage1Result.h"
 #include "settings/Stage2Result.h"
 #include "settings/Stage3Result.h"
+#include "support/DataSetWriter.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ struct StageCase {
 };
 
 template <class Result>
-void runCases(const char* valid, const Result& stale, bool (*read)(const json&, Result*),
+void runCases(const json& valid, const Result& stale, bool (*read)(const json&, Result*),
               const std::vector<StageCase<Result>>& cases) {
   for (const StageCase<Result>& c : cases) {
     SCOPED_TRACE(c.name);
-    json document = json::parse(valid);
+    json document = valid;
     const json::json_pointer pointer(c.pointer);
     if (c.replacement == nullptr) {
       document[pointer.parent_pointer()].erase(pointer.back());
@@ -46,9 +47,6 @@ void runCases(const char* valid, const Result& stale, bool (*read)(const json&, 
   }
 }
 
-const char* const kStage1 =
-    R"({"state": 3, "matchOnline": [1.5, 2.5], "matchRef": [3, 4], "cameraCenter": 960})";
-
 Stage1Result staleStage1() {
   Stage1Result stale;
   stale.state = 9;
@@ -60,7 +58,7 @@ Stage1Result staleStage1() {
 
 TEST(StageResultsTest, StageOneDocuments) {
   runCases<Stage1Result>(
-      kStage1, staleStage1(), pcb::readStage1Result,
+      json::parse(pcbtest::kStage1Document), staleStage1(), pcb::readStage1Result,
       {
           {"valid document", "/state", "3", true,
            [](const Stage1Result& r) {
@@ -96,11 +94,6 @@ TEST(StageResultsTest, StageOneDocuments) {
       });
 }
 
-const char* const kStage3 = R"({"state": 1, "refOffset": [5, 6], "refOffsetRotated": [7, 8],
-    "thinLength": 0.5, "drillThickness": 0.25, "imageSize": [4096, 3000],
-    "boardCorner": {"valid": true, "tablePoint": [1.5, 2.5], "tableToImage": [1, 2, 3, 4, 5, 6]},
-    "refCorner": {"valid": true, "point": [9, 10]}})";
-
 Stage3Result staleStage3() {
   Stage3Result stale;
   stale.state = 9;
@@ -113,7 +106,7 @@ Stage3Result staleStage3() {
 
 TEST(StageResultsTest, StageThreeDocuments) {
   runCases<Stage3Result>(
-      kStage3, staleStage3(), pcb::readStage3Result,
+      json::parse(pcbtest::kStage3Document), staleStage3(), pcb::readStage3Result,
       {
           {"valid document", "/state", "1", true,
            [](const Stage3Result& r) {
@@ -153,22 +146,13 @@ TEST(StageResultsTest, StageThreeDocuments) {
       });
 }
 
-const char* const kStage2 = R"({"state": 2,
-    "etchSize": {"valid": true, "global": 1.5, "local": 2.5},
-    "colorMode": "C3_GRAY_BIAS",
-    "colorWeight": {"red": 0.5, "green": 0.25, "blue": 0.125, "bias": 4},
-    "grayWeight": {"gray": 2, "bias": -1}, "binarizateThresh": 100,
-    "Binarization": {"laminateLowGrayLevel": 21, "absoluteLowThresh": 81,
-                     "laminateHighGrayLevel": 91, "absoluteHighThresh": 121,
-                     "conductorGrayLevel": 151},
-    "OnlinePanelInfo": {"laminateThresh": 66, "conductorThresh": 181},
-    "panelStats": {"histStats": {"conductorGL": 200, "conductorAreaPCT": 0.4,
-        "lowLaminateGL": 40, "lowLaminateAreaPCT": 0.3, "lowLaminateLowerGL": 20,
-        "highLaminateGL": 90, "highLaminateAreaPCT": 0.2, "highLaminateUpperGL": 110}},
-    "condutorRGB": [200, 150, 100], "laminateRGB": [50, 60, 70],
-    "regisistorResult": {"valid": true, "keys": [
-        {"id": 3, "refPoint": [10, 20], "onlinePoint": [11.5, 19.5]},
-        {"id": 4, "refPoint": [1, 2], "onlinePoint": [true, 3]}]}})";
+// The shared stage-two document with a second registration key whose online
+// point starts with a boolean, which the point conversion takes as 1.
+json stageTwoDocument() {
+  return json::parse(pcbtest::kStage2Document).patch(json::parse(R"([{"op": "add",
+      "path": "/regisistorResult/keys/-",
+      "value": {"id": 4, "refPoint": [1, 2], "onlinePoint": [true, 3]}}])"));
+}
 
 Stage2Result staleStage2() {
   Stage2Result stale;
@@ -182,7 +166,7 @@ Stage2Result staleStage2() {
 
 TEST(StageResultsTest, StageTwoDocuments) {
   runCases<Stage2Result>(
-      kStage2, staleStage2(), pcb::readStage2Result,
+      stageTwoDocument(), staleStage2(), pcb::readStage2Result,
       {
           {"valid document", "/state", "2", true,
            [](const Stage2Result& r) {
