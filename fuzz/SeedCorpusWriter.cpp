@@ -1,8 +1,11 @@
 // Writes the seed corpus of every fuzz target: valid streams made by the
-// test byte-record writer and valid JSON documents, one folder per target.
+// test byte-record writer and the sample data-set generator, and valid JSON
+// documents, one folder per target.
 //
 // Usage: pcb_fuzz_seeds OUTPUT_FOLDER
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "ReferencePathInput.h"
+#include "SampleBoard.h"
+#include "reference/WindowDecoder.h"
 #include "support/ByteRecordWriter.h"
 #include "support/DataSetWriter.h"
+#include "support/SampleRecords.h"
 
 namespace {
 
@@ -164,6 +171,43 @@ Seeds stageSeeds(const char* document) {
   return {bytesOf(document), bytesOf("{}"), bytesOf("[1, 2]")};
 }
 
+template <class List>
+List firstOf(const List& list, std::size_t count) {
+  return List(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(count, list.size())));
+}
+
+Bytes referencePathSeed(const ReferenceData& panel, const std::vector<StepRecord>& steps,
+                        const std::vector<ReferenceWindow>& windows) {
+  pcbfuzz::ReferenceStreams streams;
+  streams[pcbfuzz::kPanelInfo] = pcbtest::panelInfoStream(panel);
+  streams[pcbfuzz::kStepInfo] = pcbtest::stepInfoStream(steps);
+  streams[pcbfuzz::kDrills] = pcbtest::drillsStream(panel.drills, panel.drillClasses);
+  streams[pcbfuzz::kHierarchy] = pcbtest::hierarchyStream(panel.hierarchy);
+  streams[pcbfuzz::kWindows] = pcbtest::windowFileStream(windows);
+  return pcbfuzz::joinStreams(streams);
+}
+
+// The sample board cut down to a few of each record, so that one run of the
+// whole path stays in the milliseconds; the record kinds of the test writer;
+// and a set of nothing but a scale.
+Seeds referencePathSeeds() {
+  const pcb::SampleBoard board = pcb::buildSampleBoard(1);
+  ReferenceData sample = board.panel;
+  sample.drills = firstOf(sample.drills, 4);
+  sample.drillClasses = firstOf(sample.drillClasses, 3);
+  std::vector<ReferenceWindow> windows;
+  const Bytes& firstFile = board.windowStreams[0];
+  pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows);
+  ReferenceData records = pcbtest::samplePanel();
+  records.hierarchy = pcbtest::sampleHierarchy();
+  records.drills = {pcbtest::sampleDrill()};
+  records.drillClasses = {pcbtest::sampleClass()};
+  return {referencePathSeed(sample, board.steps, firstOf(windows, 4)),
+          referencePathSeed(records, {pcbtest::sampleStep()},
+                            {pcbtest::sampleWindow(1), pcbtest::sampleWindow(2)}),
+          referencePathSeed(pcbtest::ReferenceFolderContent::unitScalePanel(), {}, {})};
+}
+
 void writeSeeds(const fs::path& folder, const Seeds& seeds) {
   fs::create_directories(folder);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -193,6 +237,7 @@ int main(int argc, char** argv) {
       {"stage1_result", stageSeeds(pcbtest::kStage1Document)},
       {"stage2_result", stageSeeds(pcbtest::kStage2Document)},
       {"stage3_result", stageSeeds(pcbtest::kStage3Document)},
+      {"reference_path", referencePathSeeds()},
   };
   for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(argv[1]) / target, seeds);
   return 0;
