@@ -266,7 +266,7 @@ void addSteps(const ReferenceData& record, Tally* tally) {
   for (const auto& group : record.stepPoints) bytes += group.size() * sizeof(StepPoint);
   for (const auto& polygon : record.stepPolygons) bytes += polygon.size() * kPointBytes;
   tally->add(panellayout::kStepInfoFile, "the expanded step points and polygons", bytes,
-             "the expanded step points and polygons");
+             "the expansion of the step points and polygons");
 }
 
 void addEverything(const ReferenceData& record, cv::Size panelSize, Tally* tally) {
