@@ -173,7 +173,8 @@ Seeds stageSeeds(const char* document) {
 
 template <class List>
 List firstOf(const List& list, std::size_t count) {
-  return List(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(count, list.size())));
+  return List(list.begin(),
+              list.begin() + static_cast<std::ptrdiff_t>(std::min(count, list.size())));
 }
 
 Bytes referencePathSeed(const ReferenceData& panel, const std::vector<StepRecord>& steps,

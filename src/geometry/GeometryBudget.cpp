@@ -68,7 +68,8 @@ double tracedListBytes(const std::vector<std::vector<cv::Point2f>>& polylines, f
 
 double longestLine(const std::vector<std::vector<cv::Point2f>>& polylines, float scale) {
   double longest = 0.0;
-  for (const auto& polyline : polylines) longest = std::max(longest, polylineLength(polyline, scale));
+  for (const auto& polyline : polylines)
+    longest = std::max(longest, polylineLength(polyline, scale));
   return longest;
 }
 
@@ -186,14 +187,16 @@ void checkDrawnPoints(const ReferenceData& record, const DrawBound& bound, Tally
     const std::string beyond =
         bound.firstPointBeyond(record.regionGroups[j], record.scale, roundHalfAwayFromZero);
     if (!beyond.empty()) {
-      tally->refuse(panellayout::kPanelInfoFile, "region group " + std::to_string(j) + ": " + beyond);
+      tally->refuse(panellayout::kPanelInfoFile,
+                    "region group " + std::to_string(j) + ": " + beyond);
     }
   }
-  const std::string outline = bound.firstPointBeyond(record.outlines, record.scale, roundHalfToEven);
+  const std::string outline =
+      bound.firstPointBeyond(record.outlines, record.scale, roundHalfToEven);
   if (!outline.empty()) tally->refuse(panellayout::kPanelInfoFile, "outline " + outline);
   for (std::size_t j = 0; j < record.markedPolylineGroups.size() && !tally->refused(); ++j) {
-    const std::string beyond = bound.firstPointBeyond(record.markedPolylineGroups[j], record.scale,
-                                                      addHalfAndTruncate);
+    const std::string beyond =
+        bound.firstPointBeyond(record.markedPolylineGroups[j], record.scale, addHalfAndTruncate);
     if (!beyond.empty()) {
       tally->refuse(panellayout::kPanelInfoFile,
                     "marked polyline group " + std::to_string(j) + ": " + beyond);
@@ -217,22 +220,54 @@ void addRegionMasks(const ReferenceData& record, cv::Size panelSize, Tally* tall
              static_cast<double>(panelSize.area()), "the value image");
 }
 
-void addTemplates(const ReferenceData& record, Tally* tally) {
-  const RegionTemplateSize size = measureRegionTemplates(record.hierarchy);
+// A template's regions are drawn in the hierarchy's own frame into a mask of
+// its box; their points may lie `factor` box sizes (at least panel sizes)
+// outside it.
+std::string templatePointBeyond(const PanelHierarchy& hierarchy, const TemplateBox& box,
+                                cv::Size panel, std::uint64_t factor) {
+  const double f = static_cast<double>(factor);
+  const double across = f * std::max(box.width, static_cast<double>(panel.width));
+  const double down = f * std::max(box.height, static_cast<double>(panel.height));
+  for (const auto& [key, info] : hierarchy.basicInfos) {
+    if (!drawnInto(key, info, box.name)) continue;
+    for (const auto& contour : info.contours) {
+      for (const cv::Point& p : contour) {
+        if (p.x < box.x - across || p.x > box.x + box.width + across || p.y < box.y - down ||
+            p.y > box.y + box.height + down) {
+          return "region " + key + " of template " + box.name + ": point (" + shortNumber(p.x) +
+                 ", " + shortNumber(p.y) + ") lies more than " + std::to_string(factor) +
+                 " mask sizes outside the template's mask";
+        }
+      }
+    }
+  }
+  return std::string();
+}
+
+void checkTemplatePoints(const RegionTemplateSize& size, const PanelHierarchy& hierarchy,
+                         cv::Size panelSize, std::uint64_t factor, Tally* tally) {
+  for (const TemplateBox& box : size.boxes) {
+    const std::string beyond = templatePointBeyond(hierarchy, box, panelSize, factor);
+    if (!beyond.empty()) tally->refuse(hierarchylayout::kFile, beyond);
+  }
+}
+
+void addTemplates(const RegionTemplateSize& size, Tally* tally) {
   const double bytes = size.maskPixels + size.templates * sizeof(RegionTemplate) +
                        size.placements * sizeof(Placement);
   tally->add(hierarchylayout::kFile, "the region templates", bytes,
-             "the mask area of " + std::to_string(size.templates) + " region templates (the largest, " +
-                 size.largest.name + ", " + shortNumber(size.largest.width) + " x " +
-                 shortNumber(size.largest.height) + " px) with " +
-                 std::to_string(size.placements) + " placements");
+             "the mask area of " + std::to_string(size.templates) +
+                 " region templates (the largest, " + size.largest.name + ", " +
+                 shortNumber(size.largest.width) + " x " + shortNumber(size.largest.height) +
+                 " px) with " + std::to_string(size.placements) + " placements");
 }
 
 void addDrills(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
   for (std::size_t i = 0; i < record.drills.size() && !tally->refused(); ++i) {
     const ClassifiedDrill& drill = record.drills[i];
-    const double longest = std::max(longestLine(drill.contours1, s), longestLine(drill.contours2, s));
+    const double longest =
+        std::max(longestLine(drill.contours1, s), longestLine(drill.contours2, s));
     tally->add(drilllayout::kFile, "the drills and slots", drillGroupBytes(drill, s),
                "drill " + std::to_string(i) + " (radius " + shortNumber(s * drill.radius) +
                    " px, longest contour " + shortNumber(longest) + " px)");
@@ -269,9 +304,10 @@ void addSteps(const ReferenceData& record, Tally* tally) {
              "the expansion of the step points and polygons");
 }
 
-void addEverything(const ReferenceData& record, cv::Size panelSize, Tally* tally) {
+void addEverything(const ReferenceData& record, const RegionTemplateSize& templates,
+                   cv::Size panelSize, Tally* tally) {
   addRegionMasks(record, panelSize, tally);
-  addTemplates(record, tally);
+  addTemplates(templates, tally);
   addDrills(record, tally);
   addWindows(record, tally);
   addSteps(record, tally);
@@ -326,14 +362,16 @@ double windowBytes(const ReferenceWindow& window, float scale) {
 std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record, cv::Size panelSize,
                                                  const LoadLimits& limits) {
   Tally tally(static_cast<double>(limits.maxGeometryBytes));
+  const RegionTemplateSize templates = measureRegionTemplates(record.hierarchy);
   checkDrawnPoints(record, DrawBound(panelSize, limits.coordinateBoundFactor), &tally);
-  addEverything(record, panelSize, &tally);
+  checkTemplatePoints(templates, record.hierarchy, panelSize, limits.coordinateBoundFactor, &tally);
+  addEverything(record, templates, panelSize, &tally);
   return tally.verdict();
 }
 
 double estimateGeometryBytes(const ReferenceData& record, cv::Size panelSize) {
   Tally tally(std::numeric_limits<double>::infinity());
-  addEverything(record, panelSize, &tally);
+  addEverything(record, measureRegionTemplates(record.hierarchy), panelSize, &tally);
   return tally.total();
 }
 

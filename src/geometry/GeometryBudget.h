@@ -1,10 +1,9 @@
 #pragma once
 
+#include <opencv2/core/types.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <opencv2/core/types.hpp>
 
 #include "common/LoadLimits.h"
 #include "reference/ReferenceData.h"
@@ -28,7 +27,8 @@ struct GeometryExcess {
 // `limits`: the estimated bytes of every drill, slot, window, region mask,
 // template and step list, alone and in sum, against maxGeometryBytes, and
 // every point that is filled into an image (region groups, outlines, marked
-// polylines, template regions) against coordinateBoundFactor. Returns the
+// polylines in panel pixels; template regions around their template's mask)
+// against coordinateBoundFactor. Returns the
 // first excess found; none when the derivation fits.
 std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record, cv::Size panelSize,
                                                  const LoadLimits& limits);

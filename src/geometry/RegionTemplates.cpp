@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <opencv2/core.hpp>
-#include <set>
 #include <opencv2/imgproc.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,7 +108,7 @@ bool drawTemplate(const PanelHierarchy& hierarchy, const HierarchyNode& node,
   target->origin = origin;
   target->mask = cv::Mat::zeros(static_cast<int>(box.height), static_cast<int>(box.width), CV_8UC1);
   for (const auto& [key, info] : hierarchy.basicInfos) {
-    if (key != name && info.text != name) continue;
+    if (!drawnInto(key, info, name)) continue;
     cv::drawContours(target->mask, info.contours, -1, cv::Scalar(255), cv::FILLED, cv::LINE_8,
                      cv::noArray(), INT_MAX, -origin);
   }
@@ -145,6 +145,10 @@ void visit(const PanelHierarchy& hierarchy, const HierarchyNode& node, const std
 
 }  // namespace
 
+bool drawnInto(const std::string& key, const BasicInfo& info, const std::string& name) {
+  return key == name || info.text == name;
+}
+
 void buildRegionTemplates(const PanelHierarchy& hierarchy, ScratchVector<RegionTemplate>* out) {
   out->clear();
   walkNodes(hierarchy, [&](const HierarchyNode& node, const std::string& name) {
@@ -165,12 +169,11 @@ RegionTemplateSize measureRegionTemplates(const PanelHierarchy& hierarchy) {
     if (!isAffineTransform(node.transform)) return;
     const PixelBox box = mappedBox(node.box, node.transform);
     if (box.width <= 0 || box.height <= 0) return;
-    size.maskPixels += static_cast<double>(box.width) * static_cast<double>(box.height);
-    size.largest = std::max(size.largest, TemplateBox{name, static_cast<double>(box.width),
-                                                      static_cast<double>(box.height)},
-                            [](const TemplateBox& a, const TemplateBox& b) {
-                              return a.width * a.height < b.width * b.height;
-                            });
+    const TemplateBox mask{name, static_cast<double>(box.x), static_cast<double>(box.y),
+                           static_cast<double>(box.width), static_cast<double>(box.height)};
+    size.maskPixels += mask.width * mask.height;
+    size.boxes.push_back(mask);
+    if (mask.width * mask.height > size.largest.width * size.largest.height) size.largest = mask;
   });
   return size;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/ScratchArena.h"
 #include "geometry/RegionTemplate.h"
@@ -22,19 +23,25 @@ void buildRegionTemplates(const PanelHierarchy& hierarchy, ScratchVector<RegionT
 // The mask box of one template in pixels of the region frame.
 struct TemplateBox {
   std::string name;
+  double x = 0.0;
+  double y = 0.0;
   double width = 0.0;
   double height = 0.0;
 };
 
 // What buildRegionTemplates would allocate, found by the same walk without
 // drawing: templates, placements (also those of templates without a mask)
-// and the pixels of all masks, with the largest mask.
+// and the pixels of all masks, with the box of every mask and the largest.
 struct RegionTemplateSize {
   std::size_t templates = 0;
   std::size_t placements = 0;
   double maskPixels = 0.0;
+  std::vector<TemplateBox> boxes;  // in visiting order
   TemplateBox largest;
 };
+
+// True when the region `key` with `info` is drawn into the template `name`.
+bool drawnInto(const std::string& key, const BasicInfo& info, const std::string& name);
 
 RegionTemplateSize measureRegionTemplates(const PanelHierarchy& hierarchy);
 

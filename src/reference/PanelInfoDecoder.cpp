@@ -96,11 +96,11 @@ DecodeResult checkExpansionBudget(const std::vector<StepRecord>& steps) {
     const StepRecord& step = steps[i];
     total += expandedStepBytes(step);
     if (total > budget) {
-      return DecodeResult::failure(
-          "step " + std::to_string(i) + ": " + std::to_string(step.points.size()) +
-          " points and " + std::to_string(pointCount(step.polygons)) + " polygon points x " +
-          std::to_string(step.placements.size()) +
-          " placements take the expansion beyond the geometry budget");
+      return DecodeResult::failure("step " + std::to_string(i) + ": " +
+                                   std::to_string(step.points.size()) + " points and " +
+                                   std::to_string(pointCount(step.polygons)) +
+                                   " polygon points x " + std::to_string(step.placements.size()) +
+                                   " placements take the expansion beyond the geometry budget");
     }
   }
   return DecodeResult::success();

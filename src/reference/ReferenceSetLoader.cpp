@@ -5,9 +5,9 @@
 #include <system_error>
 #include <thread>
 
+#include "common/LoadLimits.h"
 #include "common/LogFile.h"
 #include "common/PathText.h"
-#include "common/LoadLimits.h"
 #include "geometry/GeometryBudget.h"
 #include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"

@@ -106,8 +106,8 @@ TEST(GeometryEstimateTest, AWindowsEstimateCoversItsLines) {
 
 TEST(GeometryEstimateTest, ALineTooLongOrNotFiniteIsCountedAsKeptUnresampled) {
   const double kept = pcb::tracedLineBytes(line(1.0f, 2), 1.0f);
-  for (const float scale : {std::numeric_limits<float>::infinity(), 1e10f,
-                            std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float scale :
+       {std::numeric_limits<float>::infinity(), 1e10f, std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(scale);
     EXPECT_LT(pcb::tracedLineBytes(line(1.0f, 2), scale), kept * 2.0);
   }
@@ -158,24 +158,32 @@ std::vector<ExcessCase> excessCases() {
     change(&c.record);
     cases.push_back(c);
   };
-  add("nothing", [](ReferenceData*) {}, "", "");
-  add("a drill within the budget", [](ReferenceData* r) { r->drills.resize(3); }, "", "");
-  add("one drill beyond the budget",
+  add(
+      "nothing", [](ReferenceData*) {}, "", "");
+  add(
+      "a drill within the budget", [](ReferenceData* r) { r->drills.resize(3); }, "", "");
+  add(
+      "one drill beyond the budget",
       [](ReferenceData* r) {
         r->drills.resize(2);
         r->drills[1].radius = 5e4f;
       },
       "classified_drills.png", "drill 1 (radius 1e+05 px, longest contour 0 px) exceeds");
-  add("drills that pass it together",
+  add(
+      "drills that pass it together",
       [](ReferenceData* r) {
         r->drills.resize(20);
         for (ClassifiedDrill& drill : r->drills) drill.radius = 400;
       },
       "classified_drills.png", "the drills and slots need about");
-  add("a slot outline beyond the budget",
-      [](ReferenceData* r) { r->drillClasses = {DrillClass{0, 0, line(1e5f, 2), {}, {}, {}, {}}}; },
+  add(
+      "a slot outline beyond the budget",
+      [](ReferenceData* r) {
+        r->drillClasses = {DrillClass{0, 0, line(1e5f, 2), {}, {}, {}, {}}};
+      },
       "classified_drills.png", "slot 0 (outline 2e+05 px, 0 circles) exceeds");
-  add("a window contour beyond the budget",
+  add(
+      "a window contour beyond the budget",
       [](ReferenceData* r) {
         r->windows.resize(2);
         r->windows[1].id = 9;
@@ -185,10 +193,12 @@ std::vector<ExcessCase> excessCases() {
         r->windows[1].parts.push_back(part);
       },
       "the window files", "window 1 (id 9, longest contour 2e+05 px) exceeds");
-  add("region masks of the whole panel, many times",
+  add(
+      "region masks of the whole panel, many times",
       [](ReferenceData* r) { r->regionGroups.assign(300, {square(0, 0, 50)}); },
       "reference_panel_info.png", "the mask area of 300 region groups");
-  add("a region template of 2000 x 2000 px",
+  add(
+      "a region template of 2000 x 2000 px",
       [](ReferenceData* r) {
         r->hierarchy.basicInfos["pad"] = BasicInfo{"", 2, {}};
         HierarchyNode node;
@@ -198,7 +208,8 @@ std::vector<ExcessCase> excessCases() {
       },
       "reference_panel_hierarchy.png",
       "the mask area of 1 region templates (the largest, pad, 2e+03 x 2e+03 px) with 2 placements");
-  add("step points beyond the budget",
+  add(
+      "step points beyond the budget",
       [](ReferenceData* r) { r->stepPoints.assign(10, std::vector<StepPoint>(5000)); },
       "reference_step_info.png", "the expansion of the step points and polygons exceeds");
   return cases;
@@ -283,6 +294,40 @@ TEST(GeometryBudgetTest, TheCoordinateBoundAppliesToScaledPoints) {
   EXPECT_FALSE(pcb::findGeometryExcess(record, kPanel, limits).has_value());
   record.scale = 4.0f;
   EXPECT_TRUE(pcb::findGeometryExcess(record, kPanel, limits).has_value());
+}
+
+// Template regions are drawn in the hierarchy's frame into their template's
+// mask: the bound is taken around that mask, in mask sizes, at least panel
+// sizes (here a 10 x 10 box on the 100 x 50 panel, factor 2: x from -200 to
+// 210, y from -100 to 110).
+TEST(GeometryBudgetTest, ATemplateRegionPointFarOutsideItsMaskIsRefused) {
+  pcb::LoadLimits limits;
+  limits.coordinateBoundFactor = 2;
+  struct Case {
+    cv::Point point;
+    bool accepted;
+  };
+  for (const Case c :
+       {Case{{5, 5}, true}, Case{{-200, 110}, true}, Case{{210, -100}, true},
+        Case{{-201, 0}, false}, Case{{0, 111}, false}, Case{{0, -2000000000}, false}}) {
+    SCOPED_TRACE(std::to_string(c.point.x) + ", " + std::to_string(c.point.y));
+    ReferenceData record;
+    record.scale = 1.0f;
+    record.hierarchy.basicInfos["pad"] = BasicInfo{"", 2, {{{0, 0}, {9, 0}, c.point}}};
+    HierarchyNode node;
+    node.box = {0, 0, 10, 10};
+    node.transform = cv::Mat::eye(2, 3, CV_64F);
+    record.hierarchy.nodes["pad"] = {node};
+    const std::optional<pcb::GeometryExcess> excess =
+        pcb::findGeometryExcess(record, kPanel, limits);
+    if (c.accepted) {
+      EXPECT_FALSE(excess.has_value()) << excess->reason;
+      continue;
+    }
+    ASSERT_TRUE(excess.has_value());
+    EXPECT_EQ("reference_panel_hierarchy.png", excess->file);
+    EXPECT_EQ(0u, excess->reason.find("region pad of template pad: point (")) << excess->reason;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // restored. A watchdog alarm turns a hang into a failed child.
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,11 +15,10 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <opencv2/imgcodecs.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "api/PCBOfflineData.h"
 #include "common/LoadLimits.h"
@@ -97,22 +95,22 @@ struct BlowUpCase {
 };
 
 const BlowUpCase kCases[] = {
-    {"drill radius 1e8 px",
-     [](ReferenceFolderContent* c) { c->panel.drills[0].radius = 5e7f; }, "classified_drills.png",
-     "drill 0 (radius 1e+08 px"},
-    {"drill radius 1e9 px",
-     [](ReferenceFolderContent* c) { c->panel.drills[0].radius = 5e8f; }, "classified_drills.png",
-     "drill 0 (radius 1e+09 px"},
+    {"drill radius 1e8 px", [](ReferenceFolderContent* c) { c->panel.drills[0].radius = 5e7f; },
+     "classified_drills.png", "drill 0 (radius 1e+08 px"},
+    {"drill radius 1e9 px", [](ReferenceFolderContent* c) { c->panel.drills[0].radius = 5e8f; },
+     "classified_drills.png", "drill 0 (radius 1e+09 px"},
     {"drill contour of 1e9 px",
-     [](ReferenceFolderContent* c) { c->panel.drills[0].contours1 = {{{0, 0}, {5e8f, 0}}}; },
+     [](ReferenceFolderContent* c) {
+       c->panel.drills[0].contours1 = {{{0, 0}, {5e8f, 0}}};
+     },
      "classified_drills.png", "longest contour 1e+09 px"},
     {"window line of 1e9 px",
      [](ReferenceFolderContent* c) {
        c->windowFiles[0][0].parts[0].contour = {{0, 0}, {0, 5e8f}};
      },
      "the window files", "window 0 (id 1, longest contour 1e+09 px) exceeds"},
-    {"scale 1e9",
-     [](ReferenceFolderContent* c) { c->panel.scale = 1e9f; }, "reference_panel_info.png",
+    {"scale 1e9", [](ReferenceFolderContent* c) { c->panel.scale = 1e9f; },
+     "reference_panel_info.png",
      "region group 0: point (1e+10, 1e+10) px lies more than 8 panel sizes outside"},
     {"scale infinite",
      [](ReferenceFolderContent* c) { c->panel.scale = std::numeric_limits<float>::infinity(); },
@@ -122,8 +120,7 @@ const BlowUpCase kCases[] = {
        c->panel.regionGroups.assign(20000, {rectangle(0, 0, kPanelWidth, kPanelHeight)});
      },
      "reference_panel_info.png", "the mask area of 20000 region groups"},
-    {"100 drills of 1e6 px",
-     [](ReferenceFolderContent* c) { c->panel.drills = drills(100, 5e5f); },
+    {"100 drills of 1e6 px", [](ReferenceFolderContent* c) { c->panel.drills = drills(100, 5e5f); },
      "classified_drills.png", "the drills and slots need about 1.76e+10 bytes"},
     {"1000-point region polygon at 1e9",
      [](ReferenceFolderContent* c) { c->panel.regionGroups = {{farPolygon(1000, 1e9f)}}; },
@@ -146,6 +143,16 @@ const BlowUpCase kCases[] = {
        c->panel.hierarchy.nodes["pad"] = {node};
      },
      "reference_panel_hierarchy.png", "the mask area of 1 region templates (the largest, pad"},
+    {"template region reaching 1e9 rows above its mask",
+     [](ReferenceFolderContent* c) {
+       c->panel.hierarchy.basicInfos["pad"] =
+           BasicInfo{"", 2, {{{0, -1000000000}, {10, -1000000000}, {10, 10}, {0, 10}}}};
+       HierarchyNode node;
+       node.box = {0, 0, 20, 20};
+       node.transform = cv::Mat::eye(2, 3, CV_64F);
+       c->panel.hierarchy.nodes["pad"] = {node};
+     },
+     "reference_panel_hierarchy.png", "region pad of template pad: point (0, -1e+09) lies more"},
     {"step of 100,000 points in 10,000 placements",
      [](ReferenceFolderContent* c) {
        StepRecord step;
