@@ -29,10 +29,16 @@
 #include "geometry/WindowConversion.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/DrillDecoder.h"
+#include "reference/DrillLayout.h"
 #include "reference/HierarchyDecoder.h"
+#include "reference/HierarchyLayout.h"
 #include "reference/PanelInfoDecoder.h"
+#include "reference/PanelInfoLayout.h"
+#include "reference/ReferenceFiles.h"
 #include "reference/ReferenceSetLoader.h"
+#include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
+#include "reference/WindowLayout.h"
 
 namespace pcbbench {
 
@@ -40,7 +46,7 @@ namespace {
 
 constexpr int kReloads = 20;
 constexpr const char* kMemoryProbeFlag = "--pcb_memory_probe=";
-constexpr const char* kTouchedKeyFile = "reference_version_info.png";
+constexpr const char* kTouchedKeyFile = pcb::versionlayout::kFile;
 
 const SampleSize kSizes[] = {SampleSize::Small, SampleSize::Medium, SampleSize::Large};
 
@@ -131,13 +137,15 @@ const DecodedSet& decodedSet(SampleSize size) {
 }
 
 std::vector<std::string> referenceFiles(const SampleSet& set) {
-  std::vector<std::string> names = {"reference_version_info.png", "reference_panel_info.png",
-                                    "reference_step_info.png", "reference_panel_hierarchy.png",
-                                    "classified_drills.png"};
-  for (int i = 0; i < 6; ++i) names.push_back("reference_window_" + std::to_string(i) + ".png");
+  std::vector<std::string> names = {pcb::versionlayout::kFile, pcb::panellayout::kPanelInfoFile,
+                                    pcb::panellayout::kStepInfoFile, pcb::hierarchylayout::kFile,
+                                    pcb::drilllayout::kFile};
+  for (int i = 0; i < pcb::windowlayout::kFileCount; ++i) {
+    names.push_back(pcb::referencefiles::windowFileName(i));
+  }
   std::vector<std::string> texts;
   for (const std::string& name : names) {
-    texts.push_back(pcb::toWindowsPath(set.inspectFolder) + "//" + name);
+    texts.push_back(pcb::recordFilePath(pcb::toWindowsPath(set.inspectFolder), name.c_str()));
   }
   return texts;
 }
@@ -161,10 +169,13 @@ void streamDecode(benchmark::State& state, SampleSize size) {
   for (int i = 0; i < 6; ++i) {
     windowImages.push_back(pcb::ByteRecordImage::open(pcb::windowFilePath(folder, i)));
   }
-  const auto panel = pcb::ByteRecordImage::open(folder + "//reference_panel_info.png");
-  const auto steps = pcb::ByteRecordImage::open(folder + "//reference_step_info.png");
-  const auto drills = pcb::ByteRecordImage::open(folder + "//classified_drills.png");
-  const auto hierarchy = pcb::ByteRecordImage::open(folder + "//reference_panel_hierarchy.png");
+  const auto open = [&](const char* name) {
+    return pcb::ByteRecordImage::open(pcb::recordFilePath(folder, name));
+  };
+  const auto panel = open(pcb::panellayout::kPanelInfoFile);
+  const auto steps = open(pcb::panellayout::kStepInfoFile);
+  const auto drills = open(pcb::drilllayout::kFile);
+  const auto hierarchy = open(pcb::hierarchylayout::kFile);
   for (auto _ : state) {
     ReferenceData record;
     for (const auto& image : windowImages) {

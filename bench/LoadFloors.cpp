@@ -9,10 +9,23 @@
 #include "common/PathText.h"
 #include "platform/WriteTime.h"
 #include "platform/FileStatus.h"
+#include "reference/DrillLayout.h"
+#include "reference/HierarchyLayout.h"
+#include "reference/PanelInfoLayout.h"
+#include "reference/ReferenceFiles.h"
+#include "reference/TargetLayout.h"
+#include "reference/VersionLayout.h"
+#include "reference/WindowLayout.h"
 
 namespace pcbbench {
 
 namespace {
+
+// The reference files an Inspect call reads before the reference set.
+constexpr const char* kTargetAndImageFiles[] = {
+    pcb::targetlayout::kCcdTargetsFile, pcb::targetlayout::kRegistrationTargetsFile,
+    pcb::targetlayout::kComplementTargetsFile, pcb::referencefiles::kPanelImageFile,
+    pcb::referencefiles::kPanelCriticalImageFile};
 
 std::size_t decodedBytes(const std::string& path) {
   const cv::Mat image = cv::imread(path, cv::IMREAD_GRAYSCALE);
@@ -41,20 +54,19 @@ InspectDecodes inspectDecodes(const SampleSet& set) {
   const std::string& reference = folders.inspectReferenceFolder;
   const std::string stage2 = folders.learnResultFolder + "/Stage2/";
   InspectDecodes decodes;
-  for (const char* name : {"ccd_targets.png", "registration_targets_x2.png",
-                           "complement_targets_x2.png", "panel_image.png",
-                           "panel_critical_image.png", "reference_version_info.png"}) {
+  for (const char* name : kTargetAndImageFiles) {
     decodes.onCallingThread.push_back(reference + "/" + name);
   }
+  decodes.onCallingThread.push_back(reference + "/" + pcb::versionlayout::kFile);
   decodes.onCallingThread.push_back(stage2 + "ccd0_conductorHist1D.png");
   decodes.onCallingThread.push_back(stage2 + "ccd0_laminateHist1D.png");
-  for (int i = 0; i < 6; ++i) {
-    decodes.windowFiles[i] = reference + "/reference_window_" + std::to_string(i) + ".png";
+  for (int i = 0; i < pcb::windowlayout::kFileCount; ++i) {
+    decodes.windowFiles[i] = reference + "/" + pcb::referencefiles::windowFileName(i);
   }
-  decodes.panelFiles = {reference + "/reference_panel_info.png",
-                        reference + "/reference_step_info.png"};
-  decodes.drillFile = reference + "/classified_drills.png";
-  decodes.hierarchyFile = reference + "/reference_panel_hierarchy.png";
+  decodes.panelFiles = {reference + "/" + pcb::panellayout::kPanelInfoFile,
+                        reference + "/" + pcb::panellayout::kStepInfoFile};
+  decodes.drillFile = reference + "/" + pcb::drilllayout::kFile;
+  decodes.hierarchyFile = reference + "/" + pcb::hierarchylayout::kFile;
   return decodes;
 }
 
@@ -67,13 +79,8 @@ std::vector<std::string> inspectStatusQueries(const SampleSet& set) {
   };
   add(folders.calibrationFolder, "StationConfig.json");
   add(folders.calibrationFolder, "ccd0.json");
-  for (const char* name : {"ccd_targets.png", "registration_targets_x2.png",
-                           "complement_targets_x2.png", "panel_image.png",
-                           "panel_critical_image.png", "reference_panel_hierarchy.png",
-                           "reference_panel_info.png", "reference_version_info.png"}) {
-    add(reference, name);
-  }
-  for (int i = 0; i < 6; ++i) add(reference, "reference_window_" + std::to_string(i) + ".png");
+  for (const char* name : kTargetAndImageFiles) add(reference, name);
+  for (const std::string& name : pcb::referencefiles::changeKeyFiles()) add(reference, name);
   add(folders.settingsFolder, "PCBOnlineSettings.json");
   add(folders.globalSettingsFolder, "defectTypeDescription.json");
   for (const char* stage : {"Stage1", "Stage2", "Stage3"}) {

@@ -16,14 +16,14 @@
 #include "ReferencePathInput.h"
 #include "SampleBoard.h"
 #include "reference/WindowDecoder.h"
-#include "support/ByteRecordWriter.h"
 #include "support/DataSetWriter.h"
 #include "support/SampleRecords.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pcbtest::Bytes;
+using pcb::Bytes;
 using Seeds = std::vector<Bytes>;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -53,8 +53,8 @@ ReferenceWindow richWindow() {
 }
 
 Seeds windowSeeds() {
-  return {pcbtest::windowFileStream({}), pcbtest::windowFileStream({ReferenceWindow()}),
-          pcbtest::windowFileStream({richWindow(), ReferenceWindow(), richWindow()})};
+  return {pcb::windowFileStream({}), pcb::windowFileStream({ReferenceWindow()}),
+          pcb::windowFileStream({richWindow(), ReferenceWindow(), richWindow()})};
 }
 
 StepRecord placedStep() {
@@ -82,9 +82,9 @@ Seeds panelInfoSeeds() {
   StepRecord bare;
   bare.name = "bare";
   bare.points.emplace_back();
-  return {pcbtest::panelInfoStream(pcbtest::ReferenceFolderContent::unitScalePanel()),
-          pcbtest::panelInfoStream(panel), pcbtest::stepInfoStream({}),
-          pcbtest::stepInfoStream({placedStep(), bare})};
+  return {pcb::panelInfoStream(pcb::ReferenceFolderContent::unitScalePanel()),
+          pcb::panelInfoStream(panel), pcb::stepInfoStream({}),
+          pcb::stepInfoStream({placedStep(), bare})};
 }
 
 Seeds hierarchySeeds() {
@@ -100,7 +100,7 @@ Seeds hierarchySeeds() {
   node.children["leaf"] = {leaf, leaf};
   node.children["empty"] = {};
   hierarchy.nodes["region"] = {node};
-  return {pcbtest::hierarchyStream(PanelHierarchy()), pcbtest::hierarchyStream(hierarchy)};
+  return {pcb::hierarchyStream(PanelHierarchy()), pcb::hierarchyStream(hierarchy)};
 }
 
 Seeds drillSeeds() {
@@ -116,7 +116,7 @@ Seeds drillSeeds() {
   drillClass.contours1 = {{{1, 1}}};
   drillClass.circles.push_back(DrillCircle{1, 1, 0.5f, {{{1, 1}}}});
   drillClass.shapes.push_back(DrillShape{{{0, 0}, {1, 1}}, {{{2, 2}}}});
-  return {pcbtest::drillsStream({}, {}), pcbtest::drillsStream({drill, drill}, {drillClass})};
+  return {pcb::drillsStream({}, {}), pcb::drillsStream({drill, drill}, {drillClass})};
 }
 
 Seeds targetRecordSeeds() {
@@ -124,7 +124,7 @@ Seeds targetRecordSeeds() {
   record.info = {1, 2, 3, 4, 5, 6};
   record.image1 = cv::Mat::ones(2, 3, CV_8UC1);
   record.image2 = cv::Mat::ones(1, 2, CV_32FC1);
-  return {pcbtest::targetRecordsStream({}), pcbtest::targetRecordsStream({record, TargetRecord()})};
+  return {pcb::targetRecordsStream({}), pcb::targetRecordsStream({record, TargetRecord()})};
 }
 
 Seeds ccdTargetSeeds() {
@@ -134,12 +134,12 @@ Seeds ccdTargetSeeds() {
   targets.patches2.push_back(TargetPatch{cv::Mat::ones(1, 3, CV_16SC1), {}, 2});
   targets.marks1.push_back(TargetMark{cv::Mat::ones(1, 1, CV_8UC3), {}, {}, 3});
   targets.marks3.emplace_back();
-  return {pcbtest::ccdTargetsStream(CcdTargetSet()), pcbtest::ccdTargetsStream(targets)};
+  return {pcb::ccdTargetsStream(CcdTargetSet()), pcb::ccdTargetsStream(targets)};
 }
 
 Seeds versionSeeds() {
-  return {pcbtest::versionStream(3, 19, 0), pcbtest::versionStream(3, 18, 5),
-          pcbtest::versionStream(-1, 0, 4), bytesOf("3.19.2")};
+  return {pcb::versionStream(3, 19, 0), pcb::versionStream(3, 18, 5), pcb::versionStream(-1, 0, 4),
+          bytesOf("3.19.2")};
 }
 
 Seeds onlineSettingsSeeds() {
@@ -177,36 +177,50 @@ List firstOf(const List& list, std::size_t count) {
               list.begin() + static_cast<std::ptrdiff_t>(std::min(count, list.size())));
 }
 
-Bytes referencePathSeed(const ReferenceData& panel, const std::vector<StepRecord>& steps,
-                        const std::vector<ReferenceWindow>& windows) {
+pcbfuzz::ReferenceStreams recordStreams(const ReferenceData& panel,
+                                        const std::vector<StepRecord>& steps,
+                                        const std::vector<ReferenceWindow>& windows) {
   pcbfuzz::ReferenceStreams streams;
-  streams[pcbfuzz::kPanelInfo] = pcbtest::panelInfoStream(panel);
-  streams[pcbfuzz::kStepInfo] = pcbtest::stepInfoStream(steps);
-  streams[pcbfuzz::kDrills] = pcbtest::drillsStream(panel.drills, panel.drillClasses);
-  streams[pcbfuzz::kHierarchy] = pcbtest::hierarchyStream(panel.hierarchy);
-  streams[pcbfuzz::kWindows] = pcbtest::windowFileStream(windows);
+  streams[pcbfuzz::kPanelInfo] = pcb::panelInfoStream(panel);
+  streams[pcbfuzz::kStepInfo] = pcb::stepInfoStream(steps);
+  streams[pcbfuzz::kDrills] = pcb::drillsStream(panel.drills, panel.drillClasses);
+  streams[pcbfuzz::kHierarchy] = pcb::hierarchyStream(panel.hierarchy);
+  streams[pcbfuzz::kWindows] = pcb::windowFileStream(windows);
+  return streams;
+}
+
+// The sample board with its panel, step and hierarchy streams as the sample
+// writes them, cut down to four windows, four drills and three slots so that
+// one run of the whole path stays in the milliseconds.
+Bytes sampleBoardSeed() {
+  const pcb::SampleBoard board = pcb::buildSampleBoard(1);
+  ReferenceData drills;
+  drills.drills = firstOf(board.panel.drills, 4);
+  drills.drillClasses = firstOf(board.panel.drillClasses, 3);
+  std::vector<ReferenceWindow> windows;
+  const Bytes& firstFile = board.streams.windowFiles[0];
+  pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows);
+  pcbfuzz::ReferenceStreams streams;
+  streams[pcbfuzz::kPanelInfo] = board.streams.panelInfo;
+  streams[pcbfuzz::kStepInfo] = board.streams.stepInfo;
+  streams[pcbfuzz::kDrills] = pcb::drillsStream(drills.drills, drills.drillClasses);
+  streams[pcbfuzz::kHierarchy] = board.streams.hierarchy;
+  streams[pcbfuzz::kWindows] = pcb::windowFileStream(firstOf(windows, 4));
   return pcbfuzz::joinStreams(streams);
 }
 
-// The sample board cut down to a few of each record, so that one run of the
-// whole path stays in the milliseconds; the record kinds of the test writer;
-// and a set of nothing but a scale.
+// The sample board; the record kinds of the test writer; a set of nothing
+// but a scale.
 Seeds referencePathSeeds() {
-  const pcb::SampleBoard board = pcb::buildSampleBoard(1);
-  ReferenceData sample = board.panel;
-  sample.drills = firstOf(sample.drills, 4);
-  sample.drillClasses = firstOf(sample.drillClasses, 3);
-  std::vector<ReferenceWindow> windows;
-  const Bytes& firstFile = board.windowStreams[0];
-  pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows);
   ReferenceData records = pcbtest::samplePanel();
   records.hierarchy = pcbtest::sampleHierarchy();
   records.drills = {pcbtest::sampleDrill()};
   records.drillClasses = {pcbtest::sampleClass()};
-  return {referencePathSeed(sample, board.steps, firstOf(windows, 4)),
-          referencePathSeed(records, {pcbtest::sampleStep()},
-                            {pcbtest::sampleWindow(1), pcbtest::sampleWindow(2)}),
-          referencePathSeed(pcbtest::ReferenceFolderContent::unitScalePanel(), {}, {})};
+  return {
+      sampleBoardSeed(),
+      pcbfuzz::joinStreams(recordStreams(records, {pcbtest::sampleStep()},
+                                         {pcbtest::sampleWindow(1), pcbtest::sampleWindow(2)})),
+      pcbfuzz::joinStreams(recordStreams(pcb::ReferenceFolderContent::unitScalePanel(), {}, {}))};
 }
 
 void writeSeeds(const fs::path& folder, const Seeds& seeds) {

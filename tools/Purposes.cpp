@@ -4,6 +4,10 @@
 
 #include "api/PCBOfflineDataImpl.h"
 #include "common/PathText.h"
+#include "reference/DrillLayout.h"
+#include "reference/PanelInfoLayout.h"
+#include "reference/ReferenceFiles.h"
+#include "reference/TargetLayout.h"
 
 namespace pcb::tool {
 
@@ -46,22 +50,17 @@ void addStageResults(std::vector<PurposeFile>& files, const DataFolders& folders
   files.push_back({folders.learnResultFolder, "Stage3/" + ccdName(ccd) + ".json"});
 }
 
-// The reference loader checks nine files; the step information and the
-// drills are decoded too but may be absent.
+// The reference loader checks nine files; the complement targets, the step
+// information and the drills are read too but may be absent.
+bool isOptionalReferenceFile(const std::string& name) {
+  return name == targetlayout::kComplementTargetsFile || name == panellayout::kStepInfoFile ||
+         name == drilllayout::kFile;
+}
+
 void addReferenceSet(std::vector<PurposeFile>& files, const std::string& folder) {
-  files.push_back({folder, "ccd_targets.png"});
-  files.push_back({folder, "registration_targets_x2.png"});
-  files.push_back({folder, "complement_targets_x2.png", true});
-  files.push_back({folder, "panel_image.png"});
-  files.push_back({folder, "panel_critical_image.png"});
-  files.push_back({folder, "reference_panel_hierarchy.png"});
-  files.push_back({folder, "reference_panel_info.png"});
-  files.push_back({folder, "reference_version_info.png"});
-  for (int i = 0; i < 6; ++i) {
-    files.push_back({folder, "reference_window_" + std::to_string(i) + ".png"});
+  for (const std::string& name : referencefiles::allFiles()) {
+    files.push_back({folder, name, isOptionalReferenceFile(name)});
   }
-  files.push_back({folder, "reference_step_info.png", true});
-  files.push_back({folder, "classified_drills.png", true});
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ std::vector<PurposeFile> purposeFiles(Purpose purpose, const DataFolders& folder
   switch (purpose) {
     case Purpose::Classify:
       addCalibration(files, folders, ccd);
-      files.push_back({folders.inspectReferenceFolder, "ccd_targets.png"});
+      files.push_back({folders.inspectReferenceFolder, targetlayout::kCcdTargetsFile});
       addStageResults(files, folders, ccd);
       break;
     case Purpose::Inspect:

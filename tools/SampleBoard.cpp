@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "reference/ReferenceFiles.h"
 #include "reference/ReferenceWindow.h"
 
 namespace pcb {
@@ -586,7 +587,9 @@ void addCells(const Layout& layout, SampleBoard& board, std::vector<cv::Point2f>
       writers[id / perFile].window(window);
     }
   }
-  for (std::size_t f = 0; f < writers.size(); ++f) board.windowStreams[f] = writers[f].bytes();
+  for (std::size_t f = 0; f < writers.size(); ++f) {
+    board.streams.windowFiles[f] = writers[f].bytes();
+  }
   board.windows = id;
 }
 
@@ -594,10 +597,6 @@ void addCells(const Layout& layout, SampleBoard& board, std::vector<cv::Point2f>
 int streamWidth(const Bytes& stream) {
   const double side = std::sqrt(static_cast<double>(stream.size()));
   return std::max(64, static_cast<int>(std::ceil(side / 64.0)) * 64);
-}
-
-void writeStream(const std::string& folder, const std::string& name, const Bytes& stream) {
-  writeByteRecordImage(folder + "/" + name, stream, streamWidth(stream));
 }
 
 void writeImage(const std::string& path, const cv::Mat& image) {
@@ -618,32 +617,22 @@ SampleBoard buildSampleBoard(int scale) {
   addCells(layout, board, drillCentres);
   drawFiducials(layout, board);
   board.panel.hierarchy = makeHierarchy(layout);
-  board.steps = makeSteps(layout);
   addTargets(layout, drillCentres, board);
+  board.streams.panelInfo = panelInfoStream(board.panel);
+  board.streams.stepInfo = stepInfoStream(makeSteps(layout));
+  board.streams.hierarchy = hierarchyStream(board.panel.hierarchy);
+  board.streams.drills = drillsStream(board.panel.drills, board.panel.drillClasses);
   return board;
 }
 
 void writeSampleReferenceFolder(const std::string& nativeFolder, const SampleBoard& board,
                                 const std::array<int, 3>& version) {
   std::filesystem::create_directories(nativeFolder);
-  writeStream(nativeFolder, "reference_version_info.png",
-              versionStream(version[0], version[1], version[2]));
-  writeStream(nativeFolder, "reference_panel_info.png", panelInfoStream(board.panel));
-  writeStream(nativeFolder, "reference_step_info.png", stepInfoStream(board.steps));
-  writeStream(nativeFolder, "reference_panel_hierarchy.png", hierarchyStream(board.panel.hierarchy));
-  for (std::size_t i = 0; i < board.windowStreams.size(); ++i) {
-    writeStream(nativeFolder, "reference_window_" + std::to_string(i) + ".png",
-                board.windowStreams[i]);
-  }
-  writeStream(nativeFolder, "classified_drills.png",
-              drillsStream(board.panel.drills, board.panel.drillClasses));
-  writeStream(nativeFolder, "ccd_targets.png", ccdTargetsStream(board.ccdTargets));
-  writeStream(nativeFolder, "registration_targets_x2.png",
-              targetRecordsStream(board.registrationTargets));
-  writeStream(nativeFolder, "complement_targets_x2.png",
-              targetRecordsStream(board.complementTargets));
-  writeImage(nativeFolder + "/panel_image.png", board.panelImage);
-  writeImage(nativeFolder + "/panel_critical_image.png", board.criticalImage);
+  writeReferenceFolder(nativeFolder, version, board.streams, streamWidth);
+  writeTargetFiles(nativeFolder, board.ccdTargets, board.registrationTargets,
+                   board.complementTargets, streamWidth);
+  writeImage(nativeFolder + "/" + referencefiles::kPanelImageFile, board.panelImage);
+  writeImage(nativeFolder + "/" + referencefiles::kPanelCriticalImageFile, board.criticalImage);
 }
 
 }  // namespace pcb

@@ -7,20 +7,19 @@
 
 #include <opencv2/core.hpp>
 
-#include "reference/ByteRecordWriter.h"
-#include "reference/PanelInfo.h"
 #include "reference/ReferenceData.h"
 #include "reference/TargetRecords.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 
-// The synthetic board of the sample data set, in memory: the reference
-// records (except the windows, which are kept as the six encoded window
-// file streams), the panel and critical images, and the alignment targets.
+// The synthetic board of the sample data set, in memory: the encoded
+// streams of the reference records, encoded once for both reference folders,
+// the panel members the summary reports, the panel and critical images, and
+// the alignment targets.
 struct SampleBoard {
-  ReferenceData panel;  // scale, region groups, marks, outlines, hierarchy, drills
-  std::vector<StepRecord> steps;
-  std::array<Bytes, 6> windowStreams;  // "reference_window_0.png" to "_5.png"
+  ReferenceRecordStreams streams;
+  ReferenceData panel;  // scale, region groups, marks, outlines, hierarchy, drills; no windows
   std::size_t windows = 0;
   std::size_t units = 0;
   cv::Mat panelImage;     // 8-bit grayscale: copper 190 on laminate 60, holes 15

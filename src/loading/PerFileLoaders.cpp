@@ -4,6 +4,8 @@
 #include "loading/ChangeCheckedLoading.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
+#include "reference/ReferenceFiles.h"
+#include "reference/TargetLayout.h"
 #include "reference/TargetReaders.h"
 
 namespace pcb {
@@ -30,28 +32,29 @@ bool loadStationCalibration(const std::string& calibrationFolder, int ccdIndex,
 }
 
 bool loadCcdTargets(const std::string& referenceFolder, ReferenceSet* set) {
-  return loadFile(referenceFolder, "ccd_targets.png", &set->ccdTargets.stamp, readCcdTargets,
-                  &set->ccdTargets);
+  return loadFile(referenceFolder, targetlayout::kCcdTargetsFile, &set->ccdTargets.stamp,
+                  readCcdTargets, &set->ccdTargets);
 }
 
 bool loadRegistrationTargets(const std::string& referenceFolder, ReferenceSet* set) {
-  return loadFile(referenceFolder, "registration_targets_x2.png",
+  return loadFile(referenceFolder, targetlayout::kRegistrationTargetsFile,
                   &set->registrationTargets.stamp, readTargetRecords, &set->registrationTargets);
 }
 
 bool loadComplementTargets(const std::string& referenceFolder, ReferenceSet* set) {
-  return loadFile(referenceFolder, "complement_targets_x2.png", &set->complementTargets.stamp,
-                  readTargetRecords, &set->complementTargets);
+  return loadFile(referenceFolder, targetlayout::kComplementTargetsFile,
+                  &set->complementTargets.stamp, readTargetRecords, &set->complementTargets);
 }
 
 bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set) {
-  return loadFile(referenceFolder, "panel_image.png", &set->panelImage.stamp, readMaskImage,
-                  &set->panelImage.value);
+  return loadFile(referenceFolder, referencefiles::kPanelImageFile, &set->panelImage.stamp,
+                  readMaskImage, &set->panelImage.value);
 }
 
 bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set) {
-  return loadFile(referenceFolder, "panel_critical_image.png", &set->panelCriticalImage.stamp,
-                  readGrayscaleImage, &set->panelCriticalImage.value);
+  return loadFile(referenceFolder, referencefiles::kPanelCriticalImageFile,
+                  &set->panelCriticalImage.stamp, readGrayscaleImage,
+                  &set->panelCriticalImage.value);
 }
 
 bool loadDefectTypeDescription(const std::string& globalSettingsFolder,

@@ -14,9 +14,14 @@
 #include "platform/FileStatus.h"
 #include "platform/WriteTime.h"
 #include "reference/DrillDecoder.h"
+#include "reference/DrillLayout.h"
 #include "reference/HierarchyDecoder.h"
+#include "reference/HierarchyLayout.h"
 #include "reference/PanelInfoDecoder.h"
+#include "reference/PanelInfoLayout.h"
+#include "reference/ReferenceFiles.h"
 #include "reference/VersionFile.h"
+#include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
 #include "scribbet/Scribbet.h"
 
@@ -25,15 +30,6 @@ namespace pcb {
 namespace {
 
 constexpr const char* kTag = "loadReferenceData";
-constexpr const char* kAcceptedFormat = "V3.19.x";
-
-// The files whose presence and write times make up the set's change keys, in
-// key order. Step and drill files are decoded but not part of the keys.
-constexpr const char* kKeyFiles[] = {
-    "reference_panel_hierarchy.png", "reference_panel_info.png", "reference_version_info.png",
-    "reference_window_0.png",        "reference_window_1.png",   "reference_window_2.png",
-    "reference_window_3.png",        "reference_window_4.png",   "reference_window_5.png",
-};
 
 void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
@@ -65,7 +61,7 @@ ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
 
 // Runs one decoder on its own thread's terms: whatever it raises becomes a
 // failure of that decoder instead of ending the process.
-void runDecoder(const char* files, const std::function<DecodeResult()>& decode,
+void runDecoder(const std::string& files, const std::function<DecodeResult()>& decode,
                 std::vector<DecodeFailure>* failures) {
   try {
     const DecodeResult result = decode();
@@ -83,23 +79,28 @@ void logFailures(const std::vector<DecodeFailure>& failures) {
   }
 }
 
+// Decodes the window, panel and step, drill and hierarchy files on four
+// threads into the members of `record` they fill, which are empty. The
+// caller has read the version: once per call.
+std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record);
+
 // Reads and checks the version, then decodes the set. False when the load
 // must stop with the stamp not loaded. A standard exception on this thread is
 // logged and lets the load go on to the scale check, which then refuses an
 // undecoded set.
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
   try {
-    std::string version;
-    const DecodeResult versionRead = readVersionText(folderText, &version);
+    const DecodeResult versionRead = readVersionText(folderText, &record->version);
     if (!versionRead.ok()) {
       logFailures({{"the version file", versionRead.reason()}});
       return false;
     }
-    if (compareVersion(version) != 0) {
-      log("reference version " + version + " cannot be loaded. expect " + kAcceptedFormat);
+    if (compareVersion(record->version) != 0) {
+      log("reference version " + record->version + " cannot be loaded. expect " +
+          versionlayout::kAcceptedFormat);
       return false;
     }
-    const std::vector<DecodeFailure> failures = decodeReferenceSet(folderText, record);
+    const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record);
     if (!failures.empty()) {
       logFailures(failures);
       return false;
@@ -144,25 +145,32 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   clearRecord(record);
   const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
+  return decodeRecordFiles(folderText, record);
+}
 
+namespace {
+
+std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record) {
   // One failure list per decoder, so the threads never share a container.
   std::vector<DecodeFailure> windows, panel, drills, hierarchy;
+  const std::string panelFiles =
+      std::string(panellayout::kPanelInfoFile) + " or " + panellayout::kStepInfoFile;
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder("the window files",
                    [&] { return decodeWindows(folderText, record); }, &windows);
       },
       [&] {
-        runDecoder("reference_panel_info.png or reference_step_info.png",
+        runDecoder(panelFiles,
                    [&] { return decodePanelInfo(folderText, record); }, &panel);
       },
       [&] {
-        runDecoder("classified_drills.png",
+        runDecoder(drilllayout::kFile,
                    [&] { return decodeDrills(folderText, &record->drills, &record->drillClasses); },
                    &drills);
       },
       [&] {
-        runDecoder("reference_panel_hierarchy.png",
+        runDecoder(hierarchylayout::kFile,
                    [&] { return decodeHierarchy(folderText, &record->hierarchy); }, &hierarchy);
       },
   };
@@ -183,6 +191,8 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   return failures;
 }
 
+}  // namespace
+
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
                        const cv::Mat& panelImage) {
   LoadStamp& stamp = geometry->stamp;
@@ -190,7 +200,9 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   log(folderText);
 
   std::vector<std::string> paths;
-  for (const char* name : kKeyFiles) paths.push_back(folderText + "\\\\" + name);
+  for (const std::string& name : referencefiles::changeKeyFiles()) {
+    paths.push_back(filePathText(folder, name));
+  }
   if (!allKeyFilesExist(paths)) {
     stamp.loaded = false;
     return false;

@@ -4,9 +4,11 @@
 #include <array>
 #include <utility>
 
+#include "common/PathText.h"
 #include "platform/ParallelLoop.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
+#include "reference/ReferenceFiles.h"
 #include "reference/WindowLayout.h"
 
 namespace pcb {
@@ -70,7 +72,7 @@ void mergeWindowLists(std::array<std::vector<ReferenceWindow>, kFileCount>& list
 }  // namespace
 
 std::string windowFilePath(const std::string& folderText, int index) {
-  return folderText + "//" + kFileStem + std::to_string(index) + kFileExtension;
+  return recordFilePath(folderText, referencefiles::windowFileName(index).c_str());
 }
 
 DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
@@ -95,8 +97,7 @@ DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record)
       // Each iteration owns list i and result i.
       results[i] = guardedDecode([&] {
         const std::string path = windowFilePath(folderText, i);
-        return withContext(kFileStem + std::to_string(i) + kFileExtension,
-                           decodeWindowFile(path, &lists[i]));
+        return withContext(referencefiles::windowFileName(i), decodeWindowFile(path, &lists[i]));
       });
     });
     for (const DecodeResult& result : results) {

@@ -259,8 +259,8 @@ class ReferenceVersionTest : public PurposesTest, public testing::WithParamInter
 
 TEST_P(ReferenceVersionTest, OnlyFormatThreeNineteenLoads) {
   const VersionCase& c = GetParam();
-  pcbtest::writeByteRecordImage(inspectFile("reference_version_info.png"),
-                                pcbtest::versionStream(c.version[0], c.version[1], c.version[2]));
+  pcb::writeByteRecordImage(inspectFile("reference_version_info.png"),
+                            pcb::versionStream(c.version[0], c.version[1], c.version[2]));
   PCBOfflineData loader(names_.root.c_str(), names_.outer.c_str(), names_.inner.c_str());
   newLines();
   EXPECT_EQ(loader.getOfflineData4Inspect(0).valid(), c.accepted);
@@ -302,7 +302,7 @@ TEST_F(PurposesWithLoaderTest, AnUnreadableVersionFileReadsAsZeroAndIsRefused) {
 TEST_F(PurposesWithLoaderTest, AZeroScaleEndsWithConvertFailed) {
   ReferenceData panel;
   panel.scale = 0.0f;
-  pcbtest::writeByteRecordImage(inspectFile("reference_panel_info.png"), pcbtest::panelInfoStream(panel));
+  pcb::writeByteRecordImage(inspectFile("reference_panel_info.png"), pcb::panelInfoStream(panel));
   EXPECT_FALSE(loader_.getOfflineData4Inspect(0).valid());
   const Lines lines = newLines();
   const auto convertFailed = std::find(lines.begin(), lines.end(), LogLine{kReference, "convert failed"});
@@ -313,10 +313,10 @@ TEST_F(PurposesWithLoaderTest, AZeroScaleEndsWithConvertFailed) {
 TEST_F(PurposesWithLoaderTest, AMalformedWindowStreamFailsTheLoadNamingTheFile) {
   ReferenceWindow window;
   window.parts.resize(1);
-  const pcbtest::Bytes stream = pcbtest::windowFileStream({window});
+  const pcb::Bytes stream = pcb::windowFileStream({window});
   // A count far beyond the bytes present: padding of the image cannot hide it.
-  pcbtest::writeByteRecordImage(inspectFile("reference_window_2.png"),
-                                pcbtest::withI32At(stream, 0, 1 << 30));
+  pcb::writeByteRecordImage(inspectFile("reference_window_2.png"),
+                            pcb::withI32At(stream, 0, 1 << 30));
   PCBOfflineDataRef ref = loader_.getOfflineData4Inspect(0);
   EXPECT_FALSE(ref.valid());
   bool named = false;
@@ -326,7 +326,7 @@ TEST_F(PurposesWithLoaderTest, AMalformedWindowStreamFailsTheLoadNamingTheFile) 
   }
   EXPECT_TRUE(named);
   // Restoring the file makes the next call succeed.
-  pcbtest::writeByteRecordImage(inspectFile("reference_window_2.png"), stream);
+  pcb::writeByteRecordImage(inspectFile("reference_window_2.png"), stream);
   EXPECT_TRUE(loader_.getOfflineData4Inspect(0).valid());
 }
 

@@ -4,8 +4,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
@@ -39,7 +39,7 @@ TEST_F(PerFileLoadersTest, AnUndecodableImageLeavesAnEmptyImageButATargetFileKee
   ASSERT_TRUE(cv::imwrite(folder_ + "/panel_critical_image.png", cv::Mat(4, 4, CV_8UC1, cv::Scalar(7))));
   CcdTargetSet targets;
   targets.scale = 2.0f;
-  pcbtest::writeTargetFiles(folder_, targets);
+  writeTargetFiles(folder_, targets);
   ASSERT_TRUE(loadPanelCriticalImage(folder_, &set_));
   ASSERT_TRUE(loadCcdTargets(folder_, &set_));
   EXPECT_EQ(set_.panelCriticalImage.value.at<std::uint8_t>(3, 3), 7);

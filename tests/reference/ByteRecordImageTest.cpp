@@ -4,17 +4,17 @@
 
 #include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
-#include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
 TEST(ByteRecordImageTest, StreamRunsAcrossRowsAndPaddingIsIgnored) {
   pcbtest::TempFolder folder;
-  pcbtest::Bytes stream(37);
+  Bytes stream(37);
   for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i + 1);
-  pcbtest::writeByteRecordImage(folder.file("stream.png"), stream, 10);
+  writeByteRecordImage(folder.file("stream.png"), stream, 10);
 
   const ByteRecordImage image =
       ByteRecordImage::open(pcbtest::pathTextOf(folder.file("stream.png")));

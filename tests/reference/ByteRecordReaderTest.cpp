@@ -4,13 +4,10 @@
 #include <cstring>
 
 #include "reference/ByteRecordReader.h"
-#include "support/ByteRecordWriter.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
-
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
 
 TEST(ByteRecordReaderTest, ScalarsAreLittleEndianAndUnaligned) {
   const Bytes stream = {0x7f, 0x01, 0x00, 0x00, 0x80, 0x02, 0x00, 0x00, 0x00};
@@ -167,7 +164,7 @@ TEST(ByteRecordReaderTest, MalformedStreamsFailWithTheirReason) {
   }
   for (std::size_t length = 0; length < valid.size(); ++length) {
     SCOPED_TRACE(length);
-    const Bytes prefix = pcbtest::truncated(valid, length);
+    const Bytes prefix = truncated(valid, length);
     ByteRecordReader reader(prefix.data(), prefix.size());
     EXPECT_FALSE(readAll(reader));
   }

@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "reference/DrillDecoder.h"
-#include "support/ByteRecordWriter.h"
 #include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
 using pcbtest::sampleClass;
 using pcbtest::sampleDrill;
 
 TEST(DrillDecoderTest, ListsRoundTrip) {
-  const Bytes stream = pcbtest::drillsStream({sampleDrill()}, {sampleClass(), DrillClass()});
+  const Bytes stream = drillsStream({sampleDrill()}, {sampleClass(), DrillClass()});
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
   ASSERT_TRUE(decodeDrillsStream(stream.data(), stream.size(), &drills, &classes).ok());
@@ -22,7 +20,7 @@ TEST(DrillDecoderTest, ListsRoundTrip) {
   ASSERT_EQ(classes.size(), 2u);
   EXPECT_EQ(drills[0].id, 42u);
   EXPECT_EQ(classes[0].shapes.at(0).contours.at(0).at(0), cv::Point2f(7, 7));
-  EXPECT_EQ(pcbtest::drillsStream(drills, classes), stream);
+  EXPECT_EQ(drillsStream(drills, classes), stream);
 }
 
 TEST(DrillDecoderTest, TwoZeroCountsGiveEmptyLists) {
@@ -62,17 +60,17 @@ TEST(DrillDecoderTest, ClassWithoutCirclesOrShapesEndsAfterItsCounts) {
 }
 
 TEST(DrillDecoderTest, MalformedStreamsFailAndLeaveTheListsAlone) {
-  const Bytes valid = pcbtest::drillsStream({sampleDrill()}, {sampleClass()});
+  const Bytes valid = drillsStream({sampleDrill()}, {sampleClass()});
   const std::size_t classCount = 4 + 12 + (4 + 4 + 16) + 16 + (4 + 4 + 4 + 8);
   struct Case {
     const char* name;
     Bytes stream;
   };
   const Case cases[] = {
-      {"negative drill count", pcbtest::withI32At(valid, 0, -1)},
-      {"huge drill count", pcbtest::withI32At(valid, 0, 0x7fffffff)},
-      {"negative class count", pcbtest::withI32At(valid, classCount, -1)},
-      {"huge class count", pcbtest::withI32At(valid, classCount, 1 << 30)},
+      {"negative drill count", withI32At(valid, 0, -1)},
+      {"huge drill count", withI32At(valid, 0, 0x7fffffff)},
+      {"negative class count", withI32At(valid, classCount, -1)},
+      {"huge class count", withI32At(valid, classCount, 1 << 30)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,8 +88,7 @@ TEST(DrillDecoderTest, MissingFileIsNoFailure) {
   std::vector<DrillClass> classes;
   EXPECT_TRUE(decodeDrills(pcbtest::pathTextOf(folder.path()), &drills, &classes).ok());
   EXPECT_TRUE(drills.empty());
-  pcbtest::writeByteRecordImage(folder.file("classified_drills.png"),
-                                pcbtest::drillsStream({sampleDrill()}, {}));
+  writeByteRecordImage(folder.file("classified_drills.png"), drillsStream({sampleDrill()}, {}));
   ASSERT_TRUE(decodeDrills(pcbtest::pathTextOf(folder.path()), &drills, &classes).ok());
   EXPECT_EQ(drills.size(), 1u);
 }

@@ -4,15 +4,13 @@
 
 #include "reference/HierarchyDecoder.h"
 #include "reference/HierarchyLayout.h"
-#include "support/ByteRecordWriter.h"
 #include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
 using pcbtest::sampleHierarchy;
 
 // Nodes nested `depth` levels deep, each the only child of the one above.
@@ -27,10 +25,10 @@ Bytes nestedStream(int depth) {
 }
 
 TEST(HierarchyDecoderTest, TreeRoundTrips) {
-  const Bytes stream = pcbtest::hierarchyStream(sampleHierarchy());
+  const Bytes stream = hierarchyStream(sampleHierarchy());
   PanelHierarchy hierarchy;
   ASSERT_TRUE(decodeHierarchyStream(stream.data(), stream.size(), &hierarchy).ok());
-  EXPECT_EQ(pcbtest::hierarchyStream(hierarchy), stream);
+  EXPECT_EQ(hierarchyStream(hierarchy), stream);
   const HierarchyNode& board = hierarchy.nodes.at("board").at(0);
   EXPECT_EQ(board.transform.at<double>(1, 2), 6.0);
   EXPECT_EQ(board.children.at("chip").size(), 2u);
@@ -84,7 +82,7 @@ TEST(HierarchyDecoderTest, NestingBeyondTheLimitFails) {
 }
 
 TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
-  const Bytes valid = pcbtest::hierarchyStream(sampleHierarchy());
+  const Bytes valid = hierarchyStream(sampleHierarchy());
   struct Case {
     const char* name;
     Bytes stream;
@@ -92,11 +90,11 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
   const std::size_t nodeCount = 16 + 4 + (8 + 3) + (8 + 8) + 4 + (4 + 4 + 3 * 8);
   const std::size_t matrixType = nodeCount + 4 + (8 + 5) + 4 + 4 + (8 + 5) + 16;
   const Case cases[] = {
-      {"negative region count", pcbtest::withI32At(valid, 16, -1)},
-      {"huge region count", pcbtest::withI32At(valid, 16, 0x7fffffff)},
-      {"negative node count", pcbtest::withI32At(valid, nodeCount, -1)},
-      {"huge node count", pcbtest::withI32At(valid, nodeCount, 0x7fffffff)},
-      {"bad matrix type", pcbtest::withI32At(valid, matrixType, 99999)},
+      {"negative region count", withI32At(valid, 16, -1)},
+      {"huge region count", withI32At(valid, 16, 0x7fffffff)},
+      {"negative node count", withI32At(valid, nodeCount, -1)},
+      {"huge node count", withI32At(valid, nodeCount, 0x7fffffff)},
+      {"bad matrix type", withI32At(valid, matrixType, 99999)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,8 +111,8 @@ TEST(HierarchyDecoderTest, UnreadableFileLeavesHierarchyEmpty) {
   PanelHierarchy hierarchy;
   EXPECT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_TRUE(hierarchy.nodes.empty());
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
-                                pcbtest::hierarchyStream(sampleHierarchy()));
+  writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
+                       hierarchyStream(sampleHierarchy()));
   ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
   EXPECT_EQ(hierarchy.nodes.size(), 1u);
 }

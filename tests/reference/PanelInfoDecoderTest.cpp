@@ -2,38 +2,36 @@
 
 #include "common/LoadLimits.h"
 #include "reference/PanelInfoDecoder.h"
-#include "support/ByteRecordWriter.h"
 #include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
 using pcbtest::affine;
 using pcbtest::samplePanel;
 using pcbtest::sampleStep;
 using pcbtest::stepPoint;
 
 TEST(PanelInfoDecoderTest, PanelStreamRoundTrips) {
-  const Bytes stream = pcbtest::panelInfoStream(samplePanel());
+  const Bytes stream = panelInfoStream(samplePanel());
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfoStream(stream.data(), stream.size(), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
   EXPECT_EQ(record.panelAux, 0x01020304u);
   EXPECT_EQ(static_cast<std::int32_t>(record.markedPolylineGroups.at(0).at(0).mark), -3);
-  EXPECT_EQ(pcbtest::panelInfoStream(record), stream);
+  EXPECT_EQ(panelInfoStream(record), stream);
 }
 
 TEST(PanelInfoDecoderTest, StepStreamRoundTrips) {
-  const Bytes stream = pcbtest::stepInfoStream({sampleStep(), StepRecord()});
+  const Bytes stream = stepInfoStream({sampleStep(), StepRecord()});
   std::vector<StepRecord> steps;
   ASSERT_TRUE(readStepInfoStream(stream.data(), stream.size(), &steps).ok());
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0].points[0].extra[3], 4.0f);
   EXPECT_EQ(steps[0].extents[0][15], 16);
-  EXPECT_EQ(pcbtest::stepInfoStream(steps), stream);
+  EXPECT_EQ(stepInfoStream(steps), stream);
 }
 
 TEST(PanelInfoDecoderTest, StepExpandsOverItsPlacements) {
@@ -152,10 +150,8 @@ TEST(PanelInfoDecoderTest, PlacementZeroIsNeverApplied) {
 
 TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
-  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
-                                pcbtest::stepInfoStream({sampleStep()}));
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_step_info.png"), stepInfoStream({sampleStep()}));
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
@@ -166,8 +162,7 @@ TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
 
 TEST(PanelInfoDecoderTest, UnreadablePanelFileWritesNothing) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
-                                pcbtest::stepInfoStream({sampleStep()}));
+  writeByteRecordImage(folder.file("reference_step_info.png"), stepInfoStream({sampleStep()}));
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 0.0f);
@@ -176,8 +171,7 @@ TEST(PanelInfoDecoderTest, UnreadablePanelFileWritesNothing) {
 
 TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
   ReferenceData record;
   ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
   EXPECT_EQ(record.scale, 2.5f);
@@ -187,10 +181,8 @@ TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {
 
 TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
   pcbtest::TempFolder folder;
-  pcbtest::writeByteRecordImage(folder.file("reference_panel_info.png"),
-                                pcbtest::panelInfoStream(samplePanel()));
-  pcbtest::writeByteRecordImage(folder.file("reference_step_info.png"),
-                                ByteRecordWriter().i32(-2).bytes());
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
+  writeByteRecordImage(folder.file("reference_step_info.png"), ByteRecordWriter().i32(-2).bytes());
   ReferenceData record;
   const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
   EXPECT_EQ(result.reason(), "reference_step_info.png: step list: negative count");
@@ -199,7 +191,7 @@ TEST(PanelInfoDecoderTest, MalformedStepFileFailsAndWritesNothing) {
 }
 
 TEST(PanelInfoDecoderTest, MalformedCountsFail) {
-  const Bytes steps = pcbtest::stepInfoStream({sampleStep()});
+  const Bytes steps = stepInfoStream({sampleStep()});
   // count, name length and name, then the code count.
   const std::size_t codeCount = 4 + 8 + 4;
   const std::size_t pointCount = codeCount + 4 + 4 * 4;
@@ -208,10 +200,10 @@ TEST(PanelInfoDecoderTest, MalformedCountsFail) {
     Bytes stream;
   };
   const Case cases[] = {
-      {"negative step count", pcbtest::withI32At(steps, 0, -1)},
-      {"huge step count", pcbtest::withI32At(steps, 0, 0x7fffffff)},
-      {"negative code count", pcbtest::withI32At(steps, codeCount, -1)},
-      {"huge point count", pcbtest::withI32At(steps, pointCount, 0x10000000)},
+      {"negative step count", withI32At(steps, 0, -1)},
+      {"huge step count", withI32At(steps, 0, 0x7fffffff)},
+      {"negative code count", withI32At(steps, codeCount, -1)},
+      {"huge point count", withI32At(steps, pointCount, 0x10000000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,8 +5,8 @@
 #include "reference/PanelInfoDecoder.h"
 #include "reference/VersionFile.h"
 #include "reference/WindowDecoder.h"
-#include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
@@ -25,7 +25,7 @@ DecodeResult decodeFolder(const std::string& folderText, ReferenceData& record) 
 
 TEST(ReferenceFolderTest, MinimalFolderDecodes) {
   pcbtest::TempFolder folder;
-  pcbtest::writeReferenceFolder(folder.path());
+  writeReferenceFolder(folder.path());
   ReferenceData record;
   ASSERT_TRUE(decodeFolder(pcbtest::pathTextOf(folder.path()), record).ok());
   EXPECT_EQ(record.version, "3.19.0");
@@ -37,7 +37,7 @@ TEST(ReferenceFolderTest, MinimalFolderDecodes) {
 
 TEST(ReferenceFolderTest, ContentReachesEveryMember) {
   pcbtest::TempFolder folder;
-  pcbtest::ReferenceFolderContent content;
+  ReferenceFolderContent content;
   content.version = {3, 18, 1};
   content.panel.scale = 4.0f;
   content.panel.outlines = {{{1, 1}}};
@@ -48,7 +48,7 @@ TEST(ReferenceFolderTest, ContentReachesEveryMember) {
   ReferenceWindow window;
   window.id = 12;
   content.windowFiles[5].push_back(window);
-  pcbtest::writeReferenceFolder(folder.path(), content);
+  writeReferenceFolder(folder.path(), content);
 
   ReferenceData record;
   ASSERT_TRUE(decodeFolder(pcbtest::pathTextOf(folder.path()), record).ok());

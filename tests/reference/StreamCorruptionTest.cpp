@@ -6,13 +6,11 @@
 #include "reference/TargetReaders.h"
 #include "reference/VersionFile.h"
 #include "reference/WindowDecoder.h"
-#include "support/ByteRecordWriter.h"
 #include "support/SampleRecords.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
-
-using pcbtest::Bytes;
 
 // Each decodes into a fresh output and, where the decode fails, checks that
 // the output kept what a failed decode must leave.
@@ -159,7 +157,7 @@ TEST(StreamCorruptionTest, EveryTruncatedPrefixFailsWithAReason) {
     ASSERT_TRUE(c.decode(c.valid.data(), c.valid.size()).ok());
     for (std::size_t length = 0; length < c.valid.size(); ++length) {
       SCOPED_TRACE(length);
-      const Bytes prefix = pcbtest::truncated(c.valid, length);
+      const Bytes prefix = truncated(c.valid, length);
       const DecodeResult result = c.decode(prefix.data(), prefix.size());
       EXPECT_FALSE(result.ok());
       EXPECT_FALSE(result.reason().empty());
@@ -176,8 +174,7 @@ TEST(StreamCorruptionTest, CorruptedBytesNeverEscapeTheBuffer) {
     ASSERT_TRUE(c.decode(c.valid.data(), c.valid.size()).ok());
     for (std::size_t at = 0; at < c.valid.size(); ++at) {
       for (std::uint8_t value : {0x00, 0x01, 0x7f, 0x80, 0xff}) {
-        Bytes corrupted = c.valid;
-        corrupted[at] = value;
+        const Bytes corrupted = withByteAt(c.valid, at, value);
         const DecodeResult result = c.decode(corrupted.data(), corrupted.size());
         if (!result.ok()) {
           EXPECT_FALSE(result.reason().empty());

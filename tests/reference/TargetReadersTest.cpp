@@ -2,35 +2,33 @@
 
 #include "common/LoadStamp.h"
 #include "reference/TargetReaders.h"
-#include "support/ByteRecordWriter.h"
 #include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
 using pcbtest::sampleCcdTargets;
 using pcbtest::sampleTarget;
 
 TEST(TargetReadersTest, TargetListRoundTrips) {
-  const Bytes stream = pcbtest::targetRecordsStream({sampleTarget(1), TargetRecord()});
+  const Bytes stream = targetRecordsStream({sampleTarget(1), TargetRecord()});
   std::vector<TargetRecord> targets;
   ASSERT_TRUE(decodeTargetRecords(stream.data(), stream.size(), &targets).ok());
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].image2.at<cv::Vec3f>(0, 0)[2], 2.5f);
-  EXPECT_EQ(pcbtest::targetRecordsStream(targets), stream);
+  EXPECT_EQ(targetRecordsStream(targets), stream);
 }
 
 TEST(TargetReadersTest, CcdTargetSetRoundTrips) {
-  const Bytes stream = pcbtest::ccdTargetsStream(sampleCcdTargets());
+  const Bytes stream = ccdTargetsStream(sampleCcdTargets());
   CcdTargetSet set;
   ASSERT_TRUE(decodeCcdTargets(stream.data(), stream.size(), &set).ok());
   EXPECT_EQ(set.scale, 0.5f);
   EXPECT_EQ(set.offset[1], 8u);
   EXPECT_EQ(set.marks2.size(), 2u);
-  EXPECT_EQ(pcbtest::ccdTargetsStream(set), stream);
+  EXPECT_EQ(ccdTargetsStream(set), stream);
 }
 
 TEST(TargetReadersTest, SmallestStreams) {
@@ -62,16 +60,16 @@ TEST(TargetReadersTest, EmptyFirstMatrixIsFollowedByParamTwo) {
 }
 
 TEST(TargetReadersTest, MalformedStreamsFailAndLeaveTheValue) {
-  const Bytes list = pcbtest::targetRecordsStream({sampleTarget(1)});
+  const Bytes list = targetRecordsStream({sampleTarget(1)});
   struct Case {
     const char* name;
     Bytes stream;
   };
   const Case listCases[] = {
-      {"negative count", pcbtest::withI32At(list, 0, -1)},
-      {"huge count", pcbtest::withI32At(list, 0, 0x7fffffff)},
-      {"bad matrix type", pcbtest::withI32At(list, 4 + 24 + 8, -7)},
-      {"matrix past end", pcbtest::withI32At(list, 4 + 24 + 8 + 8, 100000)},
+      {"negative count", withI32At(list, 0, -1)},
+      {"huge count", withI32At(list, 0, 0x7fffffff)},
+      {"bad matrix type", withI32At(list, 4 + 24 + 8, -7)},
+      {"matrix past end", withI32At(list, 4 + 24 + 8 + 8, 100000)},
   };
   for (const Case& c : listCases) {
     SCOPED_TRACE(c.name);
@@ -88,8 +86,7 @@ TEST(TargetReadersTest, FileReadersReplaceTheValueOnlyOnSuccess) {
   EXPECT_FALSE(readCcdTargets(path.c_str(), &member));  // no file yet
   EXPECT_EQ(member.value.scale, 1.0f);
 
-  pcbtest::writeByteRecordImage(folder.file("ccd_targets.png"),
-                                pcbtest::ccdTargetsStream(sampleCcdTargets()));
+  writeByteRecordImage(folder.file("ccd_targets.png"), ccdTargetsStream(sampleCcdTargets()));
   ASSERT_TRUE(readCcdTargets(path.c_str(), &member));
   EXPECT_EQ(member.value.marks2.size(), 2u);
 
@@ -97,15 +94,15 @@ TEST(TargetReadersTest, FileReadersReplaceTheValueOnlyOnSuccess) {
   EXPECT_FALSE(readCcdTargets(path.c_str(), &member));
   EXPECT_EQ(member.value.marks2.size(), 2u);
   // Zero padding after a short stream reads as empty lists, so break a count instead.
-  pcbtest::writeByteRecordImage(folder.file("ccd_targets.png"),
-                                ByteRecordWriter().f32(1).u32(0).u32(0).i32(-1).bytes());
+  writeByteRecordImage(folder.file("ccd_targets.png"),
+                       ByteRecordWriter().f32(1).u32(0).u32(0).i32(-1).bytes());
   EXPECT_FALSE(readCcdTargets(path.c_str(), &member));
   EXPECT_EQ(member.value.patches1.size(), 1u);
 }
 
 TEST(TargetReadersTest, TargetListReaderFillsTheStampedValue) {
   pcbtest::TempFolder folder;
-  pcbtest::writeTargetFiles(folder.path(), CcdTargetSet(), {sampleTarget(1), sampleTarget(2)});
+  writeTargetFiles(folder.path(), CcdTargetSet(), {sampleTarget(1), sampleTarget(2)});
   Stamped<std::vector<TargetRecord>> registration;
   Stamped<std::vector<TargetRecord>> complement(registration);
   complement.value.resize(4);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "reference/VersionFile.h"
-#include "support/ByteRecordWriter.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
-
-using pcbtest::Bytes;
 
 TEST(VersionFileTest, ThreeNumbersJoinedByDots) {
   struct Case {
@@ -17,7 +15,7 @@ TEST(VersionFileTest, ThreeNumbersJoinedByDots) {
   const Case cases[] = {{3, 19, 2, "3.19.2"}, {-1, 0, 4, "-1.0.4"}, {0, 0, 0, "0.0.0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Bytes stream = pcbtest::versionStream(c.major, c.minor, c.patch);
+    Bytes stream = versionStream(c.major, c.minor, c.patch);
     stream.push_back(0xff);  // bytes after the three numbers are ignored
     std::string text;
     ASSERT_TRUE(decodeVersionStream(stream.data(), stream.size(), &text).ok());
@@ -30,8 +28,7 @@ TEST(VersionFileTest, UnreadableFileGivesZeroVersion) {
   std::string text;
   ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), &text).ok());
   EXPECT_EQ(text, "0.0.0");
-  pcbtest::writeByteRecordImage(folder.file("reference_version_info.png"),
-                                pcbtest::versionStream(3, 19, 7));
+  writeByteRecordImage(folder.file("reference_version_info.png"), versionStream(3, 19, 7));
   ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), &text).ok());
   EXPECT_EQ(text, "3.19.7");
 }

@@ -3,23 +3,21 @@
 #include <climits>
 
 #include "reference/WindowDecoder.h"
-#include "support/ByteRecordWriter.h"
 #include "support/SampleRecords.h"
 #include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
 
-using pcbtest::ByteRecordWriter;
-using pcbtest::Bytes;
 using pcbtest::sampleWindow;
 
 TEST(WindowDecoderTest, RoundTripKeepsEveryField) {
-  const Bytes stream = pcbtest::windowFileStream({sampleWindow(5), ReferenceWindow()});
+  const Bytes stream = windowFileStream({sampleWindow(5), ReferenceWindow()});
   std::vector<ReferenceWindow> windows;
   ASSERT_TRUE(decodeWindowList(stream.data(), stream.size(), &windows).ok());
   ASSERT_EQ(windows.size(), 2u);
-  EXPECT_EQ(pcbtest::windowFileStream(windows), stream);
+  EXPECT_EQ(windowFileStream(windows), stream);
   EXPECT_EQ(windows[0].parts[0].items[0].points[2], cv::Point2f(2, 2));
   EXPECT_EQ(windows[0].features[0].block[0], 16);
 }
@@ -50,7 +48,7 @@ TEST(WindowDecoderTest, FeatureBoundaryComesLastOnTheWire) {
 }
 
 TEST(WindowDecoderTest, EmptyWindowTakesThirtyTwoBytes) {
-  const Bytes stream = pcbtest::windowFileStream({ReferenceWindow()});
+  const Bytes stream = windowFileStream({ReferenceWindow()});
   EXPECT_EQ(stream.size(), 4u + 32u);
 }
 
@@ -61,8 +59,8 @@ TEST(WindowDecoderTest, SixFilesMergeInFileOrder) {
   for (int file = 0; file < 6; ++file) {
     std::vector<ReferenceWindow> windows;
     for (int k = 0; k < counts[file]; ++k) windows.push_back(sampleWindow(id++));
-    pcbtest::writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
-                                  pcbtest::windowFileStream(windows));
+    writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
+                         windowFileStream(windows));
   }
   ReferenceData record;
   ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), &record).ok());
@@ -74,8 +72,8 @@ TEST(WindowDecoderTest, UnreadableFileContributesNoWindows) {
   pcbtest::TempFolder folder;
   for (int file = 0; file < 6; ++file) {
     if (file == 2) continue;
-    pcbtest::writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
-                                  pcbtest::windowFileStream({sampleWindow(file)}));
+    writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
+                         windowFileStream({sampleWindow(file)}));
   }
   ReferenceData record;
   ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), &record).ok());
@@ -86,10 +84,9 @@ TEST(WindowDecoderTest, UnreadableFileContributesNoWindows) {
 TEST(WindowDecoderTest, MalformedFileFailsTheWholeDecode) {
   pcbtest::TempFolder folder;
   for (int file = 0; file < 6; ++file) {
-    Bytes stream = pcbtest::windowFileStream({sampleWindow(file)});
-    if (file == 4) stream = pcbtest::withI32At(stream, 0, -1);
-    pcbtest::writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
-                                  stream);
+    Bytes stream = windowFileStream({sampleWindow(file)});
+    if (file == 4) stream = withI32At(stream, 0, -1);
+    writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"), stream);
   }
   ReferenceData record;
   const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), &record);
@@ -99,17 +96,17 @@ TEST(WindowDecoderTest, MalformedFileFailsTheWholeDecode) {
 }
 
 TEST(WindowDecoderTest, MalformedStreamsFailCleanly) {
-  const Bytes valid = pcbtest::windowFileStream({sampleWindow(1)});
+  const Bytes valid = windowFileStream({sampleWindow(1)});
   struct Case {
     const char* name;
     Bytes stream;
   };
   const Case cases[] = {
-      {"negative window count", pcbtest::withI32At(valid, 0, -5)},
-      {"huge window count", pcbtest::withI32At(valid, 0, INT32_MAX)},
-      {"negative part count", pcbtest::withI32At(valid, 4 + 24, -1)},
-      {"huge part count", pcbtest::withI32At(valid, 4 + 24, INT32_MAX / 2)},
-      {"huge control point count", pcbtest::withI32At(valid, 4 + 24 + 4 + 1, 1 << 28)},
+      {"negative window count", withI32At(valid, 0, -5)},
+      {"huge window count", withI32At(valid, 0, INT32_MAX)},
+      {"negative part count", withI32At(valid, 4 + 24, -1)},
+      {"huge part count", withI32At(valid, 4 + 24, INT32_MAX / 2)},
+      {"huge control point count", withI32At(valid, 4 + 24 + 4 + 1, 1 << 28)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,7 +35,7 @@
 
 namespace {
 
-using pcbtest::ReferenceFolderContent;
+using pcb::ReferenceFolderContent;
 
 constexpr int kPanelWidth = 2048;
 constexpr int kPanelHeight = 1408;
@@ -229,7 +229,7 @@ class BlowUpScenario {
   // panel information's write time moved `seconds` on.
   void writeReference(const ReferenceFolderContent& content, int seconds) {
     const std::string folder = names_.referenceFolder("Inspect");
-    pcbtest::writeReferenceFolder(folder, content);
+    pcb::writeReferenceFolder(folder, content);
     pcbtest::shiftWriteTime(folder + "/reference_panel_info.png", seconds);
   }
 

@@ -46,9 +46,10 @@ void writePanelImages(const std::string& folder) {
 
 }  // namespace
 
-void writeReferenceSetFolder(const std::string& folder, const ReferenceFolderContent& reference) {
-  writeReferenceFolder(folder, reference);
-  writeTargetFiles(folder);
+void writeReferenceSetFolder(const std::string& folder,
+                             const pcb::ReferenceFolderContent& reference) {
+  pcb::writeReferenceFolder(folder, reference);
+  pcb::writeTargetFiles(folder);
   writePanelImages(folder);
 }
 
@@ -67,7 +68,7 @@ void writeCameraFiles(const DataSetNames& names, int camera) {
 }
 
 void writeDataSet(const DataSetNames& names, const std::vector<int>& cameras,
-                  const ReferenceFolderContent& reference) {
+                  const pcb::ReferenceFolderContent& reference) {
   writeTextFile(names.calibrationFolder() + "/StationConfig.json", R"({"station": "test"})");
   writeTextFile(names.globalSettingsFolder() + "/defectTypeDescription.json",
                 R"({"types": ["open", "short"]})");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ByteRecordWriter.h"
+#include "testing/ByteRecordWriter.h"
 
 namespace pcbtest {
 
@@ -34,12 +34,13 @@ extern const char* const kLearnSettingsDocument;
 // and "Learn") with targets, a 64x64 panel image, a critical image and the
 // reference files of `reference`.
 void writeDataSet(const DataSetNames& names, const std::vector<int>& cameras,
-                  const ReferenceFolderContent& reference = ReferenceFolderContent());
+                  const pcb::ReferenceFolderContent& reference = pcb::ReferenceFolderContent());
 
 // The per-camera files alone.
 void writeCameraFiles(const DataSetNames& names, int camera);
 
 // A reference folder with its targets and panel images.
-void writeReferenceSetFolder(const std::string& folder, const ReferenceFolderContent& reference);
+void writeReferenceSetFolder(const std::string& folder,
+                             const pcb::ReferenceFolderContent& reference);
 
 }  // namespace pcbtest

@@ -1,10 +1,16 @@
-#include "reference/ByteRecordWriter.h"
+#include "testing/ByteRecordWriter.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <stdexcept>
+
+#include "reference/DrillLayout.h"
+#include "reference/HierarchyLayout.h"
+#include "reference/PanelInfoLayout.h"
+#include "reference/ReferenceFiles.h"
+#include "reference/TargetLayout.h"
+#include "reference/VersionLayout.h"
 
 namespace pcb {
 
@@ -17,8 +23,18 @@ void appendScalar(Bytes& bytes, T value) {
   bytes.insert(bytes.end(), raw, raw + sizeof(T));
 }
 
-void writeStream(const std::string& folder, const std::string& name, const Bytes& stream) {
-  writeByteRecordImage(folder + "/" + name, stream);
+void writeStream(const std::string& folder, const std::string& name, const Bytes& stream,
+                 const StreamWidth& width) {
+  writeByteRecordImage(folder + "/" + name, stream, width(stream));
+}
+
+// Throws unless `size` bytes from `offset` lie inside a stream of `length`.
+void requireInside(std::size_t offset, std::size_t size, std::size_t length, const char* verb) {
+  if (offset > length || size > length - offset) {
+    throw std::out_of_range(std::string(verb) + ": " + std::to_string(size) + " bytes at " +
+                            std::to_string(offset) + " lie past the end of a stream of " +
+                            std::to_string(length));
+  }
 }
 
 }  // namespace
@@ -275,38 +291,69 @@ void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, in
   if (!cv::imwrite(nativePath, image)) throw std::runtime_error("cannot write " + nativePath);
 }
 
-void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolderContent& content) {
-  const auto& [major, minor, patch] = content.version;
-  writeStream(nativeFolder, "reference_version_info.png", versionStream(major, minor, patch));
-  writeStream(nativeFolder, "reference_panel_info.png", panelInfoStream(content.panel));
-  writeStream(nativeFolder, "reference_step_info.png", stepInfoStream(content.steps));
-  writeStream(nativeFolder, "reference_panel_hierarchy.png",
-              hierarchyStream(content.panel.hierarchy));
+int fixedStreamWidth(const Bytes&) { return 64; }
+
+namespace {
+
+ReferenceRecordStreams referenceRecordStreams(const ReferenceFolderContent& content) {
+  ReferenceRecordStreams streams;
+  streams.panelInfo = panelInfoStream(content.panel);
+  streams.stepInfo = stepInfoStream(content.steps);
+  streams.hierarchy = hierarchyStream(content.panel.hierarchy);
   for (std::size_t i = 0; i < content.windowFiles.size(); ++i) {
-    writeStream(nativeFolder, "reference_window_" + std::to_string(i) + ".png",
-                windowFileStream(content.windowFiles[i]));
+    streams.windowFiles[i] = windowFileStream(content.windowFiles[i]);
   }
-  writeStream(nativeFolder, "classified_drills.png",
-              drillsStream(content.panel.drills, content.panel.drillClasses));
+  streams.drills = drillsStream(content.panel.drills, content.panel.drillClasses);
+  return streams;
+}
+
+}  // namespace
+
+void writeReferenceFolder(const std::string& nativeFolder,
+                          const std::array<std::int32_t, 3>& version,
+                          const ReferenceRecordStreams& streams, const StreamWidth& width) {
+  const auto& [major, minor, patch] = version;
+  writeStream(nativeFolder, versionlayout::kFile, versionStream(major, minor, patch), width);
+  writeStream(nativeFolder, panellayout::kPanelInfoFile, streams.panelInfo, width);
+  writeStream(nativeFolder, panellayout::kStepInfoFile, streams.stepInfo, width);
+  writeStream(nativeFolder, hierarchylayout::kFile, streams.hierarchy, width);
+  for (int i = 0; i < windowlayout::kFileCount; ++i) {
+    writeStream(nativeFolder, referencefiles::windowFileName(i), streams.windowFiles[i], width);
+  }
+  writeStream(nativeFolder, drilllayout::kFile, streams.drills, width);
+}
+
+void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolderContent& content) {
+  writeReferenceFolder(nativeFolder, content.version, referenceRecordStreams(content));
 }
 
 void writeTargetFiles(const std::string& nativeFolder, const CcdTargetSet& ccdTargets,
                       const std::vector<TargetRecord>& registrationTargets,
-                      const std::vector<TargetRecord>& complementTargets) {
-  writeStream(nativeFolder, "ccd_targets.png", ccdTargetsStream(ccdTargets));
-  writeStream(nativeFolder, "registration_targets_x2.png",
-              targetRecordsStream(registrationTargets));
-  writeStream(nativeFolder, "complement_targets_x2.png", targetRecordsStream(complementTargets));
+                      const std::vector<TargetRecord>& complementTargets,
+                      const StreamWidth& width) {
+  writeStream(nativeFolder, targetlayout::kCcdTargetsFile, ccdTargetsStream(ccdTargets), width);
+  writeStream(nativeFolder, targetlayout::kRegistrationTargetsFile,
+              targetRecordsStream(registrationTargets), width);
+  writeStream(nativeFolder, targetlayout::kComplementTargetsFile,
+              targetRecordsStream(complementTargets), width);
 }
 
 Bytes truncated(const Bytes& stream, std::size_t length) {
-  return Bytes(stream.begin(),
-               stream.begin() + static_cast<std::ptrdiff_t>(std::min(length, stream.size())));
+  requireInside(0, length, stream.size(), "truncated");
+  return Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
 Bytes withI32At(const Bytes& stream, std::size_t offset, std::int32_t value) {
+  requireInside(offset, sizeof(value), stream.size(), "withI32At");
   Bytes result = stream;
   std::memcpy(result.data() + offset, &value, sizeof(value));
+  return result;
+}
+
+Bytes withByteAt(const Bytes& stream, std::size_t offset, std::uint8_t value) {
+  requireInside(offset, 1, stream.size(), "withByteAt");
+  Bytes result = stream;
+  result[offset] = value;
   return result;
 }
 

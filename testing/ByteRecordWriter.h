@@ -1,8 +1,13 @@
 #pragma once
 
+// The writer of test data: every byte-record encoding of the reference and
+// target files, whole folders of them, and the corruption verbs of the
+// malformed-stream tests. Never part of the installed library.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <opencv2/core.hpp>
 #include <string>
@@ -14,6 +19,7 @@
 #include "reference/ReferenceData.h"
 #include "reference/ReferenceWindow.h"
 #include "reference/TargetRecords.h"
+#include "reference/WindowLayout.h"
 
 namespace pcb {
 
@@ -107,13 +113,18 @@ Bytes versionStream(std::int32_t major, std::int32_t minor, std::int32_t patch);
 // path, not a path text.
 void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width = 64);
 
+// The width in pixels of the image a stream is written to.
+using StreamWidth = std::function<int(const Bytes& stream)>;
+// 64 pixels for every stream.
+int fixedStreamWidth(const Bytes& stream);
+
 // What writeReferenceFolder puts into a reference folder. The default is the
 // smallest set that loads: version 3.19.0, scale 1, and nothing else.
 struct ReferenceFolderContent {
   std::array<std::int32_t, 3> version{3, 19, 0};
   ReferenceData panel = unitScalePanel();  // panel members, hierarchy and drills are written
   std::vector<StepRecord> steps;
-  std::array<std::vector<ReferenceWindow>, 6> windowFiles;  // reference_window_0.png to _5.png
+  std::array<std::vector<ReferenceWindow>, windowlayout::kFileCount> windowFiles;
 
   static ReferenceData unitScalePanel() {
     ReferenceData panel;
@@ -122,21 +133,38 @@ struct ReferenceFolderContent {
   }
 };
 
-// Writes the eleven reference files of `content` into the native folder:
-// version, panel and step information, hierarchy, six window files and
-// classified drills.
+// The encoded streams of a reference folder's records: every file but the
+// version.
+struct ReferenceRecordStreams {
+  Bytes panelInfo;
+  Bytes stepInfo;
+  Bytes hierarchy;
+  std::array<Bytes, windowlayout::kFileCount> windowFiles;
+  Bytes drills;
+};
+
+// Writes the eleven reference files into the native folder: version, panel
+// and step information, hierarchy, six window files and classified drills.
+void writeReferenceFolder(const std::string& nativeFolder,
+                          const std::array<std::int32_t, 3>& version,
+                          const ReferenceRecordStreams& streams,
+                          const StreamWidth& width = fixedStreamWidth);
 void writeReferenceFolder(const std::string& nativeFolder,
                           const ReferenceFolderContent& content = ReferenceFolderContent());
 
-// Writes "ccd_targets.png", "registration_targets_x2.png" and
-// "complement_targets_x2.png" into the native folder.
+// Writes the three target files (CCD, registration and complement targets)
+// into the native folder.
 void writeTargetFiles(const std::string& nativeFolder,
                       const CcdTargetSet& ccdTargets = CcdTargetSet(),
                       const std::vector<TargetRecord>& registrationTargets = {},
-                      const std::vector<TargetRecord>& complementTargets = {});
+                      const std::vector<TargetRecord>& complementTargets = {},
+                      const StreamWidth& width = fixedStreamWidth);
 
-// Corruption verbs for malformed-stream tests.
+// Corruption verbs for malformed-stream tests. Each refuses, with
+// std::out_of_range, a length or offset past the end of `stream`, so a test
+// that miscounts fails instead of writing past the copy.
 Bytes truncated(const Bytes& stream, std::size_t length);
 Bytes withI32At(const Bytes& stream, std::size_t offset, std::int32_t value);
+Bytes withByteAt(const Bytes& stream, std::size_t offset, std::uint8_t value);
 
 }  // namespace pcb
