@@ -42,8 +42,9 @@ template <class Points>
 double polylineLength(const Points& polyline, float scale) {
   double length = 0.0;
   for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
-    length += std::hypot(static_cast<double>(polyline[i + 1].x) - polyline[i].x,
-                         static_cast<double>(polyline[i + 1].y) - polyline[i].y);
+    const double dx = static_cast<double>(polyline[i + 1].x) - polyline[i].x;
+    const double dy = static_cast<double>(polyline[i + 1].y) - polyline[i].y;
+    length += std::sqrt(dx * dx + dy * dy);
   }
   return length * std::fabs(static_cast<double>(scale));
 }
