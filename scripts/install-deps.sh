@@ -8,10 +8,12 @@ source "$(dirname "$0")/llvm.sh"
 packages=(
   cmake g++ "clang-$llvm_version" ninja-build pkg-config
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev zlib1g-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
+  libcli11-dev help2man python3-jsonschema
   "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
+  chromium chromium-driver python3-selenium python3-pil python3-pytest
 )
 
 missing=()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace pcb::tool {
 
-// The "check" subcommand: `args` are the words after it. Returns the
-// process exit code (0 on success); messages go to standard error.
-int runCheckCommand(const std::vector<std::string>& args);
+// Registers the "check" command on the tool's command line.
+void addCheckCommand(CLI::App& app);
 
 }  // namespace pcb::tool

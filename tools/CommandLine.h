@@ -1,33 +1,67 @@
 #pragma once
 
-#include <map>
-#include <set>
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace pcb::tool {
 
-// The arguments of one subcommand: positional words and named options.
-// Options are "--name value", "--name=value" or, for flags, "--name"; "-o"
-// and "-h" are short for "--output" and "--help". Plain values, no globbing.
-class CommandLine {
+// The exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitDataSetFails = 1;
+inline constexpr int kExitBadArguments = 2;
+
+// Arguments the parser accepted that the command still refuses, raised by an
+// action before it loads anything: main prints the message with the
+// command's usage and exits with kExitBadArguments.
+class ArgumentError : public std::runtime_error {
  public:
-  // Parses `args` knowing which options take a value and which are flags.
-  // False with a message in `error` for an unknown option or a missing value.
-  bool parse(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
-             const std::set<std::string>& flags, std::string* error);
-
-  const std::vector<std::string>& positional() const { return positional_; }
-  bool has(const std::string& name) const { return options_.count(name) != 0; }
-  std::string value(const std::string& name, const std::string& fallback = "") const;
-  // The option as a decimal integer in [low, high]; `fallback` when absent.
-  // False with a message in `error` when it is not such a number.
-  bool integer(const std::string& name, int fallback, int low, int high, int* out,
-               std::string* error) const;
-
- private:
-  std::vector<std::string> positional_;
-  std::map<std::string, std::string> options_;
+  using std::runtime_error::runtime_error;
 };
+
+// What a command does once its arguments are parsed; returns the exit code.
+using CommandAction = std::function<int()>;
+
+// Adds the subcommand `name` to `app`. `synopsis` is its usage after the
+// tool's name ("load ROOT OUTER INNER --purpose P --ccd N"), shown on an
+// argument error and atop its help; `summary` is its line in the tool's list
+// of commands and, with `details` after it, follows the synopsis in its help.
+CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& synopsis,
+                     const std::string& summary, const std::string& details);
+
+// Shows `synopsis` as the usage of `command` (after the tool's name) and
+// `details` after its description in its help.
+void setSynopsis(CLI::App& command, const std::string& synopsis, const std::string& details);
+
+// Sets the action run when the command line chooses `command`.
+void setAction(CLI::App* command, CommandAction action);
+
+// A flag that may be given once: a repeated flag is an argument error, as a
+// repeated option is.
+CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
+                     const std::string& description);
+
+// The three strings a loader is constructed with.
+struct DataSetNames {
+  std::string root;
+  std::string outer;
+  std::string inner;
+};
+
+// The positional arguments ROOT OUTER INNER (with `prefix`, e.g. "A_", for
+// commands that take two data sets).
+void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix = "");
+
+// "--ccd N": a camera index.
+CLI::Option* addCcdOption(CLI::App* command, int* ccd);
+
+// The usage lines of `command` as an argument error shows them.
+std::string usageOf(const CLI::App& command);
+
+// Parses the command line, runs the chosen command's action and returns its
+// exit code. An argument error prints one line ("load: ...") and the usage
+// of that command to standard error and returns kExitBadArguments.
+int runCommandLine(CLI::App& app, int argc, char** argv);
 
 }  // namespace pcb::tool

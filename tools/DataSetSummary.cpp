@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "ToolDocument.h"
 #include "common/PathText.h"
 #include "dataset/OfflineData.h"
 #include "reference/VersionFile.h"
@@ -13,15 +14,21 @@ namespace {
 using json = nlohmann::ordered_json;
 
 const char* typeName(PCBOfflineDataRef::Type type) {
-  static const char* const kNames[] = {"None",          "Classify",      "Inspect",
-                                       "TemporarilyInspect", "LearnStageOne", "LearnStageTwo",
-                                       "LearnStageThree", "Debug"};
+  static const char* const kNames[] = {
+      "None",          "Classify",      "Inspect",         "TemporarilyInspect",
+      "LearnStageOne", "LearnStageTwo", "LearnStageThree", "Debug"};
   const auto index = static_cast<int>(type);
   return index >= 0 && index < 8 ? kNames[index] : "unknown";
 }
 
+// The stamp of one file: whether it is loaded, its path (as the operating
+// system writes it and as the library's path text) and its write time at
+// the last read; the last three null before any read.
 json stampOf(const LoadStamp& stamp) {
-  return {{"loaded", stamp.loaded}, {"path", stamp.path}, {"writeTime", stamp.writeTime}};
+  json member = {{"loaded", stamp.loaded}};
+  member.update(pathMembers(stamp.path));
+  member["writeTime"] = isoWriteTime(stamp.writeTime);
+  return member;
 }
 
 json withStamp(const LoadStamp& stamp, json content) {
@@ -30,11 +37,42 @@ json withStamp(const LoadStamp& stamp, json content) {
   return member;
 }
 
+// The stamp of a reference set holds the path texts of its files run
+// together, each starting with the folder's path text, and their write
+// times of kWriteTimeLength characters each: one entry per file.
+constexpr std::size_t kWriteTimeLength = 19;  // "%Y-%m-%d %H:%M:%S"
+
+json referenceFilesOf(const LoadStamp& stamp, const std::string& folder) {
+  json files = json::array();
+  const std::string prefix = toWindowsPath(folder) + "\\\\";
+  std::size_t start = stamp.path.rfind(prefix, 0) == 0 ? 0 : std::string::npos;
+  for (std::size_t index = 0; start != std::string::npos; ++index) {
+    const std::size_t next = stamp.path.find(prefix, start + prefix.size());
+    const std::string pathText = stamp.path.substr(start, next - start);
+    json file = pathMembers(pathText);
+    const std::size_t timeAt = index * kWriteTimeLength;
+    file["writeTime"] = timeAt < stamp.writeTime.size()
+                            ? isoWriteTime(stamp.writeTime.substr(timeAt, kWriteTimeLength))
+                            : json(nullptr);
+    files.push_back(file);
+    start = next;
+  }
+  return files;
+}
+
+json withReferenceStamp(const LoadStamp& stamp, const std::string& folder, json content) {
+  json member = {{"loaded", stamp.loaded}, {"files", referenceFilesOf(stamp, folder)}};
+  member.update(content);
+  return member;
+}
+
+// Width and height (0 when empty) and, for an 8-bit grayscale image, its
+// set pixels (null otherwise).
 json imageOf(const cv::Mat& image) {
-  if (image.empty()) return {{"width", 0}, {"height", 0}};
-  json description = {{"width", image.cols}, {"height", image.rows}};
-  if (image.type() == CV_8UC1) description["nonZeroPixels"] = cv::countNonZero(image);
-  return description;
+  const bool counted = !image.empty() && image.type() == CV_8UC1;
+  return {{"width", image.cols},
+          {"height", image.rows},
+          {"nonZeroPixels", counted ? json(cv::countNonZero(image)) : json(nullptr)}};
 }
 
 template <class T>
@@ -55,9 +93,9 @@ json lineCounts(const ReferenceGeometry& geometry) {
       if (line.label <= 0) ++unlabelled;
     }
   }
-  return {{"windows", geometry.windows.size()},   {"lines", lines},
-          {"linePoints", points},                 {"controlPoints", controlPoints},
-          {"features", features},                 {"linesOffCopper", unlabelled}};
+  return {
+      {"windows", geometry.windows.size()}, {"lines", lines},       {"linePoints", points},
+      {"controlPoints", controlPoints},     {"features", features}, {"linesOffCopper", unlabelled}};
 }
 
 json geometryOf(const ReferenceGeometry& geometry, const std::string& folder) {
@@ -80,21 +118,21 @@ json geometryOf(const ReferenceGeometry& geometry, const std::string& folder) {
                   {"stepPoints", geometry.stepPoints.size()},
                   {"stepPolygons", geometry.stepPolygons.size()}};
   content.update(lineCounts(geometry));
-  return withStamp(geometry.stamp, content);
+  return withReferenceStamp(geometry.stamp, folder, content);
 }
 
 json referenceSetOf(const ReferenceSet& set, const std::string& folder) {
   const CcdTargetSet& ccd = set.ccdTargets.value;
   return {{"folder", folder},
-          {"ccdTargets", withStamp(set.ccdTargets.stamp,
-                                   {{"scale", ccd.scale},
-                                    {"patches", ccd.patches1.size() + ccd.patches2.size()},
-                                    {"marks", ccd.marks1.size() + ccd.marks2.size() +
-                                                  ccd.marks3.size()}})},
+          {"ccdTargets",
+           withStamp(set.ccdTargets.stamp,
+                     {{"scale", ccd.scale},
+                      {"patches", ccd.patches1.size() + ccd.patches2.size()},
+                      {"marks", ccd.marks1.size() + ccd.marks2.size() + ccd.marks3.size()}})},
           {"registrationTargets", withStamp(set.registrationTargets.stamp,
                                             {{"count", set.registrationTargets.value.size()}})},
-          {"complementTargets", withStamp(set.complementTargets.stamp,
-                                          {{"count", set.complementTargets.value.size()}})},
+          {"complementTargets",
+           withStamp(set.complementTargets.stamp, {{"count", set.complementTargets.value.size()}})},
           {"panelImage", withStamp(set.panelImage.stamp, imageOf(set.panelImage.value))},
           {"panelCriticalImage",
            withStamp(set.panelCriticalImage.stamp, imageOf(set.panelCriticalImage.value))},
@@ -127,29 +165,21 @@ json stageResultsOf(const OfflineData& data) {
   const Stage1Result& one = data.stage1Result;
   const Stage2Result& two = data.stage2Result;
   const Stage3Result& three = data.stage3Result;
-  return {
-      {"stage1Result", withStamp(one.stamp, {{"state", one.state},
-                                             {"cameraCenter", one.cameraCenter},
-                                             {"matchRef", pointOf(one.matchRef)},
-                                             {"matchOnline", pointOf(one.matchOnline)}})},
-      {"stage2Result",
-       withStamp(two.stamp, {{"state", two.state},
-                             {"colorMode", static_cast<int>(two.colorMode)},
-                             {"binarizateThresh", two.binarizateThresh},
-                             {"registrationKeys", two.registration.keys.size()},
-                             {"conductorHist1D", imageOf(two.conductorHist1D)},
-                             {"laminateHist1D", imageOf(two.laminateHist1D)}})},
-      {"stage3Result",
-       withStamp(three.stamp, {{"state", three.state},
-                               {"imageSize", {three.imageSize.width, three.imageSize.height}},
-                               {"refOffset", {three.refOffset.x, three.refOffset.y}},
-                               {"thinLength", three.thinLength}})}};
-}
-
-json logOf(const std::vector<LogEntry>& log) {
-  json lines = json::array();
-  for (const LogEntry& entry : log) lines.push_back({{"tag", entry.tag}, {"message", entry.message}});
-  return lines;
+  return {{"stage1Result", withStamp(one.stamp, {{"state", one.state},
+                                                 {"cameraCenter", one.cameraCenter},
+                                                 {"matchRef", pointOf(one.matchRef)},
+                                                 {"matchOnline", pointOf(one.matchOnline)}})},
+          {"stage2Result", withStamp(two.stamp, {{"state", two.state},
+                                                 {"colorMode", static_cast<int>(two.colorMode)},
+                                                 {"binarizateThresh", two.binarizateThresh},
+                                                 {"registrationKeys", two.registration.keys.size()},
+                                                 {"conductorHist1D", imageOf(two.conductorHist1D)},
+                                                 {"laminateHist1D", imageOf(two.laminateHist1D)}})},
+          {"stage3Result",
+           withStamp(three.stamp, {{"state", three.state},
+                                   {"imageSize", {three.imageSize.width, three.imageSize.height}},
+                                   {"refOffset", {three.refOffset.x, three.refOffset.y}},
+                                   {"thinLength", three.thinLength}})}};
 }
 
 }  // namespace
@@ -163,8 +193,7 @@ ReferenceVersion referenceVersionOf(const std::string& referenceFolder) {
 }
 
 json summarizeDataSet(const OfflineData& data, Purpose purpose, int ccd,
-                      const PCBOfflineDataRef& ref, const DataFolders& folders,
-                      const std::vector<LogEntry>& log) {
+                      const PCBOfflineDataRef& ref, const DataFolders& folders) {
   const StationCalibration& calibration = data.stationCalibration;
   json summary = {
       {"purpose", purposeName(purpose)},
@@ -176,15 +205,14 @@ json summarizeDataSet(const OfflineData& data, Purpose purpose, int ccd,
                                      {"ccdConfig", !calibration.ccdConfig.is_null()}})},
       {"inspectReference", referenceSetOf(data.inspectReference, folders.inspectReferenceFolder)},
       {"learnReference", referenceSetOf(data.learnReference, folders.learnReferenceFolder)},
-      {"defectTypes", withStamp(data.defectTypes.stamp,
-                                {{"topLevelKeys", data.defectTypes.value.is_object()
-                                                      ? data.defectTypes.value.size()
-                                                      : 0}})},
+      {"defectTypes",
+       withStamp(data.defectTypes.stamp,
+                 {{"topLevelKeys",
+                   data.defectTypes.value.is_object() ? data.defectTypes.value.size() : 0}})},
       {"onlineSettings", onlineSettingsOf(data.onlineSettings)},
       {"temporaryOnlineSettings", onlineSettingsOf(data.temporaryOnlineSettings)},
       {"learnSettings", learnSettingsOf(data.learnSettings)}};
   summary.update(stageResultsOf(data));
-  summary["log"] = logOf(log);
   return summary;
 }
 

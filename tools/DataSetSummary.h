@@ -1,26 +1,27 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "LogTail.h"
+#include "PurposeCall.h"
 #include "Purposes.h"
 
 struct OfflineData;
 
 namespace pcb::tool {
 
-// What one purpose call left in the data set, as a JSON document: the call
-// ("purpose", "ccd", "success", "type"), then every member of the data set
-// with its stamp ("loaded", "path", "writeTime") and what it holds: counts of
-// windows, lines, points, control points, drills, templates and masks with
-// the reference version and scale for the reference sets, the key settings,
-// and the stage results. `log` holds the lines the call wrote.
+// What one purpose call left in the data set, as the result part of the
+// load document (docs/json-schema.md): the call ("purpose", "ccd",
+// "success", "type"), then every member of the data set with its stamp
+// ("loaded", "path", "pathText", "writeTime"; a reference set's geometry has
+// "files" instead, one {path, pathText, writeTime} per file) and what it
+// holds: counts of windows, lines, points, control points, drills, templates
+// and masks with the reference version and scale for the reference sets, the
+// key settings, and the stage results. Every key is present whether the
+// member is loaded or not.
 nlohmann::ordered_json summarizeDataSet(const OfflineData& data, Purpose purpose, int ccd,
-                                const PCBOfflineDataRef& ref, const DataFolders& folders,
-                                const std::vector<LogEntry>& log);
+                                        const PCBOfflineDataRef& ref, const DataFolders& folders);
 
 // The version text of a reference folder's "reference_version_info.png" and
 // whether the library accepts it.

@@ -29,14 +29,17 @@ const cv::Scalar kRegionMask(200, 200, 200);
 const cv::Scalar kRegionTemplate(255, 0, 255);
 const cv::Scalar kStepPoint(180, 105, 255);
 
-// Colours of component labels 1, 2, ...: distinct on the dark background, none red.
-const std::array<cv::Scalar, 7> kLabelColours{{{255, 190, 0},
-                                               {0, 220, 255},
-                                               {255, 120, 255},
-                                               {120, 255, 120},
+const cv::Scalar kWindowLabel(230, 230, 230);
+
+// Colours of component labels 1, 2, ... (BGR): distinct on the dark
+// background and from every other colour of the key, none red, so a line's
+// colour always reads as its component.
+const std::array<cv::Scalar, 6> kLabelColours{{{255, 190, 0},
                                                {255, 255, 140},
-                                               {120, 180, 255},
-                                               {255, 160, 160}}};
+                                               {140, 255, 255},
+                                               {200, 120, 255},
+                                               {255, 140, 190},
+                                               {160, 210, 120}}};
 
 cv::Scalar labelColour(std::int32_t label) {
   if (label <= 0) return kOffCopper;
@@ -83,6 +86,13 @@ class Canvas {
     cv::rectangle(image_, at(r.tl()), at(r.br()), colour, 1, cv::LINE_8, kShift);
   }
 
+  // Small text just inside the top-left corner of a panel point.
+  void text(const std::string& text, cv::Point2f panel, const cv::Scalar& colour) {
+    const cv::Point corner = at(panel) / (1 << kShift);
+    cv::putText(image_, text, corner + cv::Point(2, 10), cv::FONT_HERSHEY_PLAIN, 0.8, colour, 1,
+                cv::LINE_AA);
+  }
+
   bool sees(const cv::Rect2f& r) const {
     const cv::Rect2f view(origin_, cv::Size2f(static_cast<float>(image_.cols) / zoom_,
                                               static_cast<float>(image_.rows) / zoom_));
@@ -102,36 +112,6 @@ Points positionsOf(const ScratchVector<ContourPoint>& points) {
   return out;
 }
 
-std::vector<Points> maskOutlines(const cv::Mat& mask) {
-  std::vector<std::vector<cv::Point>> contours;
-  cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-  std::vector<Points> outlines;
-  for (const auto& contour : contours) {
-    Points outline(contour.begin(), contour.end());
-    outline.push_back(outline.front());
-    outlines.push_back(std::move(outline));
-  }
-  return outlines;
-}
-
-// The copper mask in two tones, marked areas of the value image tinted.
-cv::Mat background(const ReferenceSet& set, const cv::Rect& crop, int zoom) {
-  const cv::Mat mask = set.panelImage.value(crop);
-  cv::Mat picture(mask.size(), CV_8UC3, kLaminate);
-  picture.setTo(kCopper, mask);
-  const cv::Mat& values = set.geometry.valueImage;
-  if (values.size() == set.panelImage.value.size()) {
-    const cv::Mat v = values(crop);
-    cv::Mat tint = picture.clone();
-    tint.setTo(kRaisedMark, v > 128);
-    tint.setTo(kLoweredMark, v < 128);
-    cv::addWeighted(picture, 0.7, tint, 0.3, 0, picture);
-  }
-  cv::Mat scaled;
-  cv::resize(picture, scaled, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
-  return scaled;
-}
-
 void drawRegionMasks(const ReferenceGeometry& geometry, Canvas& canvas) {
   for (const RegionMask& region : geometry.regionMasks) {
     if (region.mask.empty()) continue;
@@ -141,22 +121,6 @@ void drawRegionMasks(const ReferenceGeometry& geometry, Canvas& canvas) {
   }
 }
 
-Points placed(const Points& outline, cv::Point origin, const cv::Mat& transform) {
-  cv::Mat m;
-  transform.convertTo(m, CV_64F);
-  Points out;
-  out.reserve(outline.size());
-  for (const cv::Point2f& p : outline) {
-    const double x = p.x + origin.x;
-    const double y = p.y + origin.y;
-    out.emplace_back(static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y +
-                                        m.at<double>(0, 2)),
-                     static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y +
-                                        m.at<double>(1, 2)));
-  }
-  return out;
-}
-
 void drawRegionTemplates(const ReferenceGeometry& geometry, Canvas& canvas) {
   for (const RegionTemplate& region : geometry.regionTemplates) {
     if (region.mask.empty()) continue;
@@ -164,17 +128,18 @@ void drawRegionTemplates(const ReferenceGeometry& geometry, Canvas& canvas) {
     for (const Placement& placement : region.placements) {
       if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
       for (const Points& outline : outlines) {
-        canvas.polyline(placed(outline, region.origin, placement.transform), {0, 0},
+        canvas.polyline(placedOutline(outline, region.origin, placement.transform), {0, 0},
                         kRegionTemplate);
       }
     }
   }
 }
 
-void drawWindows(const ReferenceGeometry& geometry, Canvas& canvas) {
+void drawWindows(const ReferenceGeometry& geometry, bool labels, Canvas& canvas) {
   for (const WindowGeometry& window : geometry.windows) {
     if (!canvas.sees(window.roi)) continue;
     canvas.box(window.roi, kWindowBox);
+    if (labels) canvas.text(std::to_string(static_cast<std::int32_t>(window.id)), window.roi.tl(), kWindowLabel);
     const cv::Point2f offset = window.roi.tl();
     for (const ContourLine& line : window.lines.lines) {
       canvas.polyline(positionsOf(line.points), offset, labelColour(line.label));
@@ -203,52 +168,143 @@ void drawStepPoints(const ReferenceGeometry& geometry, Canvas& canvas) {
 }
 
 struct LegendRow {
-  cv::Scalar colour;
+  std::vector<cv::Scalar> colours;  // more than one: a family of colours
   const char* text;
 };
 
-void drawLegend(cv::Mat& image) {
+constexpr int kRowHeight = 16;
+const cv::Scalar kStripBackground(18, 18, 18);
+const cv::Scalar kStripText(235, 235, 235);
+
+int drawLegend(cv::Mat& strip) {
+  const std::vector<cv::Scalar> components(kLabelColours.begin(), kLabelColours.end());
   const std::vector<LegendRow> rows = {
-      {kWindowBox, "window box"},
-      {kLabelColours[0], "contour line, colour = copper component"},
-      {kOffCopper, "contour line on no copper"},
-      {kControlPoint, "control point"},
-      {kDrill, "drill circle / slot outline"},
-      {kDrillRing, "slot end circle"},
-      {kRegionMask, "region mask outline"},
-      {kRegionTemplate, "region template at its placements"},
-      {kStepPoint, "step point"},
-      {kRaisedMark, "marked area (mark > 0)"},
-      {kLoweredMark, "marked area (mark < 0)"},
+      {{kWindowBox}, "window box"},
+      {components, "contour line on copper, one colour per component"},
+      {{kOffCopper}, "contour line on no copper"},
+      {{kControlPoint}, "control point"},
+      {{kDrill}, "drill circle / slot outline"},
+      {{kDrillRing}, "slot end circle"},
+      {{kRegionMask}, "region mask outline"},
+      {{kRegionTemplate}, "region template at its placements"},
+      {{kStepPoint}, "step point"},
+      {{kRaisedMark}, "marked area (mark > 0)"},
+      {{kLoweredMark}, "marked area (mark < 0)"},
   };
-  constexpr int kRowHeight = 16;
-  const cv::Rect box(6, 6, 290, 10 + kRowHeight * static_cast<int>(rows.size()));
-  if (box.br().x > image.cols || box.br().y > image.rows) return;
-  cv::Mat area = image(box);
-  cv::addWeighted(area, 0.25, cv::Mat(area.size(), area.type(), cv::Scalar(0, 0, 0)), 0.75, 0, area);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int y = box.y + 14 + kRowHeight * static_cast<int>(i);
-    cv::line(image, {box.x + 8, y - 4}, {box.x + 30, y - 4}, rows[i].colour, 2, cv::LINE_AA);
-    cv::putText(image, rows[i].text, {box.x + 38, y}, cv::FONT_HERSHEY_SIMPLEX, 0.4,
-                cv::Scalar(235, 235, 235), 1, cv::LINE_AA);
+  int y = 20;
+  for (const LegendRow& row : rows) {
+    const int step = 24 / static_cast<int>(row.colours.size());
+    for (std::size_t i = 0; i < row.colours.size(); ++i) {
+      const int x = 8 + step * static_cast<int>(i);
+      cv::line(strip, {x, y - 4}, {x + std::max(step - 1, 2), y - 4}, row.colours[i], 2,
+               cv::LINE_AA);
+    }
+    cv::putText(strip, row.text, {38, y}, cv::FONT_HERSHEY_SIMPLEX, 0.35, kStripText, 1,
+                cv::LINE_AA);
+    y += kRowHeight;
   }
+  return y;
+}
+
+// A bar of the longest round length of panel pixels (1, 2 or 5 times a power
+// of ten) that fits the strip at this zoom.
+void drawScaleBar(cv::Mat& strip, int y, int zoom) {
+  int panelPixels = 1;
+  for (int candidate : {200, 100, 50, 20, 10, 5, 2}) {
+    if (candidate * zoom <= kLegendStripWidth - 40) {
+      panelPixels = candidate;
+      break;
+    }
+  }
+  const int length = panelPixels * zoom;
+  cv::line(strip, {8, y + 10}, {8 + length, y + 10}, kStripText, 2);
+  cv::line(strip, {8, y + 5}, {8, y + 15}, kStripText, 1);
+  cv::line(strip, {8 + length, y + 5}, {8 + length, y + 15}, kStripText, 1);
+  cv::putText(strip, std::to_string(panelPixels) + " panel px", {8, y + 30},
+              cv::FONT_HERSHEY_SIMPLEX, 0.35, kStripText, 1, cv::LINE_AA);
+}
+
+// The panel picture with the strip to its right.
+cv::Mat withLegendStrip(const cv::Mat& panel, int zoom) {
+  cv::Mat picture(pictureSize(panel.size(), RenderOptions{{}, 1, true, false}), panel.type(),
+                  kStripBackground);
+  panel.copyTo(picture(cv::Rect(cv::Point(), panel.size())));
+  cv::Mat strip = picture(cv::Rect(panel.cols, 0, kLegendStripWidth, picture.rows));
+  const int y = drawLegend(strip);
+  drawScaleBar(strip, y + 8, zoom);
+  return picture;
 }
 
 }  // namespace
+
+std::vector<Points> maskOutlines(const cv::Mat& mask) {
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+  std::vector<Points> outlines;
+  for (const auto& contour : contours) {
+    Points outline(contour.begin(), contour.end());
+    outline.push_back(outline.front());
+    outlines.push_back(std::move(outline));
+  }
+  return outlines;
+}
+
+cv::Mat panelBackground(const ReferenceSet& set, const cv::Rect& crop, int zoom, bool tintMarks) {
+  const cv::Mat mask = set.panelImage.value(crop);
+  cv::Mat picture(mask.size(), CV_8UC3, kLaminate);
+  picture.setTo(kCopper, mask);
+  const cv::Mat& values = set.geometry.valueImage;
+  if (tintMarks && values.size() == set.panelImage.value.size()) {
+    const cv::Mat v = values(crop);
+    cv::Mat tint = picture.clone();
+    tint.setTo(kRaisedMark, v > 128);
+    tint.setTo(kLoweredMark, v < 128);
+    cv::addWeighted(picture, 0.7, tint, 0.3, 0, picture);
+  }
+  cv::Mat scaled;
+  cv::resize(picture, scaled, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
+  return scaled;
+}
+
+Points placedOutline(const Points& outline, cv::Point origin, const cv::Mat& transform) {
+  cv::Mat m;
+  transform.convertTo(m, CV_64F);
+  Points out;
+  out.reserve(outline.size());
+  for (const cv::Point2f& p : outline) {
+    const double x = p.x + origin.x;
+    const double y = p.y + origin.y;
+    out.emplace_back(static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y +
+                                        m.at<double>(0, 2)),
+                     static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y +
+                                        m.at<double>(1, 2)));
+  }
+  return out;
+}
+
+cv::Size pictureSize(cv::Size crop, const RenderOptions& options) {
+  const int zoom = std::clamp(options.zoom, 1, 16);
+  cv::Size size(crop.width * zoom, crop.height * zoom);
+  if (options.legend) {
+    size.width += kLegendStripWidth;
+    size.height = std::max(size.height, 260);
+  }
+  return size;
+}
 
 cv::Mat renderReferenceSet(const ReferenceSet& set, const RenderOptions& options) {
   const cv::Rect whole(cv::Point(), set.panelImage.value.size());
   const cv::Rect crop = options.crop.empty() ? whole : (options.crop & whole);
   const int zoom = std::clamp(options.zoom, 1, 16);
-  Canvas canvas(background(set, crop, zoom), cv::Point2f(crop.tl()), static_cast<float>(zoom));
+  Canvas canvas(panelBackground(set, crop, zoom, true), cv::Point2f(crop.tl()), static_cast<float>(zoom));
   const ReferenceGeometry& geometry = set.geometry;
   drawRegionMasks(geometry, canvas);
   drawRegionTemplates(geometry, canvas);
-  drawWindows(geometry, canvas);
+  drawWindows(geometry, options.labels, canvas);
   drawDrills(geometry, canvas);
   drawStepPoints(geometry, canvas);
-  if (options.legend) drawLegend(canvas.image());
-  return canvas.image();
+  if (!options.legend) return canvas.image();
+  return withLegendStrip(canvas.image(), zoom);
 }
 
 }  // namespace pcb::tool

@@ -90,8 +90,15 @@ std::optional<Purpose> purposeNamed(const std::string& name) {
 
 std::string purposeNameList() {
   std::string list;
-  for (const PurposeName& entry : kNames) list += (list.empty() ? "" : "|") + std::string(entry.name);
+  for (const PurposeName& entry : kNames)
+    list += (list.empty() ? "" : "|") + std::string(entry.name);
   return list;
+}
+
+std::vector<std::string> purposeNames() {
+  std::vector<std::string> names;
+  for (const PurposeName& entry : kNames) names.emplace_back(entry.name);
+  return names;
 }
 
 std::vector<PurposeFile> purposeFiles(Purpose purpose, const DataFolders& folders, int ccd,

@@ -30,6 +30,8 @@ const char* purposeName(Purpose purpose);
 std::optional<Purpose> purposeNamed(const std::string& name);
 // "classify|inspect|...", for usage texts.
 std::string purposeNameList();
+// The command-line names in list order.
+std::vector<std::string> purposeNames();
 
 // One file a purpose reads. An optional file never fails the purpose.
 struct PurposeFile {

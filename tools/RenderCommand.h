@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace pcb::tool {
 
-// The "render" subcommand: `args` are the words after it. Returns the
-// process exit code (0 on success); messages go to standard error.
-int runRenderCommand(const std::vector<std::string>& args);
+// Registers the "render" command on the tool's command line.
+void addRenderCommand(CLI::App& app);
 
 }  // namespace pcb::tool

@@ -3,6 +3,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <system_error>
 
 #include "CommandLine.h"
 #include "SampleDataSet.h"
@@ -11,52 +13,78 @@ namespace pcb::tool {
 
 namespace {
 
-const char* const kUsage =
-    "usage: pcb-offline-data sample DIR [--cameras N] [--scale S] [--outer NAME] [--inner NAME]\n"
-    "\n"
+struct SampleCommandOptions {
+  std::string folder;
+  SampleOptions sample;
+  bool force = false;
+};
+
+const char* const kDetails =
     "Writes a complete synthetic data set under DIR: calibration, settings, learn\n"
     "results of cameras 0..N-1 (default 2), and an Inspect and a Learn reference\n"
     "set of 600 x S windows (default S 1) over a panel of curved traces, pads,\n"
-    "drills and slots. Prints the three strings to construct a loader with.\n";
+    "drills and slots. Prints the three strings to construct a loader with.\n"
+    "A folder that is not empty is refused unless --force is given.";
 
-}  // namespace
-
-int runSampleCommand(const std::vector<std::string>& args) {
-  CommandLine line;
-  std::string error;
-  if (!line.parse(args, {"cameras", "scale", "outer", "inner"}, {"help"}, &error)) {
-    std::cerr << "sample: " << error << "\n" << kUsage;
-    return 2;
-  }
-  if (line.has("help")) {
-    std::cout << kUsage;
-    return 0;
-  }
-  SampleOptions options;
-  if (line.positional().size() != 1 ||
-      !line.integer("cameras", options.cameras, 1, 64, &options.cameras, &error) ||
-      !line.integer("scale", options.scale, 1, 1000, &options.scale, &error)) {
-    std::cerr << "sample: " << (error.empty() ? "give one folder" : error) << "\n" << kUsage;
-    return 2;
-  }
-  options.outerName = line.value("outer", options.outerName);
-  options.innerName = line.value("inner", options.innerName);
-  std::string root = std::filesystem::absolute(line.positional()[0]).lexically_normal().string();
+// The folder as an absolute path without a trailing separator.
+std::string absoluteFolder(const std::string& folder) {
+  std::string root = std::filesystem::absolute(folder).lexically_normal().string();
   if (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+void refuseOccupiedFolder(const std::string& folder, bool force) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (!std::filesystem::exists(status)) return;
+  if (!std::filesystem::is_directory(status)) {
+    throw ArgumentError(folder + " exists and is not a folder");
+  }
+  if (!force && !std::filesystem::is_empty(folder, error)) {
+    throw ArgumentError(folder + " is not empty; give --force to write into it");
+  }
+}
+
+int runSample(const SampleCommandOptions& options) {
+  refuseOccupiedFolder(options.folder, options.force);
+  const std::string root = absoluteFolder(options.folder);
   try {
-    const SampleSummary summary = writeSampleDataSet(root, options);
+    const SampleSummary summary = writeSampleDataSet(root, options.sample);
     std::cout << "wrote the sample data set: " << summary.windows << " windows, "
               << summary.drillGroups << " drills, " << summary.drillClasses << " slots, "
               << summary.units << " repeated units on a " << summary.panelSize.width << "x"
-              << summary.panelSize.height << " panel, cameras 0.." << options.cameras - 1 << "\n"
+              << summary.panelSize.height << " panel, cameras 0.." << options.sample.cameras - 1
+              << "\n"
               << "rootFolder: " << root << "\n"
-              << "outerName:  " << options.outerName << "\n"
-              << "innerName:  " << options.innerName << "\n";
+              << "outerName:  " << options.sample.outerName << "\n"
+              << "innerName:  " << options.sample.innerName << "\n";
   } catch (const std::exception& failure) {
     std::cerr << "sample: " << failure.what() << "\n";
-    return 1;
+    return kExitDataSetFails;
   }
-  return 0;
+  return kExitOk;
+}
+
+}  // namespace
+
+void addSampleCommand(CLI::App& app) {
+  CLI::App* command = addCommand(
+      app, "sample", "sample DIR [--cameras N] [--scale S] [--outer NAME] [--inner NAME] [--force]",
+      "Writes a synthetic sample data set.", kDetails);
+  auto options = std::make_shared<SampleCommandOptions>();
+  command->add_option("DIR", options->folder, "folder to write the data set into")->required();
+  command->add_option("--cameras", options->sample.cameras, "number of cameras")
+      ->type_name("N")
+      ->check(CLI::Range(1, 64));
+  command->add_option("--scale", options->sample.scale, "window count in units of 600")
+      ->type_name("S")
+      ->check(CLI::Range(1, 1000));
+  command->add_option("--outer", options->sample.outerName, "outer name of the data set")
+      ->type_name("NAME");
+  command->add_option("--inner", options->sample.innerName, "inner name of the data set")
+      ->type_name("NAME");
+  addFlag(command, "--force", &options->force, "write into a folder that is not empty");
+  setAction(command, [options] { return runSample(*options); });
 }
 
 }  // namespace pcb::tool

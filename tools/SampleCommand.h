@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace pcb::tool {
 
-// The "sample" subcommand: `args` are the words after it. Returns the
-// process exit code (0 on success); messages go to standard error.
-int runSampleCommand(const std::vector<std::string>& args);
+// Registers the "sample" command on the tool's command line.
+void addSampleCommand(CLI::App& app);
 
 }  // namespace pcb::tool

@@ -17,22 +17,31 @@ std::string scalarText(const json& value) {
   if (value.is_null()) return "unset";
   if (value.is_object() && value.contains("width") && value.contains("height")) {
     std::string text = value["width"].dump() + "x" + value["height"].dump();
-    if (value.contains("nonZeroPixels")) text += " (" + value["nonZeroPixels"].dump() + " set)";
+    if (value.contains("nonZeroPixels") && value["nonZeroPixels"].is_number()) {
+      text += " (" + value["nonZeroPixels"].dump() + " set)";
+    }
     return text;
   }
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool isStampKey(const std::string& key) {
-  return key == "loaded" || key == "path" || key == "writeTime";
+  return key == "loaded" || key == "path" || key == "pathText" || key == "writeTime" ||
+         key == "files";
 }
 
-// A reference set's stamp path is its nine file paths run together: the
-// first one stands for them.
-std::string shownPath(const std::string& path) {
-  const std::size_t end = path.find(".png");
-  if (end == std::string::npos || end + 4 == path.size()) return path;
-  return path.substr(0, end + 4) + " and the rest of the set";
+// Where a member was read from: its file, or the first file of a reference
+// set standing for the set.
+std::string shownPath(const json& member) {
+  if (member.contains("files")) {
+    const json& files = member["files"];
+    if (files.empty()) return std::string();
+    std::string path = files[0]["path"].get<std::string>();
+    if (files.size() > 1) path += " and the rest of the set";
+    return path;
+  }
+  const json& path = member["path"];
+  return path.is_string() ? path.get<std::string>() : std::string();
 }
 
 // "name  loaded  a=1 b=2 ..." wrapped under the counts column.
@@ -53,8 +62,8 @@ void printStamped(std::ostream& out, const std::string& indent, const std::strin
     line += pair;
   }
   out << line << '\n';
-  const std::string path = member.value("path", "");
-  if (!path.empty()) out << std::string(countsColumn, ' ') << "from " << shownPath(path) << '\n';
+  const std::string path = shownPath(member);
+  if (!path.empty()) out << std::string(countsColumn, ' ') << "from " << path << '\n';
 }
 
 void printMember(std::ostream& out, const std::string& indent, const std::string& name,
@@ -76,8 +85,8 @@ void printMember(std::ostream& out, const std::string& indent, const std::string
 }  // namespace
 
 void printSummary(std::ostream& out, const json& summary) {
-  out << "purpose " << summary["purpose"].get<std::string>() << ", ccd " << summary["ccd"]
-      << ": " << (summary["success"].get<bool>() ? "success" : "FAILED") << ", type "
+  out << "purpose " << summary["purpose"].get<std::string>() << ", ccd " << summary["ccd"] << ": "
+      << (summary["success"].get<bool>() ? "success" : "FAILED") << ", type "
       << summary["type"].get<std::string>() << '\n';
   for (const auto& [key, value] : summary.items()) {
     if (key == "purpose" || key == "ccd" || key == "success" || key == "type" || key == "log") {
@@ -85,14 +94,6 @@ void printSummary(std::ostream& out, const json& summary) {
     }
     printMember(out, "", key, value);
   }
-}
-
-void printLog(std::ostream& out, const std::vector<LogEntry>& log) {
-  for (const LogEntry& entry : log) out << "  " << entry.tag << " | " << entry.message << '\n';
-}
-
-std::string jsonText(const json& document) {
-  return document.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace pcb::tool

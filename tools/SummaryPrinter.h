@@ -1,11 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "LogTail.h"
+#include "PurposeCall.h"
 
 namespace pcb::tool {
 
@@ -13,12 +12,5 @@ namespace pcb::tool {
 // ("loaded" or "not loaded", then its counts as name=value), nested records
 // indented under their name. The "log" member is left out.
 void printSummary(std::ostream& out, const nlohmann::ordered_json& summary);
-
-// Writes log entries as "  tag | message" lines.
-void printLog(std::ostream& out, const std::vector<LogEntry>& log);
-
-// The document as JSON text; bytes that are not UTF-8 (the library logs some
-// GB2312 text) are replaced rather than failing the output.
-std::string jsonText(const nlohmann::ordered_json& document);
 
 }  // namespace pcb::tool

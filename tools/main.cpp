@@ -1,44 +1,49 @@
 // pcb-offline-data: shows what an offline data set holds and why a load of
-// it fails, writes a sample data set, and draws a reference set.
-#include <iostream>
-#include <string>
-#include <vector>
+// it fails, judges every file of it, writes a sample data set, draws a
+// reference set and writes a page to explore one in a browser.
+#include <CLI/CLI.hpp>
+#include <opencv2/core/utils/logger.hpp>
 
 #include "CheckCommand.h"
+#include "CommandLine.h"
+#include "CompletionCommand.h"
+#include "DiffCommand.h"
+#include "ExportCommand.h"
+#include "HelpCommand.h"
+#include "ListCommand.h"
 #include "LoadCommand.h"
 #include "RenderCommand.h"
 #include "SampleCommand.h"
+#include "ToolVersion.h"
+#include "ViewCommand.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: pcb-offline-data COMMAND [ARGS] (COMMAND --help for its own)\n"
-    "\n"
-    "  sample DIR [--cameras N] [--scale S]             write the sample data set\n"
-    "  load ROOT OUTER INNER --purpose P --ccd N [--json] run one purpose, show the data set\n"
-    "  check ROOT OUTER INNER --ccd N                    list needed files and versions\n"
-    "  render ROOT OUTER INNER --ccd N -o FILE.png       draw the reference set\n"
-    "\n"
+const char* const kSummary = "Shows what an offline data set holds and why a load of it fails.";
+const char* const kDetails =
     "ROOT OUTER INNER are the three strings a loader is constructed with. The\n"
-    "library logs to DebugMessage/Tarnwick.log under the working folder.\n";
+    "library logs to DebugMessage/Tarnwick.log under the working folder.\n"
+    "Exit codes: 0 ok, 1 the data set fails, 2 bad arguments.";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  const std::string command = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "sample") return pcb::tool::runSampleCommand(args);
-  if (command == "load") return pcb::tool::runLoadCommand(args);
-  if (command == "check") return pcb::tool::runCheckCommand(args);
-  if (command == "render") return pcb::tool::runRenderCommand(args);
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << kUsage;
-    return 0;
-  }
-  std::cerr << "pcb-offline-data: unknown command \"" << command << "\"\n" << kUsage;
-  return 2;
+  // The library's log line names the file and the cause; OpenCV's and
+  // libpng's own warnings about the same file would only repeat it.
+  cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+  CLI::App app(kSummary, "pcb-offline-data");
+  app.set_version_flag("--version", pcb::tool::versionText());
+  pcb::tool::setSynopsis(app, "COMMAND [ARGS]   (help COMMAND for its own)", kDetails);
+  app.require_subcommand(1);
+  pcb::tool::addSampleCommand(app);
+  pcb::tool::addLoadCommand(app);
+  pcb::tool::addCheckCommand(app);
+  pcb::tool::addListCommand(app);
+  pcb::tool::addRenderCommand(app);
+  pcb::tool::addExportCommand(app);
+  pcb::tool::addDiffCommand(app);
+  pcb::tool::addViewCommand(app);
+  pcb::tool::addHelpCommand(app);
+  pcb::tool::addCompletionCommand(app);
+  return pcb::tool::runCommandLine(app, argc, argv);
 }

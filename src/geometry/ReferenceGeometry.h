@@ -17,7 +17,7 @@ struct RegionMask {
 };
 
 // The reference set in panel-image pixels, derived from the decoded reference
-// records by `pcb::convert` and `pcb::labelLineComponents`. All lists
+// records by `pcb::convertReferenceGeometry` and `pcb::labelLineComponents`. All lists
 // allocate from the scratch arena; images are shared on copy.
 struct ReferenceGeometry {
   LoadStamp stamp;                        // written by the reference loader only

@@ -6,6 +6,10 @@ set -euo pipefail
 
 case_name=$1
 tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+schema="$here/../../docs/pcb-offline-data.schema.json"
+# Debian's Python, which has the Debian packages the checks use.
+python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -32,7 +36,35 @@ expect_in() {
 }
 
 png_size() {
-  python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+  "$python" -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); assert d[:8]==b"\x89PNG\r\n\x1a\n"; print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"
+}
+
+# Writes a one-row 8-bit grayscale PNG whose pixel bytes are the given hex
+# bytes: a byte-record file as the library reads it.
+write_record_png() {
+  "$python" -c '
+import struct, sys, zlib
+data = bytes.fromhex(sys.argv[2])
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(data), 1, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"\x00" + data)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+' "$1" "$2"
+}
+
+# Sets a key of a JSON file ("GlobalSettings.winBorder") to a JSON value.
+set_json_key() {
+  "$python" -c '
+import json, sys
+path, keys, value = sys.argv[1], sys.argv[2].split("."), json.loads(sys.argv[3])
+document = json.load(open(path))
+node = document
+for key in keys[:-1]:
+    node = node[key]
+node[keys[-1]] = value
+json.dump(document, open(path, "w"))
+' "$1" "$2" "$3"
 }
 
 sample() {
@@ -62,14 +94,24 @@ case "$case_name" in
     sample
     run check ds boardA top --ccd 0
     expect_rc 0 "check of the whole sample"
-    expect_in out.txt "every file a purpose needs is present"
-    expect_in out.txt "Inspect  version 3.19.2  accepted"
+    expect_in out.txt "every file is sound"
+    ! grep -q "^  ok  .*\.png" out.txt || fail "files that are ok listed without --verbose"
+    run check ds boardA top --ccd 0 --verbose
+    expect_rc 0 "check --verbose of the whole sample"
+    expect_in out.txt "ds/Reference/boardA/top/Inspect/reference_version_info.png  (version 3.19.2)"
+    expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100"
+    expect_in out.txt "0.0 % on no copper"
     rm "$inspect_folder/reference_window_3.png" ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png
     run check ds boardA top --ccd 0
     expect_rc 1 "check with a window file removed"
-    expect_in err.txt "check: missing Reference/boardA/top/Inspect/reference_window_3.png"
-    expect_in out.txt "MISSING   Reference/boardA/top/Inspect/reference_window_3.png"
-    expect_in out.txt "absent    Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  (optional)"
+    expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/reference_window_3.png"
+    grep -qE "^  MISSING +ds/Reference/boardA/top/Inspect/reference_window_3.png$" out.txt ||
+      { cat out.txt >&2; fail "the window file is not listed as missing"; }
+    grep -qE "^  absent +ds/Learn/boardA/top/Stage2/ccd0_laminateHist1D.png  \(optional\)$" out.txt ||
+      { cat out.txt >&2; fail "the optional histogram is not listed as absent"; }
+    ! grep -q "laminateHist1D" err.txt || fail "an absent optional file is reported as a fault"
+    expect_in out.txt "  learn-stage-two     ccd 0: sound"
+    expect_in out.txt "  inspect             ccd 0: FAILS on 1 file(s)"
     run check ds boardA top --ccd 1
     expect_rc 1 "check of camera 1 with the window file gone"
     ;;
@@ -79,12 +121,33 @@ case "$case_name" in
     run load ds boardA top --purpose inspect --ccd 0
     expect_rc 1 "inspect without a window file"
     expect_in out.txt "purpose inspect, ccd 0: FAILED"
+    [ "$(head -n 1 err.txt)" = "load: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist" ] ||
+      { cat err.txt >&2; fail "the first line does not name the cause"; }
+    [ "$(wc -l <err.txt)" -eq 1 ] || { cat err.txt >&2; fail "log lines shown without --verbose"; }
+    run load ds boardA top --purpose inspect --ccd 0 --verbose
+    expect_rc 1 "inspect without a window file, verbose"
     expect_in err.txt 'loadReferenceData | error: file ds\\Reference\\boardA\\top\\Inspect\\reference_window_3.png is not exist'
     expect_in err.txt "loadData4TemporarilyInspect | failed"
+    # The cause needs no log file: here the log folder cannot be made.
+    rm -rf DebugMessage && touch DebugMessage
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "inspect without a writable log"
+    [ "$(head -n 1 err.txt)" = "load: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist" ] ||
+      { cat err.txt >&2; fail "the cause is not shown without a log file"; }
+    rm DebugMessage
+    # Another process writing the same log at the same time: its lines never
+    # show among this call's.
+    "$tool" load ds boardA top --purpose learn --ccd 1 >/dev/null 2>&1 &
+    other=$!
+    run load ds boardA top --purpose inspect --ccd 0 --verbose
+    wait "$other"
+    expect_rc 1 "inspect beside another process"
+    ! grep -q "loadData4Learn" err.txt || { cat err.txt >&2; fail "another process's lines shown"; }
+    expect_in err.txt "loadData4Inspect | start"
     rm ds/Calibration/StationConfig.json
     run load ds boardA top --purpose classify --ccd 0
     expect_rc 1 "classify without the station configuration"
-    expect_in err.txt "warning: file is not exist"
+    expect_in err.txt "load: classify failed: file ds/Calibration/StationConfig.json is not exist"
     run render ds boardA top --ccd 0 -o never.png
     expect_rc 1 "render of a set that does not load"
     [ ! -e never.png ] || fail "render wrote a picture of a failed load"
@@ -92,43 +155,169 @@ case "$case_name" in
   RenderWritesPanelSizedPicture)
     sample
     panel=$(png_size "$inspect_folder/panel_image.png")
-    run render ds boardA top --ccd 0 -o inspect.png
+    run render ds boardA top --ccd 0 --no-legend -o inspect.png
     expect_rc 0 "render"
     [ "$(png_size inspect.png)" = "$panel" ] || fail "picture $(png_size inspect.png), panel $panel"
-    run render ds boardA top --ccd 1 --learn -o learn.png
+    run render ds boardA top --ccd 1 --learn --no-legend -o learn.png
     expect_rc 0 "render --learn"
     [ "$(png_size learn.png)" = "$panel" ] || fail "learn picture $(png_size learn.png), panel $panel"
+    # The key takes a strip of 300 pixels beside the panel, never the panel itself.
     run render ds boardA top --ccd 0 --crop 100,50,300,200 --zoom 3 -o crop.png
     expect_rc 0 "render a crop"
-    [ "$(png_size crop.png)" = "900x600" ] || fail "crop picture $(png_size crop.png)"
+    [ "$(png_size crop.png)" = "1200x600" ] || fail "crop picture $(png_size crop.png)"
+    run render ds boardA top --ccd 0 --crop 100,50,300,200 --zoom 3 --no-legend -o bare.png
+    "$python" - "$here" <<'PY' || fail "the legend strip changed the panel's pixels"
+import sys
+sys.path.insert(0, sys.argv[1])
+from png_rows import read_rows
+width, bpp, bare = read_rows("bare.png")
+_, _, crop = read_rows("crop.png")
+assert all(crop[y][:width * bpp] == bare[y] for y in range(len(bare))), "panel part differs"
+PY
+    ;;
+  RenderFindsWindowsAndRefusesHugePictures)
+    sample
+    run render ds boardA top --ccd 0 --window 317 --margin 10 --labels --no-legend -o w.png
+    expect_rc 0 "render one window"
+    export=$("$tool" export ds boardA top --ccd 0 --what windows | awk -F, '$1 == 317 {print int($4) + 1 + 20 "x" int($5) + 1 + 20}')
+    [ "$(png_size w.png)" = "$export" ] || fail "window picture $(png_size w.png), expected $export"
+    run render ds boardA top --ccd 0 --window 999999 -o w.png
+    expect_rc 2 "an unknown window"
+    expect_in err.txt "render: no window 999999 in the reference set"
+    run render ds boardA top --ccd 0 --zoom 16 -o huge.png
+    expect_rc 2 "a picture beyond the size limit"
+    expect_in err.txt "render: the picture would be 33068x22528 pixels, more than 16384 on a side"
+    [ ! -e huge.png ] || fail "a huge picture was written"
+    "$tool" render ds boardA top --ccd 0 --crop 0,0,64,64 -o - >stdout.png 2>err.txt
+    [ "$(png_size stdout.png)" = "364x260" ] || fail "picture on standard output $(png_size stdout.png)"
+    expect_in err.txt "wrote - (364x260)"
+    ;;
+  ExportWritesOneRowPerItem)
+    sample
+    run export ds boardA top --ccd 0 --what windows
+    expect_rc 0 "export windows"
+    [ "$(head -n 1 out.txt)" = "id,x,y,width,height,parts,features,lines,labels" ] || fail "window header"
+    [ "$(($(wc -l <out.txt) - 1))" = 600 ] || fail "$(wc -l <out.txt) window lines"
+    run export ds boardA top --ccd 0 --what drills --format json
+    expect_rc 0 "export drills as JSON"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+r = d["result"]
+assert d["command"] == "export" and r["what"] == "drills" and len(r["rows"]) == 119, r["what"]
+assert all(set(row) == set(r["columns"]) for row in r["rows"])
+'
+    run export ds boardA top --ccd 0 --what lines
+    expect_rc 0 "export lines"
+    [ "$(($(wc -l <out.txt) - 1))" = 1041 ] || fail "$(wc -l <out.txt) line rows"
+    run export ds boardA top --ccd 0 --what holes
+    expect_rc 2 "an unknown table"
+    rm "$inspect_folder/reference_window_3.png"
+    run export ds boardA top --ccd 0 --what windows
+    expect_rc 1 "export of a broken set"
+    expect_in err.txt "export: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"
+    ;;
+  DiffShowsWhatChanged)
+    sample
+    cp -r ds other
+    run diff ds boardA top other boardA top
+    expect_rc 0 "diff of two equal sets"
+    expect_in out.txt "(48 same)"
+    set_json_key other/Settings/boardA/top/PCBOnlineSettings.json GlobalSettings.border 31
+    # Window 0 of the first window file moves 8 pixels right: its box's x is
+    # the float after the count, the id and the second word.
+    "$python" - "$here" other/Reference/boardA/top/Inspect/reference_window_0.png <<'PY'
+import struct, sys
+sys.path.insert(0, sys.argv[1])
+from png_rows import read_rows, write_gray
+width, _, rows = read_rows(sys.argv[2])
+stream = bytearray(b"".join(rows))
+x = struct.unpack_from("<f", stream, 12)[0]
+struct.pack_into("<f", stream, 12, x + 8)
+write_gray(sys.argv[2], width, [bytes(stream[y:y + width]) for y in range(0, len(stream), width)])
+PY
+    run diff ds boardA top other boardA top
+    expect_rc 1 "diff of two sets differing in one window and one setting"
+    expect_in out.txt "changed	Reference/boardA/top/Inspect/reference_window_0.png"
+    expect_in out.txt "changed	Settings/boardA/top/PCBOnlineSettings.json"
+    expect_in out.txt "/GlobalSettings/border: 24 -> 31"
+    expect_in out.txt "moved 1: 0"
+    run diff ds boardA top other boardA top --json
+    expect_rc 1 "diff --json"
+    "$python" -c '
+import json
+r = json.load(open("out.txt"))["result"]
+assert r["equal"] is False
+assert r["windows"]["moved"] == [0] and r["windows"]["changed"] == [] and r["windows"]["added"] == [], r["windows"]
+changed = sorted(f["name"] for f in r["files"] if f["change"] != "same")
+assert changed == ["Reference/boardA/top/Inspect/reference_window_0.png", "Settings/boardA/top/PCBOnlineSettings.json"], changed
+doc = r["documents"][0]
+assert doc["keys"] == [{"key": "/GlobalSettings/border", "a": 24, "b": 31}], doc
+'
+    rm other/Calibration/ccd1.json
+    run diff ds boardA top other boardA top
+    expect_in out.txt "removed	Calibration/ccd1.json"
+    ;;
+  ViewWritesSelfContainedPage)
+    sample
+    run view ds boardA top --ccd 0 -o view.html
+    expect_rc 0 "view"
+    expect_in out.txt "600 windows"
+    # Everything the page shows is inside it: no address it would fetch.
+    python3 - view.html <<'PY' || fail "view.html is not a self-contained page of 600 windows"
+import json, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+assert not re.search(r"(src|href)\s*=\s*[\"']?(https?:|//)", page)
+start = page.index('<script type="application/json" id="viewer-data">')
+body = page[page.index(">", start) + 1:page.index("</script>", start)]
+data = json.loads(body)
+assert data["windows"]["count"] == 600
+assert all(tile.startswith("data:image/png;base64,")
+           for level in data["tiles"]["levels"] for tile in level["images"])
+assert data["tiles"]["levels"][-1]["columns"] == 1 and data["tiles"]["levels"][-1]["rows"] == 1
+PY
+    run view ds boardA top --ccd 1 --reference learn -o learn.html
+    expect_rc 0 "view --reference learn"
+    expect_in learn.html "Learn reference"
+    run view ds boardA top --ccd 0 --reference other -o never.html
+    expect_rc 2 "view of an unknown reference folder"
+    rm "$inspect_folder/panel_image.png"
+    run view ds boardA top --ccd 0 -o never.html
+    expect_rc 1 "view of a set that does not load"
+    expect_in err.txt "panel_image.png"
+    [ ! -e never.html ] || fail "view wrote a page of a failed load"
     ;;
   JsonSummaryParses)
     sample
     run load ds boardA top --purpose inspect --ccd 1 --json
     expect_rc 0 "load --json"
-    python3 -c '
+    "$python" -c '
 import json, sys
-d = json.load(open("out.txt"))
+d = json.load(open("out.txt"))["result"]
 g = d["inspectReference"]["geometry"]
 assert d["success"] is True and d["type"] == "Inspect", d["type"]
 assert g["loaded"] and g["windows"] == 600 and g["version"] == "3.19.2", g
 assert d["stage3Result"]["imageSize"][0] > 0
 assert not d["learnReference"]["geometry"]["loaded"]
-assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in d["log"])
+log = json.load(open("out.txt"))["log"]
+assert any(e["tag"] == "loadReferenceData" and e["message"] == "load success" for e in log)
 '
     rm ds/Settings/boardA/top/PCBLearnSettings.json
     run load ds boardA top --purpose learn --ccd 0 --json
     expect_rc 1 "learn --json without learn settings"
-    python3 -c '
+    "$python" -c '
 import json
-d = json.load(open("out.txt"))
+document = json.load(open("out.txt"))
+d = document["result"]
 assert d["success"] is False and d["type"] == "None"
 assert d["learnReference"]["geometry"]["loaded"]
-assert d["log"][-1]["message"] == "failed", d["log"][-1]
+assert document["log"][-1]["message"] == "failed", document["log"][-1]
+assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/top/PCBLearnSettings.json") or \
+    document["error"]["message"] == "file ds/Settings/boardA/top/PCBLearnSettings.json is not exist", document["error"]
 '
     ;;
   HelpAndBadArguments)
-    for command in sample load check render; do
+    for command in sample load check render view; do
       run "$command" --help
       expect_rc 0 "$command --help"
       expect_in out.txt "usage: pcb-offline-data $command"
@@ -141,11 +330,261 @@ assert d["log"][-1]["message"] == "failed", d["log"][-1]
     expect_rc 2 "load without --ccd"
     run load ds boardA top --purpose inspecting --ccd 0
     expect_rc 2 "load with an unknown purpose"
-    expect_in err.txt "give --purpose classify|inspect|temporarily-inspect|learn"
+    expect_in err.txt "load: --purpose: inspecting not in {classify,inspect,temporarily-inspect,learn"
+    expect_in err.txt "usage: pcb-offline-data load ROOT OUTER INNER"
     run sample ds --scale 0
     expect_rc 2 "sample --scale 0"
     run render ds boardA top --ccd 0 -o x.png --crop 1,2,3
     expect_rc 2 "render with a short crop"
+    ;;
+  ArgumentErrorsBeforeLoading)
+    sample
+    rm -rf DebugMessage
+    # Each refusal: exit 2, one line naming the trouble, the usage of that
+    # command only, and nothing loaded (the library writes no log line).
+    refuse() {
+      local expected=$1
+      shift
+      run "$@"
+      expect_rc 2 "$*"
+      [ "$(head -n 1 err.txt)" = "$expected" ] || { cat err.txt >&2; fail "first line for: $*"; }
+      expect_in err.txt "usage: pcb-offline-data $1 "
+      ! grep -q "usage: pcb-offline-data COMMAND" err.txt || fail "the tool's usage shown for: $*"
+      [ ! -s out.txt ] || { cat out.txt >&2; fail "output for: $*"; }
+      [ ! -e DebugMessage/Tarnwick.log ] || fail "something was loaded for: $*"
+    }
+    refuse "render: crop 5000,5000,100,100 lies outside the 2048x1408 panel" \
+      render ds boardA top --ccd 0 -o x.png --crop 5000,5000,100,100
+    refuse "render: crop 2000,1000,100,100 lies outside the 2048x1408 panel" \
+      render ds boardA top --ccd 0 -o x.png --crop 2000,1000,100,100
+    refuse "render: no image writer serves the extension of x.frob" \
+      render ds boardA top --ccd 0 -o x.frob
+    refuse "view: --reference: other not in {inspect,learn}" \
+      view ds boardA top --ccd 0 --reference other -o x.html
+    refuse "view: no folder nowhere to write nowhere/x.html into" \
+      view ds boardA top --ccd 0 -o nowhere/x.html
+    refuse "load: --ccd: At Most 1 required but received 2" \
+      load ds boardA top --purpose inspect --ccd 0 --ccd 1
+    refuse "load: --json: At Most 1 required but received 2" \
+      load ds boardA top --purpose inspect --ccd 0 --json --json
+    refuse "load: --settings-folder is read by temporarily-inspect only" \
+      load ds boardA top --purpose inspect --ccd 0 --settings-folder ds/Settings
+    refuse "load: The following argument was not expected: extra" \
+      load ds boardA top extra --purpose inspect --ccd 0
+    refuse "sample: ds is not empty; give --force to write into it" sample ds
+    run sample ds --force
+    expect_rc 0 "sample --force into the written folder"
+    ;;
+  VersionAndHelpCommand)
+    run --version
+    expect_rc 0 "--version"
+    expect_in out.txt "pcb-offline-data "
+    expect_in out.txt "(PCBOfflineData V"
+    for command in sample load check render view; do
+      run help "$command"
+      expect_rc 0 "help $command"
+      "$tool" "$command" --help >direct.txt
+      cmp -s out.txt direct.txt || fail "help $command differs from $command --help"
+    done
+    run help frobnicate
+    expect_rc 2 "help of an unknown command"
+    run frobnicate
+    expect_rc 2 "unknown command"
+    expect_in err.txt 'pcb-offline-data: unknown command "frobnicate"'
+    ;;
+  JsonFollowsSchema)
+    sample
+    documents=()
+    for purpose in classify inspect temporarily-inspect learn learn-stage-two learn-stage-three debug; do
+      run load ds boardA top --purpose "$purpose" --ccd 1 --json
+      expect_rc 0 "load --purpose $purpose --json"
+      cp out.txt "load-$purpose.json"
+      documents+=("load-$purpose.json")
+    done
+    run check ds boardA top --json
+    expect_rc 0 "check --json"
+    cp out.txt check-sound.json
+    # A zone east of UTC shows in every write time.
+    TZ=Europe/Berlin "$tool" load ds boardA top --purpose inspect --ccd 0 --json >load-zone.json
+    "$python" -c '
+import json, re
+d = json.load(open("load-zone.json"))
+times = [f["writeTime"] for f in d["result"]["inspectReference"]["geometry"]["files"]]
+assert len(times) == 9, times
+assert all(re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\+0[12]:00", t) for t in times), times
+assert d["result"]["onlineSettings"]["path"] == "ds/Settings/boardA/top/PCBOnlineSettings.json"
+assert d["result"]["onlineSettings"]["pathText"] == "ds\\\\Settings\\\\boardA\\\\top\\\\PCBOnlineSettings.json"
+'
+    rm "$inspect_folder/reference_window_3.png"
+    run load ds boardA top --purpose inspect --ccd 0 --json
+    expect_rc 1 "load --json of a failing set"
+    cp out.txt load-failed.json
+    run check ds boardA top --json
+    expect_rc 1 "check --json of a failing set"
+    cp out.txt check-failed.json
+    "$python" "$here/validate-json.py" "$schema" "${documents[@]}" check-sound.json load-zone.json \
+      load-failed.json check-failed.json || fail "a document does not follow the schema"
+    "$python" -c '
+import json
+ok, failed = json.load(open("load-inspect.json")), json.load(open("load-failed.json"))
+def keys(value, at=""):
+    if isinstance(value, dict):
+        found = {at}
+        for key, member in value.items():
+            if key not in ("RankOptions", "files", "log", "error"):
+                found |= keys(member, at + "/" + key)
+        return found
+    return {at}
+assert keys(ok) == keys(failed), keys(ok) ^ keys(failed)
+assert failed["success"] is False and failed["error"]["message"] == \
+    "file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist", failed["error"]
+assert failed["error"]["tag"] == "loadReferenceData", failed["error"]
+assert ok["error"] is None and ok["schemaVersion"] == 1 and ok["library"]["version"].startswith("V")
+checked = json.load(open("check-failed.json"))
+missing = [f for f in checked["result"]["files"] if f["state"] == "missing"]
+assert [f["path"] for f in missing] == ["ds/Reference/boardA/top/Inspect/reference_window_3.png"], missing
+assert checked["error"]["tag"] == "check"
+'
+    ;;
+  CheckJudgesDamagedFiles)
+    sample
+    mv ds pristine
+    settings=ds/Settings/boardA/top
+    # damage | the file | its state | its reason, as check shows them
+    while IFS='|' read -r damage file state reason; do
+      rm -rf ds && cp -r pristine ds
+      eval "$damage"
+      run check ds boardA top --ccd 0 --purpose inspect
+      expect_rc 1 "check after: $damage"
+      expect_in err.txt "check: $state $file${reason:+: $reason}"
+      run check ds boardA top --ccd 0 --purpose inspect --json
+      expect_rc 1 "check --json after: $damage"
+      FILE="$file" STATE="$state" "$python" -c '
+import json, os
+d = json.load(open("out.txt"))
+bad = [f for f in d["result"]["files"] if not f["sound"]]
+assert [(f["path"], f["state"]) for f in bad] == [(os.environ["FILE"], os.environ["STATE"])], bad
+assert d["success"] is False and d["error"]["message"].startswith(os.environ["STATE"] + " " + os.environ["FILE"])
+assert d["result"]["purposeVerdicts"][0]["unsoundFiles"] == [os.environ["FILE"]]
+' || fail "the JSON report after: $damage"
+    done <<'TABLE'
+head -c 300 pristine/${inspect_folder#ds/}/reference_window_3.png >$inspect_folder/reference_window_3.png|ds/Reference/boardA/top/Inspect/reference_window_3.png|unreadable image|the PNG image cannot be decoded
+write_record_png $inspect_folder/reference_window_3.png ffffff7f000000|ds/Reference/boardA/top/Inspect/reference_window_3.png|decode error|window list:
+write_record_png $inspect_folder/reference_version_info.png 030000001200000000000000|ds/Reference/boardA/top/Inspect/reference_version_info.png|refused version|version 3.18.0 is refused; the library reads V3.19.x
+echo '{"garbage' >ds/GlobalSettings/defectTypeDescription.json|ds/GlobalSettings/defectTypeDescription.json|json error|parse error
+set_json_key $settings/PCBOnlineSettings.json GlobalSettings.winBorder '"wide"'|ds/Settings/boardA/top/PCBOnlineSettings.json|json error|/GlobalSettings/winBorder: type must be number, but is string
+set_json_key ds/Learn/boardA/top/Stage1/ccd0.json matchRef '"here"'|ds/Learn/boardA/top/Stage1/ccd0.json|json error|/matchRef: a value of type string is refused
+rm ds/Calibration/StationConfig.json|ds/Calibration/StationConfig.json|missing|
+TABLE
+    ;;
+  CheckEveryCamera)
+    sample
+    run check ds boardA top --purpose learn-stage-three
+    expect_rc 0 "check of every camera"
+    expect_in out.txt "  learn-stage-three   ccd 0: sound"
+    expect_in out.txt "  learn-stage-three   ccd 1: sound"
+    cp ds/Calibration/ccd1.json ds/Calibration/ccd2.json
+    run check ds boardA top --purpose learn-stage-three --json
+    expect_rc 1 "check of a camera without learn results"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["result"]["cameras"] == [0, 1, 2], d["result"]["cameras"]
+verdicts = {v["ccd"]: v["sound"] for v in d["result"]["purposeVerdicts"]}
+assert verdicts == {0: True, 1: True, 2: False}, verdicts
+'
+    rm ds/Calibration/ccd*.json
+    run check ds boardA top
+    expect_rc 1 "check without any camera calibration"
+    expect_in err.txt "check: no camera calibration"
+    run check ds boardA top --ccd one
+    expect_rc 2 "check with a camera that is no number"
+    run check ds boardA top --purpose learn --settings-folder ds/Settings
+    expect_rc 2 "check --settings-folder without temporarily-inspect"
+    ;;
+  CheckWarnsOfLinesOffCopper)
+    sample
+    # A panel image without copper leaves every window line on none.
+    "$python" -c '
+import struct, sys, zlib
+width, height = struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:24])
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+rows = b"".join(b"\x00" + bytes(width) for _ in range(height))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+' "$inspect_folder/panel_image.png"
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 0 "check of a sound set whose lines lie on no copper"
+    expect_in out.txt "100.0 % on no copper  WARNING: above 10.0 %"
+    expect_in err.txt "check: warning: 100.0 % of the lines of ds/Reference/boardA/top/Inspect lie on no copper"
+    run check ds boardA top --ccd 0 --purpose learn
+    expect_rc 0 "check of the untouched Learn set"
+    ! grep -q WARNING out.txt || fail "a warning for the untouched set"
+    run check ds boardA top --ccd 0 --purpose inspect --warn-off-copper 100 --json
+    expect_rc 0 "check with the threshold at 100 %"
+    "$python" -c '
+import json
+s = json.load(open("out.txt"))["result"]["referenceSets"][0]
+assert s["offCopperPercent"] == 100.0 and s["linesOffCopper"] == s["lines"] > 0, s
+assert s["offCopperWarning"] is False, s
+'
+    run check ds boardA top --warn-off-copper 101
+    expect_rc 2 "a threshold above 100 %"
+    ;;
+  ListShowsDataSets)
+    sample
+    run sample ds --outer boardB --inner bottom --cameras 1 --force
+    expect_rc 0 "a second data set under the same root"
+    rm -r ds/Reference/boardB/bottom/Learn ds/Learn/boardA/top/Stage3/ccd1.json
+    run list ds
+    expect_rc 0 "list"
+    expect_in out.txt "root ds: calibration of cameras 0 1"
+    expect_in out.txt "  boardA top"
+    expect_in out.txt "  boardB bottom"
+    expect_in out.txt "    learn results   ccd0 (stage 1 2 3), ccd1 (stage 1 2)"
+    run list ds --json
+    expect_rc 0 "list --json"
+    cp out.txt list.json
+    "$python" "$here/validate-json.py" "$schema" list.json || fail "the listing does not follow the schema"
+    "$python" -c '
+import json
+d = json.load(open("list.json"))["result"]
+sets = {(s["outer"], s["inner"]): s for s in d["dataSets"]}
+assert sorted(sets) == [("boardA", "top"), ("boardB", "bottom")], sorted(sets)
+assert sets[("boardA", "top")]["referenceSets"] == ["Inspect", "Learn"]
+assert sets[("boardB", "bottom")]["referenceSets"] == ["Inspect"]
+assert sets[("boardA", "top")]["learnedCameras"] == [{"ccd": 0, "stages": [1, 2, 3]}, {"ccd": 1, "stages": [1, 2]}]
+assert sets[("boardB", "bottom")]["learnedCameras"] == [{"ccd": 0, "stages": [1, 2, 3]}]
+assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
+'
+    run list empty-root
+    expect_rc 1 "list of a root without data sets"
+    expect_in err.txt "list: no data set under empty-root"
+    ;;
+  CompletionAndManPage)
+    bash "$here/../generate-tool-docs.sh" "$tool" docs "$(command -v help2man || true)"
+    bash -n docs/pcb-offline-data.bash || fail "the completion script is not valid bash"
+    # Completes `pcb-offline-data WORDS...`, the last word being completed.
+    complete_words() {
+      bash -c 'source docs/pcb-offline-data.bash
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _pcb_offline_data; echo "${COMPREPLY[*]}"' \
+        complete pcb-offline-data "$@"
+    }
+    [ "$(complete_words ch)" = "check" ] || fail "command: $(complete_words ch)"
+    [ "$(complete_words load ds a b --purpose learn-stage-t)" = "learn-stage-two learn-stage-three" ] ||
+      fail "purpose: $(complete_words load ds a b --purpose learn-stage-t)"
+    [ "$(complete_words check ds a b --ccd a)" = "all" ] || fail "camera: $(complete_words check ds a b --ccd a)"
+    [ "$(complete_words render ds a b --no)" = "--no-legend" ] || fail "option: $(complete_words render ds a b --no)"
+    [ -z "$(complete_words load ds a b --ccd '')" ] || fail "a camera number completed as a file"
+    [ "$(complete_words help li)" = "list" ] || fail "help: $(complete_words help li)"
+    if command -v help2man >/dev/null; then
+      for command in sample load check list render; do
+        grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
+      done
+      expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
+    fi
     ;;
   *)
     fail "unknown case $case_name"

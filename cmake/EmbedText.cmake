@@ -1,0 +1,22 @@
+# Writes a C++ header holding text files as string constants, so a tool can
+# carry page sources written as ordinary files in the repository.
+# Usage: cmake -DOUTPUT=header.h -DNAMESPACE=ns -DENTRIES="kName=path|kOther=path" -P EmbedText.cmake
+set(delimiter "embedded")
+set(body "// Generated from the files named below; edit those, not this header.\n#pragma once\n\nnamespace ${NAMESPACE} {\n")
+string(REPLACE "|" ";" entries "${ENTRIES}")
+foreach(entry IN LISTS entries)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 name)
+  list(GET pair 1 path)
+  file(READ "${path}" text)
+  string(FIND "${text}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${path} holds the text that ends an embedded string: )${delimiter}\"")
+  endif()
+  get_filename_component(file_name "${path}" NAME)
+  string(APPEND body "\n// ${file_name}\ninline constexpr const char ${name}[] = R\"${delimiter}(${text})${delimiter}\";\n")
+endforeach()
+string(APPEND body "\n}  // namespace ${NAMESPACE}\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace pcb::tool {
+
+// How one file of a data set reads through the library's own reader.
+enum class FileState {
+  Ok,
+  Missing,
+  UnreadableImage,
+  DecodeError,
+  JsonError,
+  RefusedVersion,
+};
+
+// "ok", "missing", "unreadable image", "decode error", "json error",
+// "refused version".
+const char* fileStateName(FileState state);
+
+struct FileVerdict {
+  FileState state = FileState::Ok;
+  std::string reason;   // why it is not ok, empty when ok or missing
+  std::string keyPath;  // JSON pointer of the refused value of a JSON error, or empty
+  // What the file holds when that is worth showing: the window count of a
+  // window file, the version text of the version file; -1 / empty otherwise.
+  long long windows = -1;
+  std::string version;
+};
+
+// Reads the file `name` (may start with a subfolder, "Stage2/ccd0.json") of
+// the data folder `folder` ('/' separated) with the reader the library uses
+// for that file, and judges it. Never throws.
+FileVerdict checkFile(const std::string& folder, const std::string& name);
+
+}  // namespace pcb::tool

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Purposes.h"
+
+namespace pcb::tool {
+
+// One line the library logged: its tag and message.
+struct LogEntry {
+  std::string tag;
+  std::string message;
+};
+
+// Collects the lines the library logs while it lives, from every thread of
+// this process, through a log sink: lines other processes write into the
+// same log file never reach it, and it works when the file cannot be written.
+class CallLog {
+ public:
+  CallLog();
+  ~CallLog();
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+
+  // The lines collected so far, in the order they were written.
+  std::vector<LogEntry> entries() const;
+
+ private:
+  struct Lines;
+  std::shared_ptr<Lines> lines_;
+  int sinkId_;
+};
+
+// One purpose call with what it logged.
+struct PurposeCall {
+  Purpose purpose = Purpose::Inspect;
+  PCBOfflineDataRef ref{OfflineDataInfo(), PCBOfflineDataRef::None, nullptr};
+  std::vector<LogEntry> log;
+  std::string raised;  // what the call threw, empty when it returned
+
+  bool succeeded() const { return raised.empty() && ref.valid(); }
+};
+
+// Runs `purpose` on `runner` collecting the lines the call logs; whatever
+// the call throws is kept in `raised` instead of leaving the tool. Standard
+// error stays quiet during the call (see QuietStandardError).
+PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
+                        const std::string& settingsFolder);
+
+// The cause of a failed call in one line: the last error line it logged,
+// with its paths as the operating system writes them ("file
+// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
+// the tag of that line.
+struct FailureCause {
+  std::string tag;
+  std::string message;
+};
+FailureCause failureCause(const PurposeCall& call);
+
+// Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's
+// log lines after it.
+void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
+                   bool verbose);
+
+// Writes log entries as "  tag | message" lines.
+void printLog(std::ostream& out, const std::vector<LogEntry>& log);
+
+// The library's path text ("ds\\Reference\\x.png") as the operating system
+// writes the path ("ds/Reference/x.png").
+std::string osPath(const std::string& pathText);
+
+}  // namespace pcb::tool

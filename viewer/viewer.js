@@ -1,0 +1,983 @@
+// The reference-set viewer: draws the panel tiles and the geometry layers of
+// the data embedded in the page on one canvas, and answers the pointer, the
+// search box and the layer switches. Plain script, no build step.
+"use strict";
+
+const COLOURS = {
+  windowBox: "rgb(90, 170, 90)",
+  offCopper: "rgb(255, 40, 40)",
+  labels: [
+    "rgb(0, 190, 255)",
+    "rgb(255, 220, 0)",
+    "rgb(255, 120, 255)",
+    "rgb(120, 255, 120)",
+    "rgb(140, 255, 255)",
+    "rgb(255, 180, 120)",
+    "rgb(160, 160, 255)",
+  ],
+  controlPoint: "rgb(240, 240, 240)",
+  drill: "rgb(255, 140, 0)",
+  drillRing: "rgb(255, 230, 0)",
+  regionMask: "rgb(200, 200, 200)",
+  regionTemplate: "rgb(255, 0, 255)",
+  stepPoint: "rgb(255, 105, 180)",
+  raisedMark: "rgb(0, 170, 0)",
+  loweredMark: "rgb(0, 70, 170)",
+  hover: "rgb(255, 255, 255)",
+  selection: "rgb(255, 255, 0)",
+};
+
+// The switches of the layer list, in drawing order.
+const LAYERS = [
+  { key: "panel", text: "panel image", colour: "rgb(150, 100, 55)" },
+  { key: "marks", text: "marked areas", colour: COLOURS.raisedMark },
+  { key: "regionMasks", text: "region masks", colour: COLOURS.regionMask },
+  { key: "regionTemplates", text: "region templates", colour: COLOURS.regionTemplate },
+  { key: "windows", text: "window boxes", colour: COLOURS.windowBox },
+  { key: "copperLines", text: "contour lines, colour by label", colour: COLOURS.labels[0] },
+  { key: "offCopperLines", text: "contour lines on no copper", colour: COLOURS.offCopper },
+  { key: "controlPoints", text: "control points", colour: COLOURS.controlPoint },
+  { key: "drills", text: "drills and slots", colour: COLOURS.drill },
+  { key: "steps", text: "step points and polygons", colour: COLOURS.stepPoint },
+];
+
+// Level of detail: above these numbers of points in view, the windows'
+// contour lines and control points wait until the view is zoomed in, which
+// keeps a frame within a few tens of milliseconds.
+const MAX_LINE_POINTS = 250000;
+const MAX_CONTROL_POINTS = 60000;
+const MAX_SCALE = 64;
+const MAX_CELLS_PER_BOX = 64;
+const WHEEL_ZOOM_RATE = 0.0015;
+
+function bytesOfBase64(text) {
+  if (typeof Uint8Array.fromBase64 === "function") {
+    return Uint8Array.fromBase64(text);
+  }
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) {
+    bytes[i] = binary.charCodeAt(i);
+  }
+  return bytes;
+}
+
+// A packed array (zlib, then base64) as a typed array of `Type`.
+async function unpack(text, Type) {
+  const stream = new Blob([bytesOfBase64(text)])
+    .stream()
+    .pipeThrough(new DecompressionStream("deflate"));
+  const buffer = await new Response(stream).arrayBuffer();
+  return new Type(buffer);
+}
+
+// Polylines: line i runs over points start[i] .. start[i + 1] - 1 of `xy`
+// (panel pixels, x and y interleaved); with `withBoxes`, `box` holds each
+// line's bounds as x0, y0, x1, y1.
+async function unpackPolylines(packed, stepsPerPixel, withBoxes) {
+  const [start, origin, steps] = await Promise.all([
+    unpack(packed.start, Uint32Array),
+    unpack(packed.origin, Int32Array),
+    unpack(packed.steps, packed.wide ? Int32Array : Int16Array),
+  ]);
+  const unit = 1 / stepsPerPixel;
+  const xy = new Float32Array(steps.length);
+  for (let line = 0; line < packed.count; line += 1) {
+    let x = origin[2 * line];
+    let y = origin[2 * line + 1];
+    const end = 2 * start[line + 1];
+    for (let i = 2 * start[line]; i < end; i += 2) {
+      x += steps[i];
+      y += steps[i + 1];
+      xy[i] = x * unit;
+      xy[i + 1] = y * unit;
+    }
+  }
+  const set = { count: packed.count, start, xy, box: null };
+  if (withBoxes) {
+    set.box = polylineBoxes(set);
+  }
+  return set;
+}
+
+function polylineBoxes(set) {
+  const box = new Float32Array(set.count * 4);
+  for (let line = 0; line < set.count; line += 1) {
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (let i = 2 * set.start[line]; i < 2 * set.start[line + 1]; i += 2) {
+      x0 = Math.min(x0, set.xy[i]);
+      y0 = Math.min(y0, set.xy[i + 1]);
+      x1 = Math.max(x1, set.xy[i]);
+      y1 = Math.max(y1, set.xy[i + 1]);
+    }
+    box.set([x0, y0, x1, y1], line * 4);
+  }
+  return box;
+}
+
+// The point lists of window lines and control points are large and wait
+// until the first picture is up; their line starts come at once.
+async function unpackDeferred(packed) {
+  return { count: packed.count, start: await unpack(packed.start, Uint32Array), xy: null };
+}
+
+async function unpackData(data) {
+  const spp = data.stepsPerPixel;
+  const w = data.windows;
+  const d = data.drills;
+  const [id, roi, features, points, lineStart, label, lines, controls] = await Promise.all([
+    unpack(w.id, Uint32Array),
+    unpack(w.roi, Float32Array),
+    unpack(w.features, Uint32Array),
+    unpack(w.points, Uint32Array),
+    unpack(w.lineStart, Uint32Array),
+    unpack(w.label, Int32Array),
+    unpackDeferred(w.lines),
+    unpackDeferred(w.controls),
+  ]);
+  const [drillId, drillRoi, centre, radius, outlines, rings] = await Promise.all([
+    unpack(d.id, Uint32Array),
+    unpack(d.roi, Float32Array),
+    unpack(d.centre, Float32Array),
+    unpack(d.radius, Float32Array),
+    unpackPolylines(d.outlines, spp, true),
+    unpackPolylines(d.rings, spp, true),
+  ]);
+  const [regionMasks, regionTemplates, raisedMarks, loweredMarks, stepPoints, stepPolygons] =
+    await Promise.all([
+      unpackPolylines(data.regionMasks, spp, true),
+      unpackPolylines(data.regionTemplates, spp, true),
+      unpackPolylines(data.raisedMarks, spp, true),
+      unpackPolylines(data.loweredMarks, spp, true),
+      unpack(data.steps.points, Float32Array),
+      unpackPolylines(data.steps.polygons, spp, true),
+    ]);
+  return {
+    panel: data.panel,
+    tiles: data.tiles,
+    windows: { count: w.count, id, roi, features, points, lineStart, label, lines, controls },
+    drills: { count: d.count, id: drillId, roi: drillRoi, centre, radius, outlines, rings },
+    regionMasks,
+    regionTemplates,
+    raisedMarks,
+    loweredMarks,
+    stepPoints,
+    stepPolygons,
+  };
+}
+
+// Fills in the deferred point lists of `data` from the packed `raw` data.
+async function unpackDetails(data, raw) {
+  const spp = raw.stepsPerPixel;
+  const [lines, controls] = await Promise.all([
+    unpackPolylines(raw.windows.lines, spp, false),
+    unpackPolylines(raw.windows.controls, spp, false),
+  ]);
+  data.windows.lines.xy = lines.xy;
+  data.windows.controls.xy = controls.xy;
+}
+
+// A uniform grid over the panel: each cell lists the boxes that touch it.
+// Boxes that span many cells are kept aside in one list that every query
+// goes through, so a few huge boxes cannot blow up the cell lists.
+class GridIndex {
+  constructor(boxes, count, width, height) {
+    const side = Math.sqrt((Math.max(width, 1) * Math.max(height, 1)) / Math.max(count / 4, 1));
+    this.cell = Math.max(16, side);
+    this.columns = Math.max(1, Math.ceil(width / this.cell));
+    this.rows = Math.max(1, Math.ceil(height / this.cell));
+    this.boxes = boxes;
+    this.seen = new Uint32Array(count);
+    this.stamp = 0;
+    this.large = [];
+    const cells = this.columns * this.rows;
+    const sizes = new Uint32Array(cells + 1);
+    this.forCells(count, (cellIndex) => {
+      sizes[cellIndex + 1] += 1;
+    }, (item) => this.large.push(item));
+    for (let c = 0; c < cells; c += 1) {
+      sizes[c + 1] += sizes[c];
+    }
+    this.offsets = sizes.slice();
+    this.items = new Uint32Array(sizes[cells]);
+    const fill = sizes.slice(0, cells);
+    this.forCells(count, (cellIndex, item) => {
+      this.items[fill[cellIndex]] = item;
+      fill[cellIndex] += 1;
+    });
+  }
+
+  // Calls visit(cell, item) for every cell every box touches, or
+  // visitLarge(item) for a box that touches too many.
+  forCells(count, visit, visitLarge = () => {}) {
+    for (let item = 0; item < count; item += 1) {
+      const [c0, r0, c1, r1] = this.cellRange(
+        this.boxes[item * 4],
+        this.boxes[item * 4 + 1],
+        this.boxes[item * 4] + this.boxes[item * 4 + 2],
+        this.boxes[item * 4 + 1] + this.boxes[item * 4 + 3],
+      );
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) > MAX_CELLS_PER_BOX) {
+        visitLarge(item);
+        continue;
+      }
+      for (let r = r0; r <= r1; r += 1) {
+        for (let c = c0; c <= c1; c += 1) {
+          visit(r * this.columns + c, item);
+        }
+      }
+    }
+  }
+
+  cellRange(x0, y0, x1, y1) {
+    const clampColumn = (x) => Math.min(this.columns - 1, Math.max(0, Math.floor(x / this.cell)));
+    const clampRow = (y) => Math.min(this.rows - 1, Math.max(0, Math.floor(y / this.cell)));
+    return [clampColumn(x0), clampRow(y0), clampColumn(x1), clampRow(y1)];
+  }
+
+  // Calls visit(item) once for every box that may meet the rectangle.
+  query(x0, y0, x1, y1, visit) {
+    for (const item of this.large) {
+      visit(item);
+    }
+    this.stamp += 1;
+    const [c0, r0, c1, r1] = this.cellRange(x0, y0, x1, y1);
+    for (let r = r0; r <= r1; r += 1) {
+      for (let c = c0; c <= c1; c += 1) {
+        const cellIndex = r * this.columns + c;
+        for (let k = this.offsets[cellIndex]; k < this.offsets[cellIndex + 1]; k += 1) {
+          const item = this.items[k];
+          if (this.seen[item] !== this.stamp) {
+            this.seen[item] = this.stamp;
+            visit(item);
+          }
+        }
+      }
+    }
+  }
+}
+
+function labelColour(label) {
+  if (label <= 0) {
+    return COLOURS.offCopper;
+  }
+  return COLOURS.labels[(label - 1) % COLOURS.labels.length];
+}
+
+function tracePolyline(path, set, line, close) {
+  const first = set.start[line];
+  const end = set.start[line + 1];
+  if (end - first < 2) {
+    return;
+  }
+  path.moveTo(set.xy[2 * first], set.xy[2 * first + 1]);
+  for (let i = first + 1; i < end; i += 1) {
+    path.lineTo(set.xy[2 * i], set.xy[2 * i + 1]);
+  }
+  if (close) {
+    path.closePath();
+  }
+}
+
+function boxesMeet(box, line, view) {
+  return box[line * 4] <= view.x1 && box[line * 4 + 2] >= view.x0 &&
+    box[line * 4 + 1] <= view.y1 && box[line * 4 + 3] >= view.y0;
+}
+
+// The median of the longer box sides of a sample of the boxes.
+function typicalSide(boxes, count) {
+  const every = Math.max(1, Math.floor(count / 1000));
+  const sides = [];
+  for (let item = 0; item < count; item += every) {
+    sides.push(Math.max(boxes[item * 4 + 2], boxes[item * 4 + 3]));
+  }
+  sides.sort((a, b) => a - b);
+  return sides.length > 0 ? sides[Math.floor(sides.length / 2)] : 0;
+}
+
+function formatNumber(value) {
+  return Number.isInteger(value) ? String(value) : value.toFixed(1);
+}
+
+class Viewer {
+  constructor(data, elements) {
+    this.data = data;
+    this.el = elements;
+    this.context = elements.canvas.getContext("2d");
+    this.layers = Object.fromEntries(LAYERS.map((layer) => [layer.key, true]));
+    this.scale = 1;
+    this.pixel = 1; // panel pixels per device pixel, set by each drawing
+    this.originX = 0;
+    this.originY = 0;
+    this.hovered = -1;
+    this.selected = -1;
+    this.marker = null;
+    this.pointer = null;
+    this.drag = null;
+    this.frame = 0;
+    this.windowsInView = 0;
+    this.linesWaiting = false;
+    this.tileImages = data.tiles.levels.map((level) => new Array(level.images.length).fill(null));
+    const w = data.windows;
+    this.windowIndex = new GridIndex(w.roi, w.count, data.panel.width, data.panel.height);
+    this.drillIndex = new GridIndex(data.drills.roi, data.drills.count, data.panel.width,
+      data.panel.height);
+    this.idToWindow = null;
+    this.labelFilter = null;
+    this.windowSide = typicalSide(w.roi, w.count);
+  }
+
+  // --- view transform -------------------------------------------------------
+
+  viewSize() {
+    return { width: this.el.canvas.clientWidth, height: this.el.canvas.clientHeight };
+  }
+
+  panelToScreen(x, y) {
+    return { x: (x - this.originX) * this.scale, y: (y - this.originY) * this.scale };
+  }
+
+  screenToPanel(x, y) {
+    return { x: x / this.scale + this.originX, y: y / this.scale + this.originY };
+  }
+
+  fitScale() {
+    const { width, height } = this.viewSize();
+    const panel = this.data.panel;
+    return Math.min(width / Math.max(panel.width, 1), height / Math.max(panel.height, 1)) * 0.98;
+  }
+
+  centreOn(x, y, scale) {
+    const { width, height } = this.viewSize();
+    this.scale = Math.min(MAX_SCALE, Math.max(this.fitScale() / 4, scale));
+    this.originX = x - width / 2 / this.scale;
+    this.originY = y - height / 2 / this.scale;
+    this.requestDraw();
+  }
+
+  fit() {
+    this.centreOn(this.data.panel.width / 2, this.data.panel.height / 2, this.fitScale());
+  }
+
+  zoomAt(screenX, screenY, factor) {
+    const anchor = this.screenToPanel(screenX, screenY);
+    this.scale = Math.min(MAX_SCALE, Math.max(this.fitScale() / 4, this.scale * factor));
+    this.originX = anchor.x - screenX / this.scale;
+    this.originY = anchor.y - screenY / this.scale;
+    this.requestDraw();
+  }
+
+  visibleRect() {
+    const { width, height } = this.viewSize();
+    const a = this.screenToPanel(0, 0);
+    const b = this.screenToPanel(width, height);
+    return { x0: a.x, y0: a.y, x1: b.x, y1: b.y };
+  }
+
+  // --- drawing --------------------------------------------------------------
+
+  requestDraw() {
+    if (this.frame === 0) {
+      this.frame = requestAnimationFrame(() => {
+        this.frame = 0;
+        this.draw();
+      });
+    }
+  }
+
+  resize() {
+    const ratio = window.devicePixelRatio || 1;
+    const { width, height } = this.viewSize();
+    this.el.canvas.width = Math.max(1, Math.round(width * ratio));
+    this.el.canvas.height = Math.max(1, Math.round(height * ratio));
+    this.requestDraw();
+  }
+
+  draw() {
+    const ctx = this.context;
+    const ratio = this.el.canvas.width / Math.max(1, this.viewSize().width);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = "#181818";
+    ctx.fillRect(0, 0, this.el.canvas.width, this.el.canvas.height);
+    const s = this.scale * ratio;
+    ctx.setTransform(s, 0, 0, s, -this.originX * s, -this.originY * s);
+    this.pixel = 1 / s;
+    const view = this.visibleRect();
+    const visible = [];
+    this.windowIndex.query(view.x0, view.y0, view.x1, view.y1, (item) => {
+      if (this.roiMeets(this.data.windows.roi, item, view)) {
+        visible.push(item);
+      }
+    });
+    this.windowsInView = visible.length;
+    if (this.layers.panel) {
+      this.drawTiles(view, s);
+    }
+    if (this.layers.marks) {
+      this.drawMarks(view);
+    }
+    if (this.layers.regionMasks) {
+      this.strokeSet(this.data.regionMasks, view, COLOURS.regionMask, 1);
+    }
+    if (this.layers.regionTemplates) {
+      this.strokeSet(this.data.regionTemplates, view, COLOURS.regionTemplate, 1);
+    }
+    if (this.layers.windows) {
+      this.drawWindowBoxes(visible);
+    }
+    this.drawContourLines(visible);
+    if (this.layers.controlPoints) {
+      this.drawControlPoints(visible);
+    }
+    if (this.layers.drills) {
+      this.drawDrills(view);
+    }
+    if (this.layers.steps) {
+      this.drawSteps(view);
+    }
+    this.drawHighlights();
+    this.showStatus();
+  }
+
+  roiMeets(roi, item, view) {
+    const x = roi[item * 4];
+    const y = roi[item * 4 + 1];
+    return x <= view.x1 && y <= view.y1 && x + roi[item * 4 + 2] >= view.x0 &&
+      y + roi[item * 4 + 3] >= view.y0;
+  }
+
+  // The finest tile level not finer than the screen; coarser tiles stand in
+  // for those that are still decoding.
+  drawTiles(view, deviceScale) {
+    const levels = this.data.tiles.levels;
+    const wanted = Math.floor(Math.log2(1 / deviceScale));
+    const finest = Math.min(levels.length - 1, Math.max(0, wanted));
+    this.context.imageSmoothingEnabled = deviceScale < 1;
+    this.drawTileLevel(levels.length - 1, view);
+    if (finest !== levels.length - 1) {
+      this.drawTileLevel(finest, view);
+    }
+  }
+
+  drawTileLevel(levelIndex, view) {
+    const level = this.data.tiles.levels[levelIndex];
+    const span = this.data.tiles.size * level.factor;
+    const c0 = Math.max(0, Math.floor(view.x0 / span));
+    const r0 = Math.max(0, Math.floor(view.y0 / span));
+    const c1 = Math.min(level.columns - 1, Math.floor(view.x1 / span));
+    const r1 = Math.min(level.rows - 1, Math.floor(view.y1 / span));
+    for (let r = r0; r <= r1; r += 1) {
+      for (let c = c0; c <= c1; c += 1) {
+        const image = this.tile(levelIndex, r * level.columns + c);
+        if (image.complete && image.naturalWidth > 0) {
+          // Geometry puts pixel centres on whole coordinates: a panel pixel
+          // covers half a pixel either side of its index.
+          this.context.drawImage(image, c * span - 0.5, r * span - 0.5,
+            image.naturalWidth * level.factor, image.naturalHeight * level.factor);
+        }
+      }
+    }
+  }
+
+  tile(levelIndex, index) {
+    const images = this.tileImages[levelIndex];
+    if (images[index] === null) {
+      const image = new Image();
+      image.onload = () => this.requestDraw();
+      image.src = this.data.tiles.levels[levelIndex].images[index];
+      images[index] = image;
+    }
+    return images[index];
+  }
+
+  // Decodes the tiles the current view shows, for a first picture that is whole.
+  async loadVisibleTiles() {
+    const view = this.visibleRect();
+    const ratio = window.devicePixelRatio || 1;
+    const levels = this.data.tiles.levels;
+    const wanted = Math.floor(Math.log2(1 / (this.scale * ratio)));
+    const finest = Math.min(levels.length - 1, Math.max(0, wanted));
+    const pending = [];
+    for (const levelIndex of new Set([levels.length - 1, finest])) {
+      const level = levels[levelIndex];
+      const span = this.data.tiles.size * level.factor;
+      for (let r = Math.max(0, Math.floor(view.y0 / span));
+        r <= Math.min(level.rows - 1, Math.floor(view.y1 / span)); r += 1) {
+        for (let c = Math.max(0, Math.floor(view.x0 / span));
+          c <= Math.min(level.columns - 1, Math.floor(view.x1 / span)); c += 1) {
+          pending.push(this.tile(levelIndex, r * level.columns + c).decode().catch(() => null));
+        }
+      }
+    }
+    await Promise.all(pending);
+  }
+
+  strokeSet(set, view, colour, width) {
+    const path = new Path2D();
+    for (let line = 0; line < set.count; line += 1) {
+      if (boxesMeet(set.box, line, view)) {
+        tracePolyline(path, set, line, false);
+      }
+    }
+    this.context.lineWidth = width * this.pixel;
+    this.context.strokeStyle = colour;
+    this.context.stroke(path);
+  }
+
+  drawMarks(view) {
+    const ctx = this.context;
+    const sides = [
+      [this.data.raisedMarks, COLOURS.raisedMark],
+      [this.data.loweredMarks, COLOURS.loweredMark],
+    ];
+    for (const [set, colour] of sides) {
+      const path = new Path2D();
+      for (let line = 0; line < set.count; line += 1) {
+        if (boxesMeet(set.box, line, view)) {
+          tracePolyline(path, set, line, true);
+        }
+      }
+      ctx.globalAlpha = 0.35;
+      ctx.fillStyle = colour;
+      ctx.fill(path, "evenodd");
+      ctx.globalAlpha = 1;
+      ctx.lineWidth = this.pixel;
+      ctx.strokeStyle = colour;
+      ctx.stroke(path);
+    }
+  }
+
+  drawWindowBoxes(visible) {
+    const roi = this.data.windows.roi;
+    const path = new Path2D();
+    for (const item of visible) {
+      path.rect(roi[item * 4], roi[item * 4 + 1], roi[item * 4 + 2], roi[item * 4 + 3]);
+    }
+    // Where the box outlines would cover the screen in a mesh that hides
+    // the panel, they fade by how many pixels they would cover.
+    const { width, height } = this.viewSize();
+    const perimeter = 4 * this.windowSide * this.scale;
+    const coverage = (visible.length * perimeter) / Math.max(1, width * height);
+    this.context.globalAlpha = Math.min(1, Math.max(0.08, 0.5 / coverage));
+    this.context.lineWidth = this.pixel;
+    this.context.strokeStyle = COLOURS.windowBox;
+    this.context.stroke(path);
+    this.context.globalAlpha = 1;
+  }
+
+  drawContourLines(visible) {
+    const showCopper = this.layers.copperLines;
+    const showOff = this.layers.offCopperLines;
+    const w = this.data.windows;
+    this.linesWaiting = false;
+    if ((!showCopper && !showOff) || w.lines.xy === null) {
+      return;
+    }
+    let points = 0;
+    for (const item of visible) {
+      points += w.lines.start[w.lineStart[item + 1]] - w.lines.start[w.lineStart[item]];
+    }
+    if (points > MAX_LINE_POINTS) {
+      this.linesWaiting = true;
+      return;
+    }
+    const paths = new Map();
+    for (const item of visible) {
+      for (let line = w.lineStart[item]; line < w.lineStart[item + 1]; line += 1) {
+        const onCopper = w.label[line] > 0;
+        const chosen = this.labelFilter === null || this.labelFilter.has(w.label[line]);
+        if ((onCopper ? showCopper : showOff) && chosen) {
+          const colour = labelColour(w.label[line]);
+          if (!paths.has(colour)) {
+            paths.set(colour, new Path2D());
+          }
+          tracePolyline(paths.get(colour), w.lines, line, false);
+        }
+      }
+    }
+    this.context.lineWidth = 1.5 * this.pixel;
+    for (const [colour, path] of paths) {
+      this.context.strokeStyle = colour;
+      this.context.stroke(path);
+    }
+  }
+
+  drawControlPoints(visible) {
+    const controls = this.data.windows.controls;
+    if (controls.xy === null) {
+      return;
+    }
+    let points = 0;
+    for (const item of visible) {
+      points += controls.start[item + 1] - controls.start[item];
+    }
+    if (points > MAX_CONTROL_POINTS) {
+      return;
+    }
+    const size = Math.max(2.5 * this.pixel, Math.min(1.5, 4 * this.pixel));
+    const path = new Path2D();
+    for (const item of visible) {
+      for (let i = controls.start[item]; i < controls.start[item + 1]; i += 1) {
+        path.rect(controls.xy[2 * i] - size / 2, controls.xy[2 * i + 1] - size / 2, size, size);
+      }
+    }
+    this.context.fillStyle = COLOURS.controlPoint;
+    this.context.fill(path);
+  }
+
+  drawDrills(view) {
+    const drills = this.data.drills;
+    const visible = new Set();
+    this.drillIndex.query(view.x0, view.y0, view.x1, view.y1, (item) => visible.add(item));
+    const outlines = new Path2D();
+    for (let line = 0; line < drills.outlines.count; line += 1) {
+      if (boxesMeet(drills.outlines.box, line, view)) {
+        tracePolyline(outlines, drills.outlines, line, false);
+      }
+    }
+    for (const item of visible) {
+      const r = drills.radius[item] * 0.5;
+      if (r > 0) {
+        const x = drills.centre[2 * item];
+        const y = drills.centre[2 * item + 1];
+        outlines.moveTo(x - r, y);
+        outlines.lineTo(x + r, y);
+        outlines.moveTo(x, y - r);
+        outlines.lineTo(x, y + r);
+      }
+    }
+    this.context.lineWidth = 1.5 * this.pixel;
+    this.context.strokeStyle = COLOURS.drill;
+    this.context.stroke(outlines);
+    this.strokeSet(drills.rings, view, COLOURS.drillRing, 1.5);
+  }
+
+  drawSteps(view) {
+    this.strokeSet(this.data.stepPolygons, view, COLOURS.stepPoint, 1);
+    const points = this.data.stepPoints;
+    const arm = 6 * this.pixel;
+    const path = new Path2D();
+    for (let i = 0; i < points.length; i += 2) {
+      path.moveTo(points[i] - arm, points[i + 1]);
+      path.lineTo(points[i] + arm, points[i + 1]);
+      path.moveTo(points[i], points[i + 1] - arm);
+      path.lineTo(points[i], points[i + 1] + arm);
+    }
+    this.context.lineWidth = 1.5 * this.pixel;
+    this.context.strokeStyle = COLOURS.stepPoint;
+    this.context.stroke(path);
+  }
+
+  drawHighlights() {
+    const ctx = this.context;
+    const roi = this.data.windows.roi;
+    const outline = (item, colour, width) => {
+      ctx.lineWidth = width * this.pixel;
+      ctx.strokeStyle = colour;
+      ctx.strokeRect(roi[item * 4], roi[item * 4 + 1], roi[item * 4 + 2], roi[item * 4 + 3]);
+    };
+    if (this.selected >= 0) {
+      outline(this.selected, COLOURS.selection, 3);
+    }
+    if (this.hovered >= 0 && this.hovered !== this.selected) {
+      outline(this.hovered, COLOURS.hover, 2);
+    }
+    if (this.marker !== null) {
+      const arm = 12 * this.pixel;
+      ctx.lineWidth = 2 * this.pixel;
+      ctx.strokeStyle = COLOURS.selection;
+      ctx.beginPath();
+      ctx.moveTo(this.marker.x - arm, this.marker.y);
+      ctx.lineTo(this.marker.x + arm, this.marker.y);
+      ctx.moveTo(this.marker.x, this.marker.y - arm);
+      ctx.lineTo(this.marker.x, this.marker.y + arm);
+      ctx.stroke();
+    }
+  }
+
+  showStatus() {
+    const parts = [];
+    if (this.pointer !== null) {
+      const p = this.screenToPanel(this.pointer.x, this.pointer.y);
+      parts.push(`x ${p.x.toFixed(1)}  y ${p.y.toFixed(1)}`);
+    }
+    parts.push(`zoom ${this.scale.toPrecision(3)}`);
+    parts.push(`${this.data.windows.count} windows, ${this.windowsInView} in view`);
+    if (this.linesWaiting) {
+      parts.push("zoom in for contour lines");
+    }
+    this.el.status.textContent = parts.join("  ·  ");
+  }
+
+  // --- windows --------------------------------------------------------------
+
+  // The smallest window whose box holds the panel point, or -1.
+  windowAt(x, y) {
+    const roi = this.data.windows.roi;
+    let best = -1;
+    let bestArea = Infinity;
+    this.windowIndex.query(x, y, x, y, (item) => {
+      const x0 = roi[item * 4];
+      const y0 = roi[item * 4 + 1];
+      const area = roi[item * 4 + 2] * roi[item * 4 + 3];
+      if (x >= x0 && y >= y0 && x <= x0 + roi[item * 4 + 2] && y <= y0 + roi[item * 4 + 3] &&
+        area < bestArea) {
+        best = item;
+        bestArea = area;
+      }
+    });
+    return best;
+  }
+
+  windowDetails(item) {
+    const w = this.data.windows;
+    const roi = Array.from(w.roi.subarray(item * 4, item * 4 + 4), formatNumber);
+    const labels = new Set();
+    for (let line = w.lineStart[item]; line < w.lineStart[item + 1]; line += 1) {
+      labels.add(w.label[line]);
+    }
+    const labelText = Array.from(labels).sort((a, b) => a - b)
+      .map((label) => (label > 0 ? String(label) : `${label} (no copper)`)).join(", ");
+    const lines = w.lineStart[item + 1] - w.lineStart[item];
+    return [
+      `window ${w.id[item]}`,
+      `roi ${roi[0]}, ${roi[1]}  ${roi[2]} x ${roi[3]}`,
+      `parts ${lines}  features ${w.features[item]}  lines ${lines}  points ${w.points[item]}`,
+      `control points ${w.controls.start[item + 1] - w.controls.start[item]}`,
+      `labels ${labelText || "none"}`,
+    ].join("\n");
+  }
+
+  windowOfId(id) {
+    if (this.idToWindow === null) {
+      this.idToWindow = new Map();
+      const ids = this.data.windows.id;
+      for (let i = ids.length - 1; i >= 0; i -= 1) {
+        this.idToWindow.set(ids[i], i);
+      }
+    }
+    const item = this.idToWindow.get(id);
+    return item === undefined ? -1 : item;
+  }
+
+  showWindow(item) {
+    const roi = this.data.windows.roi;
+    const { width, height } = this.viewSize();
+    const w = Math.max(roi[item * 4 + 2], 1);
+    const h = Math.max(roi[item * 4 + 3], 1);
+    this.selected = item;
+    this.marker = null;
+    this.centreOn(roi[item * 4] + w / 2, roi[item * 4 + 1] + h / 2,
+      Math.min(width / (3 * w), height / (3 * h)));
+  }
+
+  // A window id, or a panel point as "x,y"; false when it names nothing.
+  search(text) {
+    const point = /^\s*(-?\d+(?:\.\d+)?)\s*[, ]\s*(-?\d+(?:\.\d+)?)\s*$/.exec(text);
+    if (point !== null) {
+      const x = Number(point[1]);
+      const y = Number(point[2]);
+      this.selected = this.windowAt(x, y);
+      this.marker = { x, y };
+      this.centreOn(x, y, Math.max(this.scale, 2));
+      return true;
+    }
+    const id = /^\s*(\d+)\s*$/.exec(text);
+    const item = id === null ? -1 : this.windowOfId(Number(id[1]));
+    if (item < 0) {
+      return false;
+    }
+    this.showWindow(item);
+    return true;
+  }
+
+  // --- pointer --------------------------------------------------------------
+
+  localPoint(event) {
+    const bounds = this.el.canvas.getBoundingClientRect();
+    return { x: event.clientX - bounds.left, y: event.clientY - bounds.top };
+  }
+
+  onPointerDown(event) {
+    this.drag = { ...this.localPoint(event), originX: this.originX, originY: this.originY };
+    this.el.canvas.setPointerCapture(event.pointerId);
+    this.el.canvas.classList.add("dragging");
+  }
+
+  onPointerMove(event) {
+    this.pointer = this.localPoint(event);
+    if (this.drag !== null) {
+      this.originX = this.drag.originX - (this.pointer.x - this.drag.x) / this.scale;
+      this.originY = this.drag.originY - (this.pointer.y - this.drag.y) / this.scale;
+      this.requestDraw();
+      return;
+    }
+    const p = this.screenToPanel(this.pointer.x, this.pointer.y);
+    const item = this.layers.windows ? this.windowAt(p.x, p.y) : -1;
+    if (item !== this.hovered) {
+      this.hovered = item;
+      this.requestDraw();
+    }
+    this.showTooltip();
+    this.showStatus();
+  }
+
+  onPointerUp(event) {
+    this.drag = null;
+    this.el.canvas.releasePointerCapture(event.pointerId);
+    this.el.canvas.classList.remove("dragging");
+  }
+
+  onPointerLeave() {
+    this.pointer = null;
+    this.hovered = -1;
+    this.showTooltip();
+    this.requestDraw();
+  }
+
+  onWheel(event) {
+    event.preventDefault();
+    const p = this.localPoint(event);
+    const lines = event.deltaMode === 1 ? 16 : 1;
+    this.zoomAt(p.x, p.y, Math.exp(-event.deltaY * lines * WHEEL_ZOOM_RATE));
+  }
+
+  showTooltip() {
+    const tip = this.el.tooltip;
+    if (this.hovered < 0 || this.pointer === null) {
+      tip.hidden = true;
+      return;
+    }
+    tip.textContent = this.windowDetails(this.hovered);
+    tip.hidden = false;
+    const { width, height } = this.viewSize();
+    const left = Math.min(this.pointer.x + 14, width - tip.offsetWidth - 4);
+    const top = Math.min(this.pointer.y + 14, height - tip.offsetHeight - 4);
+    tip.style.left = `${Math.max(0, left)}px`;
+    tip.style.top = `${Math.max(0, top)}px`;
+  }
+
+  // Only lines of these labels, or of every label when null.
+  setLabelFilter(labels) {
+    this.labelFilter = labels;
+    this.requestDraw();
+  }
+
+  setLayer(key, on) {
+    this.layers[key] = on;
+    if (key === "windows" && !on) {
+      this.hovered = -1;
+      this.showTooltip();
+    }
+    this.requestDraw();
+  }
+}
+
+// "3, 17 21" as the set of those labels; null for an empty text, which
+// means every label; undefined when the text is not such a list.
+function labelsIn(text) {
+  const words = text.split(/[\s,]+/).filter((word) => word !== "");
+  if (words.length === 0) {
+    return null;
+  }
+  if (!words.every((word) => /^-?\d+$/.test(word))) {
+    return undefined;
+  }
+  return new Set(words.map(Number));
+}
+
+function buildLayerList(viewer, list) {
+  for (const layer of LAYERS) {
+    const label = document.createElement("label");
+    const box = document.createElement("input");
+    box.type = "checkbox";
+    box.checked = true;
+    box.dataset.layer = layer.key;
+    box.addEventListener("change", () => viewer.setLayer(layer.key, box.checked));
+    const swatch = document.createElement("span");
+    swatch.className = "swatch";
+    swatch.style.background = layer.colour;
+    label.append(box, swatch, layer.text);
+    list.append(label);
+  }
+  const filter = document.createElement("label");
+  const field = document.createElement("input");
+  field.id = "label-filter";
+  field.type = "text";
+  field.placeholder = "all";
+  field.title = "contour lines of these labels only, e.g. 3, 17";
+  field.addEventListener("input", () => {
+    const labels = labelsIn(field.value);
+    field.classList.toggle("invalid", labels === undefined);
+    if (labels !== undefined) {
+      viewer.setLabelFilter(labels);
+    }
+  });
+  filter.append("lines of labels", field);
+  list.append(filter);
+}
+
+function connect(viewer, elements) {
+  const canvas = elements.canvas;
+  canvas.addEventListener("pointerdown", (event) => viewer.onPointerDown(event));
+  canvas.addEventListener("pointermove", (event) => viewer.onPointerMove(event));
+  canvas.addEventListener("pointerup", (event) => viewer.onPointerUp(event));
+  canvas.addEventListener("pointerleave", () => viewer.onPointerLeave());
+  canvas.addEventListener("wheel", (event) => viewer.onWheel(event), { passive: false });
+  elements.fit.addEventListener("click", () => {
+    viewer.selected = -1;
+    viewer.marker = null;
+    viewer.fit();
+  });
+  elements.searchForm.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const found = viewer.search(elements.search.value);
+    elements.message.textContent = found ? "" : `no window "${elements.search.value.trim()}"`;
+  });
+  new ResizeObserver(() => viewer.resize()).observe(canvas);
+}
+
+async function start() {
+  const elements = {
+    canvas: document.getElementById("view"),
+    tooltip: document.getElementById("tooltip"),
+    status: document.getElementById("status"),
+    fit: document.getElementById("fit"),
+    searchForm: document.getElementById("search-form"),
+    search: document.getElementById("search"),
+    message: document.getElementById("message"),
+  };
+  // The marks tell a benchmark where the time to the first picture goes.
+  performance.mark("viewer-start");
+  const raw = JSON.parse(document.getElementById("viewer-data").textContent);
+  document.getElementById("title").textContent = raw.title;
+  performance.mark("viewer-parsed");
+  const data = await unpackData(raw);
+  performance.mark("viewer-unpacked");
+  const viewer = new Viewer(data, elements);
+  performance.mark("viewer-indexed");
+  buildLayerList(viewer, document.getElementById("layer-list"));
+  connect(viewer, elements);
+  viewer.resize();
+  viewer.fit();
+  await viewer.loadVisibleTiles();
+  performance.mark("viewer-tiles");
+  viewer.draw();
+  performance.mark("viewer-drawn");
+  // For scripts and tests: the viewer itself, and a mark that it is drawn.
+  window.pcbViewer = viewer;
+  document.body.dataset.windowCount = String(viewer.data.windows.count);
+  document.body.dataset.ready = "1";
+  await unpackDetails(data, raw);
+  performance.mark("viewer-details");
+  viewer.requestDraw();
+  document.body.dataset.details = "1";
+}
+
+start().catch((failure) => {
+  document.getElementById("status").textContent = `cannot show the data: ${failure.message}`;
+  document.body.dataset.failed = "1";
+});
