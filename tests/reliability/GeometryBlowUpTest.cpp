@@ -92,6 +92,9 @@ struct BlowUpCase {
   std::function<void(ReferenceFolderContent*)> damage;
   const char* file;   // named by the "error: cannot decode <file>: " line
   const char* cause;  // part of the reason on that line
+  // A line that may stand instead, when an earlier check of the loader
+  // refuses the damage first; empty when none may.
+  const char* insteadLine = "";
 };
 
 const BlowUpCase kCases[] = {
@@ -114,7 +117,9 @@ const BlowUpCase kCases[] = {
      "region group 0: point (1e+10, 1e+10) px lies more than 8 panel sizes outside"},
     {"scale infinite",
      [](ReferenceFolderContent* c) { c->panel.scale = std::numeric_limits<float>::infinity(); },
-     "reference_panel_info.png", "region group 0: point (inf, inf) px"},
+     "reference_panel_info.png", "region group 0: point (inf, inf) px",
+     // The scale check refuses an infinite scale as it refuses zero.
+     "convert failed"},
     {"20,000 region groups over the panel",
      [](ReferenceFolderContent* c) {
        c->panel.regionGroups.assign(20000, {rectangle(0, 0, kPanelWidth, kPanelHeight)});
@@ -182,7 +187,7 @@ class BlowUpScenario {
     writeReference(damaged, 5);
     if (loader.getOfflineData4Inspect(0).valid()) return "the damaged set loaded";
     const std::string expected = std::string("error: cannot decode ") + blowUp.file + ": ";
-    if (!logged(expected, blowUp.cause)) {
+    if (!logged(expected, blowUp.cause, blowUp.insteadLine)) {
       return "no line \"" + expected + "..." + blowUp.cause + "...\"";
     }
 
@@ -233,12 +238,13 @@ class BlowUpScenario {
     pcbtest::shiftWriteTime(folder + "/reference_panel_info.png", seconds);
   }
 
-  bool logged(const std::string& start, const std::string& cause) {
+  bool logged(const std::string& start, const std::string& cause, const std::string& instead) {
     for (const pcbtest::LogLine& line : work_.newLogLines()) {
-      if (line.tag == "loadReferenceData" && line.message.rfind(start, 0) == 0 &&
-          line.message.find(cause) != std::string::npos) {
+      if (line.tag != "loadReferenceData") continue;
+      if (line.message.rfind(start, 0) == 0 && line.message.find(cause) != std::string::npos) {
         return true;
       }
+      if (!instead.empty() && line.message == instead) return true;
     }
     return false;
   }
