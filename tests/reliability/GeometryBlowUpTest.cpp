@@ -39,8 +39,8 @@ using pcb::ReferenceFolderContent;
 
 constexpr int kPanelWidth = 2048;
 constexpr int kPanelHeight = 1408;
-// Address space the child may use beyond the scratch region it reserves:
-// far below what any of the blow-ups would need.
+// Address space of the child, the scratch region's 2 GiB among it: far below
+// what any of the blow-ups would need.
 constexpr rlim_t kAddressSpace = rlim_t{6} << 30;
 constexpr unsigned kWatchdogSeconds = 60;
 
