@@ -105,9 +105,12 @@ void addCompletionCommand(CLI::App& app) {
   CLI::App* command = addCommand(app, "completion", "completion bash",
                                  "Prints the bash completion script of the tool.",
                                  "Source its output, or put it where bash-completion finds it.");
+  // The parser writes the shell into it when the command runs: the action
+  // keeps it alive.
   auto shell = std::make_shared<std::string>();
   command->add_option("SHELL", *shell, "the shell")->required()->check(CLI::IsMember({"bash"}));
-  setAction(command, [&app] {
+  setAction(command, [&app, shell] {
+    if (*shell != "bash") throw ArgumentError("no completion for the shell " + *shell);
     writeBashScript(std::cout, app);
     return kExitOk;
   });

@@ -1,9 +1,10 @@
 #include "DataSetCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -73,6 +74,29 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
   return set;
 }
 
+// N of a file named exactly as the library names camera N's file,
+// "ccd<N>.json".
+std::optional<int> cameraOfFileName(const std::string& name) {
+  constexpr std::size_t kMaxDigits = 7;
+  if (name.size() < 9 || name.size() > 9 + kMaxDigits || name.rfind("ccd", 0) != 0) {
+    return std::nullopt;
+  }
+  const std::string number = name.substr(3, name.size() - 8);
+  if (number.empty() ||
+      (number[0] != '-' && !std::isdigit(static_cast<unsigned char>(number[0])))) {
+    return std::nullopt;
+  }
+  std::size_t end = 0;
+  int ccd = 0;
+  try {
+    ccd = std::stoi(number, &end);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (end != number.size() || ccdName(ccd) + ".json" != name) return std::nullopt;
+  return ccd;
+}
+
 }  // namespace
 
 bool CheckedFile::sound() const {
@@ -102,14 +126,11 @@ bool DataSetCheck::sound() const {
 
 std::vector<int> camerasInFolder(const std::string& folder) {
   std::set<int> cameras;
-  const std::regex pattern("ccd(-?[0-9]{1,7})\\.json");
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
-    std::smatch match;
-    const std::string name = it->path().filename().string();
-    if (std::regex_match(name, match, pattern) && ccdName(std::stoi(match[1])) + ".json" == name) {
-      cameras.insert(std::stoi(match[1]));
+    if (const std::optional<int> ccd = cameraOfFileName(it->path().filename().string())) {
+      cameras.insert(*ccd);
     }
   }
   return std::vector<int>(cameras.begin(), cameras.end());

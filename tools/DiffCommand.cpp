@@ -40,7 +40,7 @@ struct Side {
 
   const ReferenceGeometry* geometry() const {
     if (!call.succeeded()) return nullptr;
-    return &static_cast<const OfflineData*>(call.ref.data)->inspectReference.geometry;
+    return &offlineDataOf(call.ref)->inspectReference.geometry;
   }
 
   PurposeRunner runner;

@@ -52,7 +52,7 @@ int runExport(const ExportOptions& options) {
     reportFailure(std::cerr, "export", call, options.verbose);
     return kExitDataSetFails;
   }
-  const OfflineData& data = *static_cast<const OfflineData*>(call.ref.data);
+  const OfflineData& data = *offlineDataOf(call.ref);
   const ReferenceSet& set = options.learn ? data.learnReference : data.inspectReference;
   const GeometryTable table = tableOf(options.what, set.geometry);
   if (options.format == "csv") {

@@ -180,7 +180,7 @@ int drawLegend(cv::Mat& strip) {
   const std::vector<cv::Scalar> components(kLabelColours.begin(), kLabelColours.end());
   const std::vector<LegendRow> rows = {
       {{kWindowBox}, "window box"},
-      {components, "contour line on copper, one colour per component"},
+      {components, "contour line, a colour per component"},
       {{kOffCopper}, "contour line on no copper"},
       {{kControlPoint}, "control point"},
       {{kDrill}, "drill circle / slot outline"},

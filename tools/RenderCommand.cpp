@@ -141,7 +141,7 @@ int runRender(const RenderCommandOptions& options) {
     reportFailure(std::cerr, "render", call, options.verbose);
     return kExitDataSetFails;
   }
-  const OfflineData& data = *static_cast<const OfflineData*>(call.ref.data);
+  const OfflineData& data = *offlineDataOf(call.ref);
   const ReferenceSet& set = options.learn ? data.learnReference : data.inspectReference;
   RenderOptions drawn = picture;
   if (options.window >= 0) {

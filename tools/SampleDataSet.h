@@ -5,6 +5,8 @@
 
 #include <opencv2/core/types.hpp>
 
+#include "platform/StandardLibraryAbi.h"
+
 namespace pcb {
 
 // What writeSampleDataSet makes.

@@ -72,7 +72,7 @@ int runView(const ViewCommandOptions& options) {
     reportFailure(std::cerr, "view", call, options.verbose);
     return kExitDataSetFails;
   }
-  const OfflineData& data = *static_cast<const OfflineData*>(call.ref.data);
+  const OfflineData& data = *offlineDataOf(call.ref);
   const ReferenceSet& set = learn ? data.learnReference : data.inspectReference;
   ViewerCaption caption;
   caption.title = captionOf(options);

@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
   }
   PCBOfflineData2 loader(argv[1], argv[2], argv[3]);
   const PCBOfflineDataRef ref = loader.getOfflineData4LearnStageTwo(0);
-  if (!ref.valid()) {
+  const OfflineData* data = offlineDataOf(ref);
+  if (data == nullptr) {
     std::printf("not loaded\n");
     return 1;
   }
-  const OfflineData& data = *static_cast<const OfflineData*>(ref.data);
-  std::printf("stage one state %d\n", data.stage1Result.state);
+  std::printf("stage one state %d\n", data->stage1Result.state);
   return 0;
 }

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "api/PCBOfflineDataRef.h"
+#include "platform/StandardLibraryAbi.h"
 
 class PCBOfflineDataImpl;
+struct OfflineData;
 
 // Entry point of the library. A facade is bound to one data set, named by a
 // root folder and two name levels; no file is touched at construction. Each
@@ -52,3 +54,10 @@ class PCBOfflineData2 {
 
   std::shared_ptr<PCBOfflineDataImpl> impl;
 };
+
+// The data set a reference points at, read through "dataset/OfflineData.h";
+// null for an invalid reference, also one whose data set is gone. Spares the
+// client the cast of `data`.
+inline const OfflineData* offlineDataOf(const PCBOfflineDataRef& ref) {
+  return static_cast<const OfflineData*>(ref.data);
+}

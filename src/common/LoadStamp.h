@@ -11,6 +11,10 @@ struct LoadStamp {
   bool loaded = false;    // last read succeeded and nothing failed since
   std::string path;       // path text at the last successful read
   std::string writeTime;  // "%Y-%m-%d %H:%M:%S" local time at that read
+  // Size, write time to the nanosecond and identity of the file(s) at that
+  // read (platform::changeKeyOf), so a rewrite or replacement within the
+  // second of the read is seen too.
+  std::string fileKey;
 };
 
 // A member that holds one loaded value with its stamp.

@@ -5,6 +5,7 @@
 #include "api/PCBOfflineDataRef.h"
 #include "common/LogFile.h"
 #include "common/ScratchArena.h"
+#include "loading/JsonRelease.h"
 #include "scribbet/Scribbet.h"
 
 namespace {
@@ -30,6 +31,10 @@ OfflineData::~OfflineData() {
     for (PCBOfflineDataRef* ref : refs) ref->data = nullptr;
   }
   Scribbet::put(pcb::kLogFile, "~OfflineData", "");
+  // The JSON values go without the allocation their own destructors make.
+  pcb::releaseJson(&defectTypes.value);
+  pcb::releaseJson(&stationCalibration.ccdConfig);
+  pcb::releaseJson(&stationCalibration.stationConfig);
 }
 
 void OfflineData::registerRef(PCBOfflineDataRef* ref) {

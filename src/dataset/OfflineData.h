@@ -8,6 +8,7 @@
 #include "loading/ReferenceSet.h"
 #include "loading/StationCalibration.h"
 #include "platform/SlimLock.h"
+#include "platform/StandardLibraryAbi.h"
 #include "settings/LearnSettings.h"
 #include "settings/OnlineSettings.h"
 #include "settings/Stage1Result.h"
@@ -16,9 +17,10 @@
 
 class PCBOfflineDataRef;
 
-// The in-memory data set of one facade. Clients convert a reference's `data`
-// pointer back to this type and read the members in place; the members, in
-// this order and with these types, are part of the library's interface.
+// The in-memory data set of one facade. Clients reach it from a reference
+// through `offlineDataOf` ("api/PCBOfflineData.h") and read the members in
+// place; the members, in this order and with these types, are part of the
+// library's interface.
 //
 // Every member starts with its record's defaults and is filled in place by
 // the purpose calls; nothing is ever reset. A member is current for a purpose

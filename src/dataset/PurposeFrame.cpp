@@ -1,10 +1,30 @@
 #include "dataset/PurposeFrame.h"
 
+#include <exception>
+
 #include "api/PCBOfflineDataImpl.h"
 #include "common/LogFile.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
+
+namespace {
+
+// Runs the steps; what leaves them is logged under the purpose's tag before
+// it goes on to the caller, who may never log it.
+bool loggedSteps(const char* tag, const std::function<bool()>& steps) {
+  try {
+    return steps();
+  } catch (const std::exception& error) {
+    Scribbet::put(kLogFile, tag, std::string("error: ") + error.what());
+    throw;
+  } catch (...) {
+    Scribbet::put(kLogFile, tag, "error: unknown exception");
+    throw;
+  }
+}
+
+}  // namespace
 
 PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, int ccdIndex,
                              const std::function<bool()>& steps) {
@@ -15,7 +35,7 @@ PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, 
   {
     platform::SlimLockGuard guard(impl.data.dataLock, platform::SlimLockGuard::Wait::Blocking);
     impl.info.ccdIndex = ccdIndex;
-    succeeded = steps();
+    succeeded = loggedSteps(call.tag, steps);
     info = impl.info;
   }
   if (!succeeded) {

@@ -22,8 +22,9 @@ struct PurposeCall {
 // lock while it sets the camera index and runs `steps` (which stops at the
 // first failing loader), then logs "success" and returns a registered
 // reference of `call.type`, or logs "failed" and returns an invalid one.
-// An exception from `steps` releases the lock and leaves the call without a
-// "success" or "failed" line.
+// An exception from `steps` is logged under `call.tag` ("error: " and its
+// text), releases the lock and leaves the call without a "success" or
+// "failed" line.
 PCBOfflineDataRef runPurpose(PCBOfflineDataImpl& impl, const PurposeCall& call, int ccdIndex,
                              const std::function<bool()>& steps);
 

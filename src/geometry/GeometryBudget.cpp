@@ -1,6 +1,7 @@
 #include "geometry/GeometryBudget.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -49,16 +50,60 @@ double polylineLength(const Points& polyline, float scale) {
   return length * std::fabs(static_cast<double>(scale));
 }
 
+constexpr double kMaxSegments = std::numeric_limits<std::int32_t>::max();
+// Smoothing moves a point by at most 3/8 of its distance to the point three
+// places back, so a step of a resampled line grows at most 3.25 times.
+constexpr double kSmoothedStepGrowth = 3.25;
+constexpr std::size_t kSmoothedMinimum = 7;  // shorter lines are not smoothed
+
+template <class Points>
+double largestCoordinate(const Points& polyline, float scale) {
+  double largest = 0.0;
+  for (const cv::Point2f& p : polyline) {
+    largest = std::max(
+        {largest, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
+  }
+  return largest * std::fabs(static_cast<double>(scale));
+}
+
+// Points of one resampling of a line of `length` pixels: one per step, or
+// the line's own when the resampling leaves it alone (too long for 32-bit
+// segments, or of no finite length).
+double resampledPoints(double length, std::size_t ownPoints) {
+  const double steps = length / kLineStep;
+  if (!(steps < kMaxSegments)) return static_cast<double>(ownPoints);
+  return steps + kResampleRoom;
+}
+
+// A window line: resampled once.
+template <class Points>
+double resampledBytes(const Points& polyline, float scale) {
+  const double source = polyline.size() * (kPointBytes + kLinePointBytes);
+  return source +
+         resampledPoints(polylineLength(polyline, scale), polyline.size()) * kTracedPointBytes;
+}
+
+// A traced line: resampled, smoothed and resampled again. The second
+// resampling follows the smoothed length, which the first one's bounds: its
+// points lie a step apart up to the float rounding of the coordinates, and
+// smoothing lengthens a step at most kSmoothedStepGrowth times. A line the
+// first resampling left alone for its finite length may be smoothed to
+// within reach of the second: it counts as the longest line there can be.
 template <class Points>
 double tracedBytes(const Points& polyline, float scale) {
+  const double length = polylineLength(polyline, scale);
   const double source = polyline.size() * (kPointBytes + kLinePointBytes);
-  const double steps = polylineLength(polyline, scale) / kLineStep;
-  // A line too long for 32-bit segments, or of no finite length, is kept as
-  // it is instead of being resampled.
-  if (!(steps < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
-    return source + polyline.size() * kTracedPointBytes;
+  const double first = resampledPoints(length, polyline.size());
+  double second = first;
+  if (!(length / kLineStep < kMaxSegments)) {
+    if (std::isfinite(length) && polyline.size() >= kSmoothedMinimum) second = kMaxSegments;
+  } else {
+    const double rounding = largestCoordinate(polyline, scale) * FLT_EPSILON;
+    const double step = kLineStep + 2.0 * rounding;
+    const double growth = (kSmoothedStepGrowth * step + rounding) / kLineStep;
+    second = std::min(first * growth, kMaxSegments);
   }
-  return source + (steps + kResampleRoom) * kTracedPointBytes;
+  return source + (first + second) * kTracedPointBytes;
 }
 
 double tracedListBytes(const std::vector<std::vector<cv::Point2f>>& polylines, float scale) {
@@ -352,7 +397,7 @@ double windowBytes(const ReferenceWindow& window, float scale) {
              (feature.wordsA.size() + feature.wordsB.size()) * sizeof(std::uint32_t);
   }
   for (const WindowPart& part : window.parts) {
-    bytes += sizeof(ContourLine) + tracedBytes(part.contour, scale) +
+    bytes += sizeof(ContourLine) + resampledBytes(part.contour, scale) +
              part.contour.size() * sizeof(Line2) +
              part.controlPoints.size() * (sizeof(LinePosition) + kPointBytes) +
              part.items.size() * sizeof(PositionTriple);

@@ -37,8 +37,9 @@ std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record, cv
 double estimateGeometryBytes(const ReferenceData& record, cv::Size panelSize);
 
 // Bytes of a contour line traced from `polyline` scaled by `scale`:
-// resampled to one point per 1.5 pixels of its length, with the working
-// copies of its resampling and smoothing.
+// resampled to one point per 1.5 pixels of its length, smoothed, and
+// resampled again, with the working copies of each pass; the second pass is
+// counted at the longest the smoothing can make the line.
 double tracedLineBytes(const std::vector<cv::Point2f>& polyline, float scale);
 
 // Bytes of the closed circle line of `radius` pixels, with its polygon.

@@ -26,6 +26,20 @@ bool runReader(const char* pathText, LoadStamp* stamp, FileReader reader,
   return stamp->loaded;
 }
 
+// Logs why the file cannot be read at all; false when it can.
+bool refusedBeforeReading(const char* pathText, const platform::FileStatus& status) {
+  if (status.kind == platform::FileKind::Regular) return false;
+  log(std::string("error: ") + pathText + " is " + platform::kindText(status.kind) +
+      ", not a regular file");
+  return true;
+}
+
+// True when the file still has the key it had before the read.
+bool unchangedSince(const char* pathText, const std::string& keyBefore) {
+  platform::FileStatus after;
+  return platform::queryFileStatus(pathText, &after) && platform::changeKeyOf(after) == keyBefore;
+}
+
 }  // namespace
 
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
@@ -33,23 +47,35 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
   log(std::string("start load ") + pathText);
   platform::FileStatus status;
   if (!platform::queryFileStatus(pathText, &status)) {
-    log("warning: file is not exist");
+    log(status.error == platform::StatusError::PathTooLong ? "warning: path is too long"
+                                                           : "warning: file is not exist");
     stamp->loaded = false;
     return false;
   }
   const std::string timeText = platform::formatWriteTime(platform::lastWriteTimeOf(pathText));
-  const bool unchanged = stamp->path == pathText && stamp->writeTime == timeText;
+  const std::string fileKey = platform::changeKeyOf(status);
+  const bool unchanged =
+      stamp->path == pathText && stamp->writeTime == timeText && stamp->fileKey == fileKey;
   if (unchanged && stamp->loaded) {
     log("file is alerady loaded");
     return true;
   }
   stamp->loaded = false;
-  if (!runReader(pathText, stamp, reader, target)) {
+  if (refusedBeforeReading(pathText, status) || !runReader(pathText, stamp, reader, target)) {
+    log("load failed");
+    return false;
+  }
+  // A file rewritten or replaced while it was read may have given a mix of
+  // its old and new bytes.
+  if (!unchangedSince(pathText, fileKey)) {
+    log(std::string("error: ") + pathText + " changed while it was read");
+    stamp->loaded = false;
     log("load failed");
     return false;
   }
   stamp->path = pathText;
   stamp->writeTime = timeText;
+  stamp->fileKey = fileKey;
   log("load success");
   return true;
 }

@@ -1,9 +1,10 @@
 #include "loading/ImageReaders.h"
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "platform/NativePath.h"
+#include "common/LogFile.h"
+#include "reference/ImageFile.h"
+#include "scribbet/Scribbet.h"
 
 namespace pcb {
 
@@ -13,8 +14,12 @@ constexpr double kMaskThreshold = 128;
 
 bool readGrayscaleImage(const char* pathText, void* target) {
   cv::Mat& image = *static_cast<cv::Mat*>(target);
-  image = cv::imread(platform::toNativePath(pathText), cv::IMREAD_GRAYSCALE);
-  return !image.empty();
+  const ImageRead read = readImageFile(pathText, &image);
+  if (!read.ok()) {
+    Scribbet::put(kLogFile, "loadWithLastWriteTimeChecking",
+                  std::string("error: cannot decode ") + pathText + ": " + read.reason);
+  }
+  return read.ok();
 }
 
 bool readMaskImage(const char* pathText, void* target) {

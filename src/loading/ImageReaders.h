@@ -3,10 +3,11 @@
 namespace pcb {
 
 // File readers for plain PNG members; `target` is a cv::Mat. Both store the
-// decoded image before testing it, so an undecodable file leaves an empty
-// image in the member.
+// read image before testing it, so a file that cannot be read or decoded
+// leaves an empty image in the member. The cause of a failure is logged
+// under "loadWithLastWriteTimeChecking", the change check that runs them.
 
-// 8-bit grayscale; true when the image is not empty.
+// 8-bit grayscale, read through readImageFile; true when it was decoded.
 bool readGrayscaleImage(const char* pathText, void* target);
 
 // As readGrayscaleImage, then binarised in place: a pixel above 128 becomes

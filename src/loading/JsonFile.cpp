@@ -1,30 +1,66 @@
 #include "loading/JsonFile.h"
 
 #include <boost/locale/encoding.hpp>
-#include <fstream>
+#include <cstdint>
+#include <istream>
+#include <streambuf>
+#include <vector>
 
+#include "common/LoadLimits.h"
 #include "common/LogFile.h"
-#include "platform/NativePath.h"
+#include "loading/JsonRelease.h"
+#include "platform/RegularFile.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
+
+namespace {
+
+constexpr const char* kTag = "loadJsonFile";
+
+// The file's bytes as the stream the JSON library parses from, so the parse
+// is the library's stream extraction on exactly the bytes that were read.
+class ByteStreamBuffer : public std::streambuf {
+ public:
+  explicit ByteStreamBuffer(std::vector<std::uint8_t>& bytes) {
+    char* begin = reinterpret_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
+// Reads the file under its path text or, when no file has that name, under
+// the GB2312 form of it, as files named in the station's legacy code page are.
+platform::FileRead readFileBytes(const char* pathText, std::vector<std::uint8_t>* bytes) {
+  const std::uint64_t budget = loadLimits().maxJsonBytes;
+  const platform::FileRead read = platform::readRegularFile(pathText, bytes, budget);
+  if (read.fault != platform::ReadFault::Missing) return read;
+  const platform::FileRead legacy = platform::readRegularFile(toGb2312(pathText), bytes, budget);
+  return legacy.fault == platform::ReadFault::Missing ? read : legacy;
+}
+
+}  // namespace
 
 std::string toGb2312(const std::string& text) {
   return boost::locale::conv::from_utf(text, "gb2312", boost::locale::conv::skip);
 }
 
 bool loadJsonFile(const char* pathText, nlohmann::json* target) {
-  std::ifstream stream(platform::toNativePath(pathText));
-  if (!stream.is_open()) {
-    // Files named in the station's legacy code page are found by that name.
-    stream.open(platform::toNativePath(toGb2312(pathText)));
-  }
-  if (!stream.is_open()) {
-    Scribbet::put(kLogFile, "loadJsonFile", std::string("load ") + pathText + " failed!");
+  std::vector<std::uint8_t> bytes;
+  const platform::FileRead read = readFileBytes(pathText, &bytes);
+  if (!read.ok()) {
+    // A missing file is what the failure line has always meant.
+    if (read.fault != platform::ReadFault::Missing) {
+      Scribbet::put(kLogFile, kTag, std::string("error: ") + pathText + ": " + read.reason);
+    }
+    Scribbet::put(kLogFile, kTag, std::string("load ") + pathText + " failed!");
     return false;
   }
+  // The previous value goes first, without the allocation its destruction
+  // by the parse's assignment would make.
+  releaseJson(target);
+  ByteStreamBuffer buffer(bytes);
+  std::istream stream(&buffer);
   stream >> *target;
-  stream.close();
   return true;
 }
 

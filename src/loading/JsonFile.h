@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "loading/JsonRelease.h"
+
 // Parsing of the data set's JSON files and the two reader shapes handed to the
 // change check (loading/ChangeCheckedLoading.h).
 namespace pcb {
@@ -12,11 +14,15 @@ namespace pcb {
 std::string toGb2312(const std::string& text);
 
 // Parses the file named by the path text into `target` and returns true.
-// When the path text cannot be opened, its GB2312 form is tried; when neither
-// opens, logs "load <path> failed!" under "loadJsonFile", leaves `target`
-// untouched and returns false. Only the first JSON value of the file is read,
-// after an optional UTF-8 byte-order mark. Throws the JSON library's
-// parse_error on malformed input (`target` may then hold a part).
+// When no file has the path text's name, its GB2312 form is tried. When
+// neither can be read (missing, not a regular file, larger than
+// loadLimits().maxJsonBytes), logs the cause (unless it is missing) and then
+// "load <path> failed!"
+// under "loadJsonFile", leaves `target` untouched and returns false. The
+// file is opened without blocking and read whole before the parse. Only the
+// first JSON value of the file is read, after an optional UTF-8 byte-order
+// mark. Throws the JSON library's parse_error on malformed input (`target`
+// may then hold a part).
 bool loadJsonFile(const char* pathText, nlohmann::json* target);
 
 // FileReader keeping the parsed value: `target` is a nlohmann::json.
@@ -28,6 +34,9 @@ bool readJsonValue(const char* pathText, void* target);
 template <class Record, bool (*readRecord)(const nlohmann::json&, Record*)>
 bool readJsonRecord(const char* pathText, void* target) {
   nlohmann::json document;
+  // Destroyed while an exception unwinds, a large document must not need an
+  // allocation to go.
+  const JsonRelease release(&document);
   if (!loadJsonFile(pathText, &document)) {
     return false;
   }

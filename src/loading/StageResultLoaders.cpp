@@ -1,11 +1,11 @@
 #include "loading/StageResultLoaders.h"
 
-#include <opencv2/imgcodecs.hpp>
-
+#include "common/LogFile.h"
 #include "common/PathText.h"
 #include "loading/ChangeCheckedLoading.h"
 #include "loading/JsonFile.h"
-#include "platform/NativePath.h"
+#include "reference/ImageFile.h"
+#include "scribbet/Scribbet.h"
 
 namespace pcb {
 
@@ -17,8 +17,14 @@ std::string stageFilePath(const std::string& learnResultFolder, const char* stag
   return toWindowsPath(learnResultFolder) + "\\\\" + stage + "\\\\" + fileName;
 }
 
-cv::Mat readGrayImage(const std::string& pathText) {
-  return cv::imread(platform::toNativePath(pathText), cv::IMREAD_GRAYSCALE);
+// A histogram image that is not there leaves its member empty; one that is
+// there but cannot be read or decoded fails the load with its cause.
+bool readHistogramImage(const std::string& pathText, cv::Mat* image) {
+  const ImageRead read = readImageFile(pathText, image);
+  if (read.ok() || read.missing()) return true;
+  Scribbet::put(kLogFile, "loadStage2Result",
+                "error: cannot decode " + pathText + ": " + read.reason);
+  return false;
 }
 
 }  // namespace
@@ -36,11 +42,12 @@ bool loadStage2Result(const std::string& learnResultFolder, int ccdIndex, Stage2
                                      readJsonRecord<Stage2Result, readStage2Result>, result)) {
     return false;
   }
-  result->conductorHist1D =
-      readGrayImage(stageFilePath(learnResultFolder, "Stage2", baseName + "_conductorHist1D.png"));
-  result->laminateHist1D =
-      readGrayImage(stageFilePath(learnResultFolder, "Stage2", baseName + "_laminateHist1D.png"));
-  return true;
+  return readHistogramImage(
+             stageFilePath(learnResultFolder, "Stage2", baseName + "_conductorHist1D.png"),
+             &result->conductorHist1D) &&
+         readHistogramImage(
+             stageFilePath(learnResultFolder, "Stage2", baseName + "_laminateHist1D.png"),
+             &result->laminateHist1D);
 }
 
 bool loadStage3Result(const std::string& learnResultFolder, int ccdIndex, Stage3Result* result) {

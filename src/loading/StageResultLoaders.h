@@ -17,8 +17,10 @@ bool loadStage1Result(const std::string& learnResultFolder, int ccdIndex, Stage1
 
 // Whenever the JSON file loads (freshly or found unchanged), also re-reads
 // "ccd<N>_conductorHist1D.png" and "ccd<N>_laminateHist1D.png" as grayscale
-// images, bypassing the change check; a missing or undecodable image leaves an
-// empty image and still gives true.
+// images, bypassing the change check; a missing image leaves an empty image
+// and still gives true, one that is there but cannot be read or decoded
+// leaves an empty image, logs its cause under "loadStage2Result" and gives
+// false (the laminate image is then not read).
 bool loadStage2Result(const std::string& learnResultFolder, int ccdIndex, Stage2Result* result);
 
 bool loadStage3Result(const std::string& learnResultFolder, int ccdIndex, Stage3Result* result);

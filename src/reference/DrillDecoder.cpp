@@ -59,7 +59,9 @@ DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedD
                           std::vector<DrillClass>* drillClasses) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
-    if (image.empty()) return DecodeResult::success();
+    // The file is optional: only its absence means no drills.
+    if (image.read().missing()) return DecodeResult::success();
+    if (!image.read().ok()) return withContext(kFile, openResult(image));
     return withContext(kFile, decodeDrillsStream(image.data(), image.size(), drills, drillClasses));
   });
 }

@@ -16,8 +16,9 @@ DecodeResult decodeDrillsStream(const std::uint8_t* data, std::size_t size,
                                 std::vector<ClassifiedDrill>* drills,
                                 std::vector<DrillClass>* drillClasses);
 
-// Reads "classified_drills.png" of the folder. The file is optional: an
-// unreadable one leaves both lists unchanged and succeeds. Never throws.
+// Reads "classified_drills.png" of the folder. The file is optional: a
+// missing one leaves both lists unchanged and succeeds; one that is there but
+// cannot be read or decoded fails. Never throws.
 DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>* drills,
                           std::vector<DrillClass>* drillClasses);
 

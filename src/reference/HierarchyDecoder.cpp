@@ -80,7 +80,7 @@ DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
 DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
-    if (image.empty()) return DecodeResult::success();
+    if (!image.read().ok()) return withContext(kFile, openResult(image));
     return withContext(kFile, decodeHierarchyStream(image.data(), image.size(), hierarchy));
   });
 }

@@ -16,8 +16,8 @@ namespace pcb {
 DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
                                    PanelHierarchy* hierarchy);
 
-// Reads "reference_panel_hierarchy.png" of the folder; an unreadable file
-// leaves `hierarchy` unchanged and succeeds. Never throws.
+// Reads "reference_panel_hierarchy.png" of the folder; a file that cannot be
+// read or decoded fails and leaves `hierarchy` unchanged. Never throws.
 DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy);
 
 }  // namespace pcb

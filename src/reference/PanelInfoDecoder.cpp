@@ -172,7 +172,9 @@ DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>
   return guardedDecode([&] {
     steps->clear();
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kStepInfoFile));
-    if (image.empty()) return DecodeResult::success();
+    // The file is optional: only its absence means no steps.
+    if (image.read().missing()) return DecodeResult::success();
+    if (!image.read().ok()) return withContext(kStepInfoFile, openResult(image));
     return withContext(kStepInfoFile, readStepInfoStream(image.data(), image.size(), steps));
   });
 }
@@ -202,7 +204,7 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* re
 DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kPanelInfoFile));
-    if (image.empty()) return DecodeResult::success();
+    if (!image.read().ok()) return withContext(kPanelInfoFile, openResult(image));
     ReferenceData decoded;
     DecodeResult result =
         withContext(kPanelInfoFile, decodePanelInfoStream(image.data(), image.size(), &decoded));

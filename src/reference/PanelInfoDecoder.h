@@ -23,8 +23,9 @@ DecodeResult decodePanelInfoStream(const std::uint8_t* data, std::size_t size,
 DecodeResult readStepInfoStream(const std::uint8_t* data, std::size_t size,
                                 std::vector<StepRecord>* steps);
 
-// Reads "reference_step_info.png" of the folder; an unreadable file gives no
-// steps and success.
+// Reads "reference_step_info.png" of the folder. The file is optional: a
+// missing one gives no steps and success; one that is there but cannot be
+// read or decoded fails.
 DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps);
 
 // Appends every step's points, polygons and codes, repeated over its
@@ -37,8 +38,8 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* re
 
 // Reads "reference_panel_info.png" and then "reference_step_info.png" of the
 // folder with the step expansion. Writes only the panel and step members of
-// `record`, and only when everything decoded. An unreadable panel file
-// writes nothing (the scale stays 0) and reads no steps. Never throws.
+// `record`, and only when everything decoded. A panel file that cannot
+// be read or decoded fails, writes nothing and reads no steps. Never throws.
 DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record);
 
 }  // namespace pcb

@@ -1,7 +1,10 @@
 #include "reference/ReferenceSetLoader.h"
 
+#include <cmath>
 #include <exception>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -31,21 +34,38 @@ namespace {
 
 constexpr const char* kTag = "loadReferenceData";
 
+// A set whose files keep changing under the decoder is given up after this
+// many decodes.
+constexpr int kDecodeAttempts = 3;
+
 void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
 struct ChangeKeys {
   std::string path;
   std::string writeTime;
+  std::string fileKey;
 };
+
+// Logs why the file cannot be part of the set; false when it can.
+bool refused(const std::string& path, const platform::FileStatus& status, bool present) {
+  if (present && status.kind == platform::FileKind::Regular) return false;
+  if (!present && status.error == platform::StatusError::PathTooLong) {
+    log("error: file " + path + ": path too long");
+  } else if (!present) {
+    log("error: file " + path + " is not exist");
+  } else {
+    log("error: file " + path + " is " + platform::kindText(status.kind) +
+        ", not a regular file");
+  }
+  return true;
+}
 
 // Fails with the first missing file, as its log line names only that one.
 bool allKeyFilesExist(const std::vector<std::string>& paths) {
-  platform::FileStatus status;
   for (const std::string& path : paths) {
-    if (!platform::queryFileStatus(path.c_str(), &status)) {
-      log("error: file " + path + " is not exist");
-      return false;
-    }
+    platform::FileStatus status;
+    const bool present = platform::queryFileStatus(path.c_str(), &status);
+    if (refused(path, status, present)) return false;
   }
   return true;
 }
@@ -55,8 +75,47 @@ ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     keys.path += path;
     keys.writeTime += platform::formatWriteTime(platform::lastWriteTimeOf(path.c_str()));
+    platform::FileStatus status;
+    if (platform::queryFileStatus(path.c_str(), &status)) {
+      keys.fileKey += platform::changeKeyOf(status);
+    }
   }
   return keys;
+}
+
+// What every file of the set looked like at one moment: its key, or that it
+// was not there. The key files come first, in key order.
+struct SetSnapshot {
+  std::vector<std::string> fileKeys;
+  std::string writeTime;  // time key of the key files
+};
+
+SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
+  SetSnapshot snapshot;
+  for (std::size_t i = 0; i < setPaths.size(); ++i) {
+    platform::FileStatus status;
+    const bool present = platform::queryFileStatus(setPaths[i].c_str(), &status);
+    snapshot.fileKeys.push_back(present ? platform::changeKeyOf(status) : "absent;");
+    if (i < referencefiles::changeKeyFiles().size() && present) {
+      snapshot.writeTime += platform::formatWriteTime(status.modifiedSeconds);
+    }
+  }
+  return snapshot;
+}
+
+// Index of the first file whose key differs, or the file count.
+std::size_t firstChange(const SetSnapshot& before, const SetSnapshot& after) {
+  std::size_t i = 0;
+  while (i < before.fileKeys.size() && before.fileKeys[i] == after.fileKeys[i]) ++i;
+  return i;
+}
+
+std::string keyFilesKey(const SetSnapshot& snapshot) {
+  std::string key;
+  for (std::size_t i = 0; i < referencefiles::changeKeyFiles().size(); ++i) {
+    key += snapshot.fileKeys[i];
+  }
+  return key;
 }
 
 // Runs one decoder on its own thread's terms: whatever it raises becomes a
@@ -110,6 +169,36 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
     log(error.what());
   }
   return true;
+}
+
+// Decodes the set until no file of it changed during a decode, at most
+// kDecodeAttempts times: a file written while it is read may decode to a mix
+// of its old and new content, or a set to a mix of two. On success `keys`
+// holds the time and file keys the decoded files had.
+bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::string>& setPaths,
+                         ReferenceData* record, ChangeKeys* keys) {
+  for (int attempt = 1;; ++attempt) {
+    const SetSnapshot before = snapshotOf(setPaths);
+    const bool decoded = decodeAcceptedSet(folderText, record);
+    const std::size_t changed = firstChange(before, snapshotOf(setPaths));
+    if (changed == setPaths.size()) {
+      keys->writeTime = before.writeTime;
+      keys->fileKey = keyFilesKey(before);
+      return decoded;
+    }
+    if (attempt == kDecodeAttempts) {
+      log("error: file " + setPaths[changed] + " kept changing while the set was loaded");
+      return false;
+    }
+    log("warning: file " + setPaths[changed] + " changed while the set was loaded, decoding again");
+  }
+}
+
+void logImplausibleScale(float scale) {
+  std::ostringstream text;
+  text << std::setprecision(9) << scale;
+  log(std::string("error: ") + panellayout::kPanelInfoFile + ": scale " + text.str() +
+      " is not a normal positive number");
 }
 
 void clearRecord(ReferenceData* record) {
@@ -207,16 +296,25 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
     stamp.loaded = false;
     return false;
   }
-  const ChangeKeys keys = changeKeysOf(paths);
-  if (keys.path == stamp.path && keys.writeTime == stamp.writeTime && stamp.loaded) {
+  ChangeKeys keys = changeKeysOf(paths);
+  if (keys.path == stamp.path && keys.writeTime == stamp.writeTime &&
+      keys.fileKey == stamp.fileKey && stamp.loaded) {
     log("file is alerady loaded");
     return true;
   }
   stamp.loaded = false;
 
+  std::vector<std::string> setPaths = paths;
+  // Decoded as well, and so watched for changes during a decode.
+  for (const char* name : {panellayout::kStepInfoFile, drilllayout::kFile}) {
+    setPaths.push_back(filePathText(folder, name));
+  }
   ReferenceData record;
-  if (!decodeAcceptedSet(folderText, &record)) return false;
-  if (record.scale == 0.0f) {
+  if (!decodeUnchangingSet(folderText, setPaths, &record, &keys)) return false;
+  // Not a number, infinite, negative or too small to divide by: every length
+  // derived from such a scale would be nonsense.
+  if (!std::isnormal(record.scale) || record.scale < 0.0f) {
+    if (record.scale != 0.0f) logImplausibleScale(record.scale);
     log("convert failed");
     return false;
   }
@@ -240,6 +338,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   }
   stamp.path = keys.path;
   stamp.writeTime = keys.writeTime;
+  stamp.fileKey = keys.fileKey;
   log("load success");
   return true;
 }

@@ -11,12 +11,15 @@
 namespace pcb {
 
 // Loads the reference set of one reference folder into `geometry`: checks
-// that its nine files exist, re-uses an unchanged set, accepts only format
-// "V3.19.x", decodes the files on four threads and derives the geometry
-// (with `panelImage`, the set's binarised panel image). A decoded set whose
-// geometry would pass the load budgets (pcb::loadLimits()) fails as a decode
-// failure of the file it came from, before anything is derived. Logs under
-// "loadReferenceData". Returns `geometry->stamp.loaded`.
+// that its nine files exist as regular files, re-uses an unchanged set,
+// accepts only format "V3.19.x", decodes the files on four threads and
+// derives the geometry (with `panelImage`, the set's binarised panel image).
+// A file of the set that changed while it was decoded makes it decode again,
+// at most three times in all; then the load fails naming that file. A scale
+// that is not a normal positive number fails with "convert failed". A
+// decoded set whose geometry would pass the load budgets (pcb::loadLimits())
+// fails as a decode failure of the file it came from, before anything is
+// derived. Logs under "loadReferenceData". Returns `geometry->stamp.loaded`.
 //
 // Throws when a file's last write time cannot be read, and passes on what
 // the geometry derivation raises (the stamp is then not loaded and the

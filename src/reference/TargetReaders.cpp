@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "common/LoadStamp.h"
+#include "common/LogFile.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
 #include "reference/TargetLayout.h"
+#include "scribbet/Scribbet.h"
 
 namespace pcb {
 
@@ -43,9 +45,19 @@ template <class Value, class Decode>
 DecodeResult readTargetFile(const std::string& pathText, Value* value, Decode decode) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(pathText);
-    if (image.empty()) return DecodeResult::failure("unreadable image");
+    if (!image.read().ok()) return openResult(image);
     return decode(image.data(), image.size(), value);
   });
+}
+
+// The change check that runs the readers logs only "load failed"; the cause
+// goes in the line before it.
+bool reportedOk(const char* pathText, const DecodeResult& result) {
+  if (!result.ok()) {
+    Scribbet::put(kLogFile, "loadWithLastWriteTimeChecking",
+                  std::string("error: cannot decode ") + pathText + ": " + result.reason());
+  }
+  return result.ok();
 }
 
 }  // namespace
@@ -86,12 +98,14 @@ DecodeResult readCcdTargetsFile(const std::string& pathText, CcdTargetSet* targe
 
 bool readTargetRecords(const char* pathText, void* target) {
   auto& member = *static_cast<Stamped<std::vector<TargetRecord>>*>(target);
-  return guardedDecode([&] { return readTargetRecordsFile(pathText, &member.value); }).ok();
+  return reportedOk(pathText,
+                    guardedDecode([&] { return readTargetRecordsFile(pathText, &member.value); }));
 }
 
 bool readCcdTargets(const char* pathText, void* target) {
   auto& member = *static_cast<Stamped<CcdTargetSet>*>(target);
-  return guardedDecode([&] { return readCcdTargetsFile(pathText, &member.value); }).ok();
+  return reportedOk(pathText,
+                    guardedDecode([&] { return readCcdTargetsFile(pathText, &member.value); }));
 }
 
 }  // namespace pcb

@@ -38,7 +38,8 @@ DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
 DecodeResult readVersionText(const std::string& folderText, std::string* versionText) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
-    if (image.empty()) {
+    // An unreadable version is one no format check accepts.
+    if (!image.read().ok()) {
       *versionText = kUnreadableVersion;
       return DecodeResult::success();
     }

@@ -49,7 +49,7 @@ bool readWindow(ByteRecordReader& reader, ReferenceWindow& window) {
 
 DecodeResult decodeWindowFile(const std::string& pathText, std::vector<ReferenceWindow>* windows) {
   const ByteRecordImage image = ByteRecordImage::open(pathText);
-  if (image.empty()) return DecodeResult::success();
+  if (!image.read().ok()) return openResult(image);
   return decodeWindowList(image.data(), image.size(), windows);
 }
 

@@ -21,8 +21,8 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
                               std::vector<ReferenceWindow>* windows);
 
 // Decodes the six window files as a parallel loop and stores their windows
-// in `record.windows`, file 0 first. An unreadable file contributes no
-// windows; a malformed one fails the decode and leaves `record.windows`
+// in `record.windows`, file 0 first. A file that cannot be read or
+// decoded, or a malformed one, fails the decode and leaves `record.windows`
 // empty. Writes only `record.windows`; never throws.
 DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record);
 

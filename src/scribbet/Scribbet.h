@@ -15,7 +15,12 @@ class Scribbet {
  public:
   // Appends one line "<local time with ms>\t<thread id>\t<tag>\t<message>" to
   // `file`, resolved against the working directory; its folder is created
-  // when missing. The line is in the file when the call returns.
+  // when missing. The line is in the file when the call returns, written in
+  // one piece, so lines of several threads or processes never mix. The file
+  // stays open between lines; a file removed or replaced by someone else is
+  // reopened at the next line. A name that is no regular file (a FIFO, a
+  // device), or that cannot be opened at once, drops the line without
+  // waiting; the sinks still receive it.
   static void put(const std::string& file, const std::string& tag,
                   const std::string& message);
 
@@ -24,7 +29,9 @@ class Scribbet {
 
   // Receives the tag and message of every line, on the thread that writes
   // it, after the line is in the file (also when the file cannot be
-  // written). Must be quick; what it throws is swallowed.
+  // written). Must be quick; what it throws is swallowed. A line the sink
+  // logs itself goes to the file but to no sink.
+  // REQUIRES: the sink does not call addSink or removeSink.
   using Sink = std::function<void(const std::string& tag, const std::string& message)>;
 
   // Registers a sink in addition to the file and returns its id for
@@ -36,9 +43,10 @@ class Scribbet {
 
   // Names the folder every log file is written to instead of the folder in
   // its name (the file name is kept: "DebugMessage/Tarnwick.log" becomes
-  // "<folder>/Tarnwick.log"). An empty folder restores the names as given.
-  // Until it is called, the environment variable PCB_LOG_FOLDER, when set
-  // and not empty, serves as that folder. Thread-safe.
+  // "<folder>/Tarnwick.log"); the folder is created when missing. Without a
+  // folder named by this call (or after an empty one), the environment
+  // variable PCB_LOG_FOLDER, when set and not empty, serves as that folder;
+  // it is read at every line. Thread-safe.
   static void setLogFolder(const std::string& folder);
 
   Scribbet& operator=(const Scribbet& other);

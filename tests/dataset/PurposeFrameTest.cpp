@@ -53,13 +53,19 @@ TEST_F(PurposeFrameTest, TheStartDetailFollowsTheStartLine) {
                                   {"loadData4TemporarilyInspect", "failed"}}));
 }
 
-TEST_F(PurposeFrameTest, AnExceptionReleasesTheLockAndLogsNeitherSuccessNorFailure) {
+TEST_F(PurposeFrameTest, AnExceptionIsLoggedReleasesTheLockAndLogsNeitherSuccessNorFailure) {
   EXPECT_THROW(runPurpose(impl_, {"loadData4Debug", PCBOfflineDataRef::Debug}, 0,
                           []() -> bool { throw std::runtime_error("time query"); }),
                std::runtime_error);
   ASSERT_TRUE(impl_.data.dataLock.tryAcquire());
   impl_.data.dataLock.release();
-  EXPECT_EQ(linesAfterConstruction(), (std::vector<LogLine>{{"loadData4Debug", "start"}}));
+  EXPECT_EQ(linesAfterConstruction(),
+            (std::vector<LogLine>{{"loadData4Debug", "start"},
+                                  {"loadData4Debug", "error: time query"}}));
+  // The data set stays usable: the next call runs and succeeds.
+  EXPECT_TRUE(runPurpose(impl_, {"loadData4Debug", PCBOfflineDataRef::Debug}, 0,
+                         [] { return true; })
+                  .valid());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class PurposesTest : public testing::Test {
   }
 
   const OfflineData& data(const PCBOfflineDataRef& ref) {
-    return *static_cast<const OfflineData*>(ref.data);
+    return *offlineDataOf(ref);
   }
 
   // Log lines written since the previous call.

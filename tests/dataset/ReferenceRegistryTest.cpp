@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
 #include "dataset/PurposeFrame.h"
 #include "support/TempFolder.h"
@@ -74,6 +75,16 @@ TEST_F(ReferenceRegistryTest, DestroyingTheDataSetOrphansEveryCopyBeforeItsLastL
   const auto lines = pcbtest::readLogLines(work_.logFile());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), (pcbtest::LogLine{"~OfflineData", ""}));
+}
+
+TEST_F(ReferenceRegistryTest, TheAccessorGivesTheDataSetOfAValidReferenceAndNullOtherwise) {
+  const PCBOfflineDataRef ref = succeed(*x_);
+  const PCBOfflineDataRef failed =
+      runPurpose(*x_, {"loadData4Debug", PCBOfflineDataRef::Debug}, 0, [] { return false; });
+  EXPECT_EQ(offlineDataOf(ref), &x_->data);
+  EXPECT_EQ(offlineDataOf(failed), nullptr);
+  x_.reset();
+  EXPECT_EQ(offlineDataOf(ref), nullptr);
 }
 
 TEST_F(ReferenceRegistryTest, DestroyingAReferenceWaitsForARunningLoad) {

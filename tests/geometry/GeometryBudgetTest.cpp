@@ -51,11 +51,16 @@ Points square(float left, float top, float side) {
 }
 
 // The estimate must cover what the conversion keeps, and stay within a small
-// factor of it once the lines dominate, or the budget would refuse real sets.
-void expectCovers(double estimate, double held) {
+// factor of it once the lines dominate, or the budget would refuse real sets:
+// four times for a line resampled once, twelve for a traced one, whose
+// smoothed second pass is counted at its longest.
+void expectCovers(double estimate, double held, double factor) {
   EXPECT_GE(estimate, held);
-  EXPECT_LE(estimate, 4.0 * held + 4096.0);
+  EXPECT_LE(estimate, factor * held + 4096.0);
 }
+
+constexpr double kResampledFactor = 4.0;
+constexpr double kTracedFactor = 12.0;
 
 TEST(GeometryEstimateTest, ADrillGroupsEstimateCoversItsCircleAndTraces) {
   struct Case {
@@ -72,7 +77,7 @@ TEST(GeometryEstimateTest, ADrillGroupsEstimateCoversItsCircleAndTraces) {
     group.contours2 = {line(40.0f, 3)};
     DrillGeometry converted;
     pcb::convertDrillGroup(group, &converted, 1.0f, pcb::drillMargin);
-    expectCovers(pcb::drillGroupBytes(group, 1.0f), heldBytes(converted));
+    expectCovers(pcb::drillGroupBytes(group, 1.0f), heldBytes(converted), kTracedFactor);
   }
 }
 
@@ -86,7 +91,7 @@ TEST(GeometryEstimateTest, ASlotsEstimateCoversItsOutlineTracesAndCircles) {
     slot.circles = {DrillCircle{10, 10, 40, {line(30, 3)}}, DrillCircle{50, 50, 2, {}}};
     DrillGeometry converted;
     pcb::convertSlot(slot, &converted, scale, pcb::drillMargin);
-    expectCovers(pcb::drillClassBytes(slot, scale), heldBytes(converted));
+    expectCovers(pcb::drillClassBytes(slot, scale), heldBytes(converted), kTracedFactor);
   }
 }
 
@@ -100,7 +105,7 @@ TEST(GeometryEstimateTest, AWindowsEstimateCoversItsLines) {
     window.parts.push_back(part);
     WindowGeometry converted;
     pcb::convertWindow(window, &converted, 1.0f);
-    expectCovers(pcb::windowBytes(window, 1.0f), heldBytes(converted.lines));
+    expectCovers(pcb::windowBytes(window, 1.0f), heldBytes(converted.lines), kResampledFactor);
   }
 }
 
@@ -112,6 +117,27 @@ TEST(GeometryEstimateTest, ALineTooLongOrNotFiniteIsCountedAsKeptUnresampled) {
     EXPECT_LT(pcb::tracedLineBytes(line(1.0f, 2), scale), kept * 2.0);
   }
   EXPECT_GT(pcb::tracedLineBytes(line(1.0f, 2), 1e9f), 1e10);
+}
+
+// A zigzag too long for the first resampling but short enough, once
+// smoothed, for the second: the fuzzer's first out-of-memory finding (a
+// drill trace that took 33 GB). It counts as the longest line there can be.
+TEST(GeometryEstimateTest, ALineThatSmoothingBringsWithinReachCountsAtItsLongest) {
+  Points zigzag;
+  for (int i = 0; i < 8; ++i) zigzag.push_back({static_cast<float>(i), i % 2 == 0 ? 0.0f : 1e9f});
+  EXPECT_GT(pcb::tracedLineBytes(zigzag, 1.0f), 2e9 * sizeof(ContourPoint));
+  // Too short to be smoothed, it stays as it is.
+  zigzag.resize(6);
+  EXPECT_LT(pcb::tracedLineBytes(zigzag, 1.0f), 1e3);
+}
+
+// Far from the origin the resampled points carry the float rounding of their
+// coordinates, which the smoothed pass may lengthen further.
+TEST(GeometryEstimateTest, TheRoundingOfLargeCoordinatesLengthensTheSmoothedPass) {
+  const Points nearOrigin = line(3000.0f, 4);
+  Points farAway;
+  for (const cv::Point2f& p : nearOrigin) farAway.push_back({p.x + 1e8f, p.y + 1e8f});
+  EXPECT_GT(pcb::tracedLineBytes(farAway, 1.0f), 2.0 * pcb::tracedLineBytes(nearOrigin, 1.0f));
 }
 
 TEST(GeometryEstimateTest, ACircleCountsOnePointPerPixelOfCircumference) {

@@ -1,6 +1,8 @@
 #include "loading/ChangeCheckedLoading.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -14,12 +16,13 @@ namespace {
 using pcbtest::LogLine;
 
 // What the fake reader does on its next call.
-enum class ReaderAction { Succeed, Fail, ThrowStandard, ThrowOther };
+enum class ReaderAction { Succeed, Fail, ThrowStandard, ThrowOther, RewriteAndSucceed };
 
 struct FakeTarget {
   ReaderAction action = ReaderAction::Succeed;
   int calls = 0;
   std::string content;
+  std::string nativePath;  // what RewriteAndSucceed rewrites
 };
 
 bool fakeReader(const char* pathText, void* target) {
@@ -35,6 +38,10 @@ bool fakeReader(const char* pathText, void* target) {
       throw std::runtime_error("[json.exception.parse_error.101] broken");
     case ReaderAction::ThrowOther:
       throw 42;
+    case ReaderAction::RewriteAndSucceed:
+      // A writer finishing the file while it is read.
+      pcbtest::writeTextFile(fake->nativePath, fake->content + " and more");
+      return true;
   }
   return false;
 }
@@ -43,6 +50,14 @@ class ChangeCheckedLoadingTest : public testing::Test {
  protected:
   ChangeCheckedLoadingTest() {
     pcbtest::writeTextFile(native_, "{}");
+    target_.nativePath = native_;
+  }
+
+  // Rewrites the file with a write time of `nanoseconds` into one fixed second.
+  void writeWithinOneSecond(const std::string& content, long nanoseconds) {
+    pcbtest::writeTextFile(native_, content);
+    const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, native_.c_str(), times, 0), 0);
   }
 
   bool load() { return loadWithLastWriteTimeChecking(path_.c_str(), &stamp_, fakeReader, &target_); }
@@ -156,6 +171,52 @@ TEST_F(ChangeCheckedLoadingTest, AStampOfAnotherPathMakesTheFileBeReadAgain) {
   EXPECT_EQ(stamp_.path, path_);
 }
 
+
+TEST_F(ChangeCheckedLoadingTest, AFileRewrittenWhileItIsReadFailsAndIsReadAgainNextTime) {
+  target_.action = ReaderAction::RewriteAndSucceed;
+  EXPECT_FALSE(load());
+  EXPECT_EQ(newMessages(), (std::vector<std::string>{
+                               startLine_, "error: " + path_ + " changed while it was read",
+                               "load failed"}));
+  EXPECT_FALSE(stamp_.loaded);
+  target_.action = ReaderAction::Succeed;
+  EXPECT_TRUE(load());
+  EXPECT_EQ(target_.calls, 2);
+}
+
+TEST_F(ChangeCheckedLoadingTest, ARewriteWithinTheSecondOfTheLastReadIsSeen) {
+  writeWithinOneSecond("{}", 100000000);
+  ASSERT_TRUE(load());
+  writeWithinOneSecond("{}", 700000000);  // same second, same size
+  ASSERT_TRUE(load());
+  EXPECT_EQ(newMessages().back(), "load success");
+  EXPECT_EQ(target_.calls, 2);
+  ASSERT_TRUE(load());
+  EXPECT_EQ(newMessages().back(), "file is alerady loaded");
+}
+
+TEST_F(ChangeCheckedLoadingTest, OnlyARegularFileReachesTheReader) {
+  std::filesystem::remove(native_);
+  ASSERT_EQ(::mkfifo(native_.c_str(), 0600), 0);
+  EXPECT_FALSE(load());
+  EXPECT_EQ(newMessages(), (std::vector<std::string>{
+                               startLine_, "error: " + path_ + " is a FIFO, not a regular file",
+                               "load failed"}));
+  std::filesystem::remove(native_);
+  std::filesystem::create_directory(native_);
+  EXPECT_FALSE(load());
+  EXPECT_EQ(newMessages(), (std::vector<std::string>{
+                               startLine_, "error: " + path_ + " is a directory, not a regular file",
+                               "load failed"}));
+  EXPECT_EQ(target_.calls, 0);
+}
+
+TEST_F(ChangeCheckedLoadingTest, AnOverLongPathIsReportedAsSuch) {
+  const std::string longPath = pcbtest::pathTextOf(work_.folder().file(std::string(5000, 'n')));
+  EXPECT_FALSE(loadWithLastWriteTimeChecking(longPath.c_str(), &stamp_, fakeReader, &target_));
+  EXPECT_EQ(newMessages(),
+            (std::vector<std::string>{"start load " + longPath, "warning: path is too long"}));
+}
 
 }  // namespace
 }  // namespace pcb

@@ -53,10 +53,14 @@ TEST_F(PerFileLoadersTest, AnUndecodableImageLeavesAnEmptyImageButATargetFileKee
   EXPECT_FALSE(loadPanelCriticalImage(folder_, &set_));
   EXPECT_FALSE(loadCcdTargets(folder_, &set_));
   const std::string check = "loadWithLastWriteTimeChecking";
+  const std::string critical = pcbtest::pathTextOf(folder_ + "/panel_critical_image.png");
+  const std::string targetFile = pcbtest::pathTextOf(folder_ + "/ccd_targets.png");
   EXPECT_EQ(newLines(), (std::vector<pcbtest::LogLine>{
-      {check, "start load " + pcbtest::pathTextOf(folder_ + "/panel_critical_image.png")},
+      {check, "start load " + critical},
+      {check, "error: cannot decode " + critical + ": not a readable image"},
       {check, "load failed"},
-      {check, "start load " + pcbtest::pathTextOf(folder_ + "/ccd_targets.png")},
+      {check, "start load " + targetFile},
+      {check, "error: cannot decode " + targetFile + ": not a readable image"},
       {check, "load failed"}}));
   EXPECT_TRUE(set_.panelCriticalImage.value.empty());
   EXPECT_EQ(set_.ccdTargets.value.scale, 2.0f);

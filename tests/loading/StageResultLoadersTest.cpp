@@ -71,6 +71,37 @@ TEST_F(StageResultLoadersTest, MissingHistogramImagesStillLoadTheStageTwoResult)
   EXPECT_EQ(newMessages(), loadedFresh(stageFile("Stage2", "ccd0.json")));
 }
 
+TEST_F(StageResultLoadersTest, AHistogramImageThatIsThereButUnreadableFailsTheLoad) {
+  pcbtest::writeTextFile(stageFile("Stage2", "ccd0.json"), kStage2);
+  writeHistogram("ccd0_laminateHist1D.png", 128, 20);
+  const struct {
+    const char* damage;
+    const char* content;
+    const char* cause;
+  } cases[] = {{"0 bytes", "", "not a readable image"},
+               {"text", "not a png", "not a readable image"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    pcbtest::writeTextFile(stageFile("Stage2", "ccd0_conductorHist1D.png"), c.content);
+    Stage2Result result;
+    result.conductorHist1D = cv::Mat(2, 2, CV_8UC1, cv::Scalar(1));
+    newMessages();
+    EXPECT_FALSE(loadStage2Result(learnFolder(), 0, &result));
+    EXPECT_TRUE(result.conductorHist1D.empty());
+    EXPECT_TRUE(result.laminateHist1D.empty());  // not read after the failure
+    const std::vector<std::string> messages = newMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(),
+              "error: cannot decode " +
+                  pcbtest::pathTextOf(stageFile("Stage2", "ccd0_conductorHist1D.png")) + ": " +
+                  c.cause);
+  }
+  writeHistogram("ccd0_conductorHist1D.png", 256, 10);
+  Stage2Result result;
+  EXPECT_TRUE(loadStage2Result(learnFolder(), 0, &result));
+  EXPECT_EQ(result.laminateHist1D.at<unsigned char>(0, 0), 20);
+}
+
 TEST_F(StageResultLoadersTest, UnchangedStageTwoFileReReadsTheImagesOnly) {
   pcbtest::writeTextFile(stageFile("Stage2", "ccd0.json"), kStage2);
   writeHistogram("ccd0_conductorHist1D.png", 256, 10);

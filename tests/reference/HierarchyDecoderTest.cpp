@@ -106,14 +106,18 @@ TEST(HierarchyDecoderTest, MalformedStreamsFailCleanly) {
   EXPECT_EQ(type, CV_64FC1);
 }
 
-TEST(HierarchyDecoderTest, UnreadableFileLeavesHierarchyEmpty) {
+TEST(HierarchyDecoderTest, AMissingOrUndecodableFileFailsAndLeavesTheHierarchy) {
   pcbtest::TempFolder folder;
   PanelHierarchy hierarchy;
-  EXPECT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
-  EXPECT_TRUE(hierarchy.nodes.empty());
+  const DecodeResult missing = decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy);
+  EXPECT_EQ(missing.reason(), "reference_panel_hierarchy.png: no such file");
   writeByteRecordImage(folder.file("reference_panel_hierarchy.png"),
                        hierarchyStream(sampleHierarchy()));
   ASSERT_TRUE(decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy).ok());
+  EXPECT_EQ(hierarchy.nodes.size(), 1u);
+  pcbtest::writeTextFile(folder.file("reference_panel_hierarchy.png"), "not a png");
+  const DecodeResult undecodable = decodeHierarchy(pcbtest::pathTextOf(folder.path()), &hierarchy);
+  EXPECT_EQ(undecodable.reason(), "reference_panel_hierarchy.png: not a readable image");
   EXPECT_EQ(hierarchy.nodes.size(), 1u);
 }
 

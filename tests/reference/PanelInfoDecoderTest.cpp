@@ -160,13 +160,27 @@ TEST(PanelInfoDecoderTest, FolderDecodeReadsPanelThenSteps) {
   EXPECT_EQ(record.stepCodes.size(), 12u);
 }
 
-TEST(PanelInfoDecoderTest, UnreadablePanelFileWritesNothing) {
+TEST(PanelInfoDecoderTest, AnUnreadablePanelFileFailsAndWritesNothing) {
   pcbtest::TempFolder folder;
   writeByteRecordImage(folder.file("reference_step_info.png"), stepInfoStream({sampleStep()}));
   ReferenceData record;
-  ASSERT_TRUE(decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record).ok());
+  const DecodeResult missing = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
+  EXPECT_EQ(missing.reason(), "reference_panel_info.png: no such file");
+  pcbtest::writeTextFile(folder.file("reference_panel_info.png"), "");
+  const DecodeResult empty = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
+  EXPECT_EQ(empty.reason(), "reference_panel_info.png: not a readable image");
   EXPECT_EQ(record.scale, 0.0f);
   EXPECT_TRUE(record.stepPoints.empty());
+}
+
+TEST(PanelInfoDecoderTest, AStepFileThatIsThereButUndecodableFailsTheDecode) {
+  pcbtest::TempFolder folder;
+  writeByteRecordImage(folder.file("reference_panel_info.png"), panelInfoStream(samplePanel()));
+  pcbtest::writeTextFile(folder.file("reference_step_info.png"), "not a png");
+  ReferenceData record;
+  const DecodeResult result = decodePanelInfo(pcbtest::pathTextOf(folder.path()), &record);
+  EXPECT_EQ(result.reason(), "reference_step_info.png: not a readable image");
+  EXPECT_EQ(record.scale, 0.0f);
 }
 
 TEST(PanelInfoDecoderTest, MissingStepFileLeavesStepMembersEmpty) {

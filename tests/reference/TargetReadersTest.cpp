@@ -117,7 +117,7 @@ TEST(TargetReadersTest, TargetListReaderFillsTheStampedValue) {
   EXPECT_FALSE(registration.stamp.loaded);  // the stamp belongs to the change check
   const DecodeResult missing =
       readTargetRecordsFile(pcbtest::pathTextOf(folder.file("none.png")), &registration.value);
-  EXPECT_EQ(missing.reason(), "unreadable image");
+  EXPECT_EQ(missing.reason(), "no such file");
   EXPECT_EQ(registration.value.size(), 2u);
 }
 

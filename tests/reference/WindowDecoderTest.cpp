@@ -68,17 +68,32 @@ TEST(WindowDecoderTest, SixFilesMergeInFileOrder) {
   for (std::uint32_t i = 0; i < 6; ++i) EXPECT_EQ(record.windows[i].id, i);
 }
 
-TEST(WindowDecoderTest, UnreadableFileContributesNoWindows) {
-  pcbtest::TempFolder folder;
-  for (int file = 0; file < 6; ++file) {
-    if (file == 2) continue;
-    writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
-                         windowFileStream({sampleWindow(file)}));
+TEST(WindowDecoderTest, AnUnreadableFileFailsTheWholeDecodeNamingIt) {
+  const struct {
+    const char* damage;
+    const char* content;  // nullptr: no file
+    const char* reason;
+  } cases[] = {
+      {"missing", nullptr, "reference_window_2.png: no such file"},
+      {"0 bytes", "", "reference_window_2.png: not a readable image"},
+      {"not a png", "not a png", "reference_window_2.png: not a readable image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    pcbtest::TempFolder folder;
+    for (int file = 0; file < 6; ++file) {
+      if (file == 2) continue;
+      writeByteRecordImage(folder.file("reference_window_" + std::to_string(file) + ".png"),
+                           windowFileStream({sampleWindow(file)}));
+    }
+    if (c.content != nullptr) {
+      pcbtest::writeTextFile(folder.file("reference_window_2.png"), c.content);
+    }
+    ReferenceData record;
+    const DecodeResult result = decodeWindows(pcbtest::pathTextOf(folder.path()), &record);
+    EXPECT_EQ(result.reason(), c.reason);
+    EXPECT_TRUE(record.windows.empty());
   }
-  ReferenceData record;
-  ASSERT_TRUE(decodeWindows(pcbtest::pathTextOf(folder.path()), &record).ok());
-  EXPECT_EQ(record.windows.size(), 5u);
-  EXPECT_EQ(record.windows[2].id, 3u);
 }
 
 TEST(WindowDecoderTest, MalformedFileFailsTheWholeDecode) {

@@ -25,7 +25,7 @@ constexpr int kThreads = 4;
 constexpr int kRounds = 6;
 
 const OfflineData& dataOf(const PCBOfflineDataRef& ref) {
-  return *static_cast<const OfflineData*>(ref.data);
+  return *offlineDataOf(ref);
 }
 
 class ConcurrencyTest : public testing::Test {

@@ -51,9 +51,9 @@ const char* tagOf(Purpose purpose) {
 enum class Route {
   Checked,        // through the change check; damage fails the call
   Ignored,        // complement targets: damage is logged, the call goes on
-  Histogram,      // re-read without the change check; an unreadable one is empty
-  ReferenceKey,   // one of the nine reference files whose damage an empty image tolerates
-  PanelInfo,      // reference key file; unreadable means no scale
+  Histogram,      // re-read without the change check; only a missing one may be empty
+  ReferenceKey,   // one of the nine reference files; damage fails the decode naming it
+  PanelInfo,      // reference key file; damage fails the decode naming it
   Version,        // reference key file; unreadable means version 0.0.0
   ReferenceExtra  // decoded but not a change key: damage alone never reloads the set
 };
@@ -274,6 +274,14 @@ bool contains(const std::vector<LogLine>& lines, const LogLine& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// Whether a line of the tag holds `text`.
+bool containsText(const std::vector<LogLine>& lines, const std::string& tag,
+                  const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
+    return line.tag == tag && line.message.find(text) != std::string::npos;
+  });
+}
+
 // The change check's verdict on the file: the line after its "start load ".
 std::string checkVerdict(const std::vector<LogLine>& lines, const std::string& pathText) {
   const auto start = std::find(lines.begin(), lines.end(), LogLine{kCheck, "start load " + pathText});
@@ -295,7 +303,7 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
       startOver();
       const PCBOfflineDataRef first = call(c.purpose);
       ASSERT_TRUE(first.valid());
-      const OfflineData& data = *static_cast<const OfflineData*>(first.data);
+      const OfflineData& data = *offlineDataOf(first);
       auto before = membersOf(data);
       newLines();
 
@@ -320,8 +328,14 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
                     verb == Verb::Delete ? "warning: file is not exist" : "load failed");
           break;
         case Route::Histogram:
-          EXPECT_TRUE(damaged.valid());
           EXPECT_EQ(membersOf(data).at(c.file), "0x0 sum 0.000000");
+          if (verb == Verb::Delete) {
+            EXPECT_TRUE(damaged.valid());
+          } else {
+            EXPECT_FALSE(damaged.valid());
+            EXPECT_EQ(lines.back(), failed);
+            EXPECT_TRUE(containsText(lines, "loadStage2Result", "error: cannot decode " + pathText));
+          }
           break;
         case Route::ReferenceKey:
         case Route::PanelInfo:
@@ -329,13 +343,13 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
           if (verb == Verb::Delete) {
             EXPECT_FALSE(damaged.valid());
             EXPECT_TRUE(contains(lines, {kReference, "error: file " + pathText + " is not exist"}));
-          } else if (c.route == Route::ReferenceKey) {
-            // An unreadable hierarchy or window file holds no nodes or windows.
-            EXPECT_TRUE(damaged.valid());
-            EXPECT_TRUE(contains(lines, {kReference, "parse refData success. V3.19.0"}));
-          } else if (c.route == Route::PanelInfo) {
+          } else if (verb == Verb::Directory) {
             EXPECT_FALSE(damaged.valid());
-            EXPECT_TRUE(contains(lines, {kReference, "convert failed"}));
+            EXPECT_TRUE(contains(lines, {kReference, "error: file " + pathText +
+                                                         " is a directory, not a regular file"}));
+          } else if (c.route != Route::Version) {
+            EXPECT_FALSE(damaged.valid());
+            EXPECT_TRUE(containsText(lines, kReference, fs::path(c.file).filename().string() + ": "));
           } else {
             EXPECT_FALSE(damaged.valid());
             EXPECT_TRUE(contains(

@@ -1,12 +1,18 @@
 #include "scribbet/Scribbet.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <thread>
+#include <stdexcept>
 #include <vector>
 
+#include "scribbet/CollectingSink.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -35,20 +41,6 @@ TEST(ScribbetTest, WritesTimeThreadTagAndMessageAndCreatesTheFolder) {
   EXPECT_EQ(pcbtest::readLogLines(work.logFile())[1], (pcbtest::LogLine{"tag", ""}));
 }
 
-TEST(ScribbetTest, ConcurrentCallersNeverInterleaveWithinALine) {
-  pcbtest::ScopedWorkingFolder work;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([t] {
-      for (int i = 0; i < 50; ++i) Scribbet::put("t" + std::to_string(t), std::string(200, 'x'));
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  const auto lines = pcbtest::readLogLines(work.logFile());
-  ASSERT_EQ(lines.size(), 400u);
-  for (const auto& line : lines) EXPECT_EQ(line.message, std::string(200, 'x'));
-}
-
 TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   pcbtest::ScopedWorkingFolder work;
   // A folder in the way of the log file makes every open fail.
@@ -56,6 +48,200 @@ TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   ::mkdir("DebugMessage/Tarnwick.log", 0755);
   Scribbet::put("tag", "message");
   SUCCEED();
+}
+
+// Names a log folder for the life of the object.
+class ScopedLogFolder {
+ public:
+  explicit ScopedLogFolder(const std::string& folder) { Scribbet::setLogFolder(folder); }
+  ~ScopedLogFolder() { Scribbet::setLogFolder(""); }
+  ScopedLogFolder(const ScopedLogFolder&) = delete;
+  ScopedLogFolder& operator=(const ScopedLogFolder&) = delete;
+};
+
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() { ::unsetenv(name_); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST(ScribbetTest, SinkReceivesEveryLineAfterItIsInTheFile) {
+  pcbtest::ScopedWorkingFolder work;
+  std::vector<std::size_t> linesInFileAtDelivery;
+  const int id = Scribbet::addSink([&](const std::string&, const std::string&) {
+    linesInFileAtDelivery.push_back(rawLines(work.logFile()).size());
+  });
+  pcbtest::CollectingSink sink;
+  Scribbet::put("loadData4Classify", "start");
+  Scribbet::put("DebugMessage/Tarnwick.log", "loadData4Classify", "");
+  Scribbet::removeSink(id);
+  Scribbet::put("after", "removal");
+  EXPECT_EQ(linesInFileAtDelivery, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{
+                              {"loadData4Classify", "start"},
+                              {"loadData4Classify", ""},
+                              {"after", "removal"}}));
+}
+
+TEST(ScribbetTest, ThrowingSinkDisturbsNeitherTheCallerNorTheFileNorOtherSinks) {
+  pcbtest::ScopedWorkingFolder work;
+  const int standard = Scribbet::addSink(
+      [](const std::string&, const std::string&) { throw std::runtime_error("sink"); });
+  const int other = Scribbet::addSink([](const std::string&, const std::string&) { throw 7; });
+  pcbtest::CollectingSink sink;
+  Scribbet::put("tag", "message");
+  Scribbet::removeSink(standard);
+  Scribbet::removeSink(other);
+  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"tag", "message"}}));
+  EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+            (std::vector<pcbtest::LogLine>{{"tag", "message"}}));
+}
+
+TEST(ScribbetTest, LineASinkLogsReachesTheFileButNoSink) {
+  pcbtest::ScopedWorkingFolder work;
+  const int id = Scribbet::addSink([](const std::string& tag, const std::string&) {
+    Scribbet::put("echo", tag);
+  });
+  pcbtest::CollectingSink sink;
+  Scribbet::put("tag", "message");
+  Scribbet::removeSink(id);
+  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"tag", "message"}}));
+  EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+            (std::vector<pcbtest::LogLine>{{"tag", "message"}, {"echo", "tag"}}));
+}
+
+TEST(ScribbetTest, EnvironmentVariableNamesTheLogFolder) {
+  pcbtest::ScopedWorkingFolder work;
+  const std::string folder = work.folder().file("host/logs");
+  {
+    const ScopedEnvironment environment("PCB_LOG_FOLDER", folder);
+    Scribbet::put("tag", "to the host's folder");
+  }
+  Scribbet::put("tag", "to the working folder");
+  EXPECT_EQ(pcbtest::readLogLines(folder + "/Tarnwick.log"),
+            (std::vector<pcbtest::LogLine>{{"tag", "to the host's folder"}}));
+  EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+            (std::vector<pcbtest::LogLine>{{"tag", "to the working folder"}}));
+}
+
+TEST(ScribbetTest, CallNamesTheLogFolderOverTheEnvironment) {
+  pcbtest::ScopedWorkingFolder work;
+  const ScopedEnvironment environment("PCB_LOG_FOLDER", work.folder().file("environment"));
+  {
+    const ScopedLogFolder folder(work.folder().file("call"));
+    Scribbet::put("tag", "named by the call");
+  }
+  Scribbet::put("tag", "named by the environment");
+  EXPECT_EQ(pcbtest::readLogLines(work.folder().file("call/Tarnwick.log")),
+            (std::vector<pcbtest::LogLine>{{"tag", "named by the call"}}));
+  EXPECT_EQ(pcbtest::readLogLines(work.folder().file("environment/Tarnwick.log")),
+            (std::vector<pcbtest::LogLine>{{"tag", "named by the environment"}}));
+  EXPECT_FALSE(std::ifstream(work.logFile()).good());
+}
+
+TEST(ScribbetTest, FifoAsLogFileDropsTheLineWithoutBlockingAndSinksStillGetIt) {
+  pcbtest::ScopedWorkingFolder work;
+  ::mkdir("DebugMessage", 0755);
+  ASSERT_EQ(::mkfifo("DebugMessage/Tarnwick.log", 0644), 0);
+  pcbtest::CollectingSink sink;
+  Scribbet::put("nobody", "reads");
+  // A reader on the FIFO would let a blocking open through; the line must
+  // still not go into it.
+  const int reader = ::open("DebugMessage/Tarnwick.log", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Scribbet::put("somebody", "reads");
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"nobody", "reads"},
+                                                         {"somebody", "reads"}}));
+}
+
+TEST(ScribbetTest, LogFileRemovedOrReplacedBetweenLinesIsReopened) {
+  struct Case {
+    const char* name;
+    void (*interfere)(const std::string& file);
+    std::vector<pcbtest::LogLine> kept;  // in the file under its old name, if any
+  };
+  const Case cases[] = {
+      {"removed", [](const std::string& file) { std::remove(file.c_str()); }, {}},
+      {"renamed away",
+       [](const std::string& file) { std::rename(file.c_str(), (file + ".1").c_str()); },
+       {{"tag", "first"}}},
+      {"replaced by another file",
+       [](const std::string& file) {
+         pcbtest::writeTextFile(file + ".new", "");
+         std::rename((file + ".new").c_str(), file.c_str());
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcbtest::ScopedWorkingFolder work;
+    Scribbet::put("tag", "first");
+    c.interfere(work.logFile());
+    Scribbet::put("tag", "second");
+    EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+              (std::vector<pcbtest::LogLine>{{"tag", "second"}}));
+    EXPECT_EQ(pcbtest::readLogLines(work.logFile() + ".1"), c.kept);
+  }
+}
+
+TEST(ScribbetTest, LinesOfSeveralProcessesNeverInterleave) {
+  pcbtest::ScopedWorkingFolder work;
+  Scribbet::put("parent", "opens the file before the children share it");
+  constexpr int kChildren = 3;
+  constexpr int kLines = 200;
+  const std::string message(300, 'y');
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < kLines; ++i) Scribbet::put("child", message);
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (int i = 0; i < kLines; ++i) Scribbet::put("parent", message);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto lines = pcbtest::readLogLines(work.logFile());
+  ASSERT_EQ(lines.size(), 1u + (kChildren + 1) * kLines);
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].message, message) << i;
+}
+
+TEST(ScribbetTest, OverLongLogPathDropsTheLineAndSinksStillGetIt) {
+  pcbtest::ScopedWorkingFolder work;
+  const std::string longName(300, 'n');
+  const std::string cases[] = {
+      work.folder().file(std::string(5000, 'f')),
+      work.folder().file(longName),
+      work.folder().path() + std::string(2000, '/') + longName,
+  };
+  for (const std::string& folder : cases) {
+    SCOPED_TRACE(folder.size());
+    pcbtest::CollectingSink sink;
+    {
+      const ScopedLogFolder named(folder);
+      Scribbet::put("tag", "long");
+    }
+    EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"tag", "long"}}));
+  }
+  Scribbet::put("DebugMessage/" + longName + ".log", "tag", "long file name");
+  Scribbet::put("tag", "after");
+  EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+            (std::vector<pcbtest::LogLine>{{"tag", "after"}}));
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ PY
     [ "$(($(wc -l <out.txt) - 1))" = 600 ] || fail "$(wc -l <out.txt) window lines"
     run export ds boardA top --ccd 0 --what drills --format json
     expect_rc 0 "export drills as JSON"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "export JSON off the schema"
     "$python" -c '
 import json
 d = json.load(open("out.txt"))
@@ -244,6 +245,7 @@ PY
     expect_in out.txt "moved 1: 0"
     run diff ds boardA top other boardA top --json
     expect_rc 1 "diff --json"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "diff JSON off the schema"
     "$python" -c '
 import json
 r = json.load(open("out.txt"))["result"]

@@ -1,0 +1,31 @@
+# The headers a client reads, relative to src/: the two client headers, what
+# they include, and the records reached through OfflineData. Only these are
+# installed and documented; every other header stays inside the build.
+set(PCB_PUBLIC_HEADERS
+  api/OfflineDataInfo.h
+  api/PCBOfflineData.h
+  api/PCBOfflineDataRef.h
+  common/LoadStamp.h
+  common/ScratchArena.h
+  dataset/OfflineData.h
+  geometry/ContourLine.h
+  geometry/DrillGeometry.h
+  geometry/ReferenceGeometry.h
+  geometry/RegionTemplate.h
+  geometry/WindowGeometry.h
+  loading/ReferenceSet.h
+  loading/StationCalibration.h
+  platform/SlimLock.h
+  platform/StandardLibraryAbi.h
+  reference/PanelInfo.h
+  reference/ReferenceWindow.h
+  reference/TargetRecords.h
+  scribbet/Scribbet.h
+  settings/CriterionRecords.h
+  settings/LearnSettings.h
+  settings/OnlineSettings.h
+  settings/Param.h
+  settings/SpareStageBlock.h
+  settings/Stage1Result.h
+  settings/Stage2Result.h
+  settings/Stage3Result.h)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace pcb {
+
+// Appends whole lines to a log file, keeping the file open between lines.
+//
+// Each line goes out in one write to a file opened for appending, so it is
+// in the file when `append` returns and lines of several threads or
+// processes never mix. Before every line one status query checks that the
+// name still names the open file: a file removed, renamed or replaced by
+// someone else is reopened (created when missing, its folder too).
+//
+// Only regular files are written. A log name that is a FIFO, a device or a
+// folder, or that cannot be opened at once (no blocking open, no waiting
+// write), drops the line. Never throws.
+//
+// Not thread-safe: callers serialise their calls.
+class LogAppender {
+ public:
+  LogAppender() = default;
+  ~LogAppender();
+  LogAppender(const LogAppender&) = delete;
+  LogAppender& operator=(const LogAppender&) = delete;
+
+  // REQUIRES: `line` ends with '\n'.
+  void append(const std::string& file, const std::string& line);
+
+ private:
+  bool stillNames(const std::string& file) const;
+  void reopen(const std::string& file);
+  void close();
+
+  int fd_ = -1;
+  std::string file_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+}  // namespace pcb

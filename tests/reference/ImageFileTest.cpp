@@ -1,0 +1,143 @@
+// Every image file of the data set is read by one function: the pixels the
+// image library's own grayscale reading gives, or a named cause, and never a
+// decode of a header that declares more pixels than the budget allows.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <vector>
+
+#include "common/LoadLimits.h"
+#include "reference/ImageFile.h"
+#include "support/TempFolder.h"
+
+namespace pcb {
+namespace {
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A PNG signature and header chunk declaring `width` x `height` 8-bit gray
+// pixels, with no image data after it.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes("\x89PNG\r\n\x1a\n", 8);
+  bytes += std::string("\0\0\0\x0dIHDR", 8);
+  for (std::uint32_t value : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
+  }
+  bytes += std::string("\x08\0\0\0\0", 5);
+  bytes += std::string(4, '\0');  // CRC: never looked at before the refusal
+  return bytes;
+}
+
+// Restores the budgets a test changed.
+class ScopedLimits {
+ public:
+  explicit ScopedLimits(const LoadLimits& limits) : saved_(loadLimits()) { setLoadLimits(limits); }
+  ~ScopedLimits() { setLoadLimits(saved_); }
+
+ private:
+  LoadLimits saved_;
+};
+
+TEST(ImageFileTest, GivesThePixelsOfTheLibrarysGrayscaleReading) {
+  pcbtest::TempFolder folder;
+  cv::Mat gray(7, 5, CV_8UC1);
+  cv::randu(gray, 0, 256);
+  cv::Mat colour(6, 9, CV_8UC3);
+  cv::randu(colour, 0, 256);
+  cv::Mat deep(4, 4, CV_16UC1);
+  cv::randu(deep, 0, 65536);
+  const struct {
+    const char* name;
+    cv::Mat image;
+  } cases[] = {{"gray.png", gray}, {"colour.png", colour}, {"deep.png", deep}, {"gray.bmp", gray}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(cv::imwrite(folder.file(c.name), c.image));
+    cv::Mat read;
+    const ImageRead result = readImageFile(pcbtest::pathTextOf(folder.file(c.name)), &read);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    const cv::Mat expected = cv::imread(folder.file(c.name), cv::IMREAD_GRAYSCALE);
+    ASSERT_EQ(read.type(), CV_8UC1);
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_EQ(cv::countNonZero(read != expected), 0);
+  }
+}
+
+TEST(ImageFileTest, ADamagedOrMisplacedFileFailsWithItsCauseAndAnEmptyImage) {
+  pcbtest::TempFolder folder;
+  cv::Mat pixels(40, 40, CV_8UC1);
+  cv::randu(pixels, 0, 256);
+  ASSERT_TRUE(cv::imwrite(folder.file("good.png"), pixels));
+  const std::string good = contentOf(folder.file("good.png"));
+  std::string flipped = good;
+  flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+  writeBytes(folder.file("half.png"), good.substr(0, good.size() / 2));
+  writeBytes(folder.file("flipped.png"), flipped);
+  writeBytes(folder.file("empty.png"), "");
+  writeBytes(folder.file("text.png"), "not an image");
+  ASSERT_EQ(::mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    ImageReadStatus status;
+    const char* reason;
+  } cases[] = {
+      {folder.file("half.png"), ImageReadStatus::Undecodable, "not a readable image"},
+      {folder.file("flipped.png"), ImageReadStatus::Undecodable, "not a readable image"},
+      {folder.file("empty.png"), ImageReadStatus::Undecodable, "not a readable image"},
+      {folder.file("text.png"), ImageReadStatus::Undecodable, "not a readable image"},
+      {folder.file("fifo.png"), ImageReadStatus::Unreadable, "a FIFO, not a regular file"},
+      {"/dev/zero", ImageReadStatus::Unreadable, "a device, not a regular file"},
+      {folder.path(), ImageReadStatus::Unreadable, "a directory, not a regular file"},
+      {folder.file("none.png"), ImageReadStatus::Missing, "no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    cv::Mat image = pixels.clone();
+    const ImageRead read = readImageFile(pcbtest::pathTextOf(c.path), &image);
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.reason, c.reason);
+    EXPECT_TRUE(image.empty());
+  }
+}
+
+TEST(ImageFileTest, AHeaderDeclaringMorePixelsThanTheBudgetIsNeverDecoded) {
+  pcbtest::TempFolder folder;
+  writeBytes(folder.file("huge.png"), pngHeader(32768, 32768));
+  cv::Mat image;
+  ImageRead read = readImageFile(pcbtest::pathTextOf(folder.file("huge.png")), &image);
+  EXPECT_EQ(read.status, ImageReadStatus::OverBudget);
+  EXPECT_EQ(read.reason, "header declares 32768x32768 pixels, above the image budget of " +
+                             std::to_string(LoadLimits().maxImagePixels));
+
+  // A real image one pixel above a small budget, and one at it.
+  ASSERT_TRUE(cv::imwrite(folder.file("small.png"), cv::Mat(10, 10, CV_8UC1, cv::Scalar(3))));
+  LoadLimits limits;
+  limits.maxImagePixels = 99;
+  {
+    const ScopedLimits scoped(limits);
+    read = readImageFile(pcbtest::pathTextOf(folder.file("small.png")), &image);
+    EXPECT_EQ(read.status, ImageReadStatus::OverBudget);
+    EXPECT_TRUE(image.empty());
+  }
+  limits.maxImagePixels = 100;
+  const ScopedLimits scoped(limits);
+  EXPECT_TRUE(readImageFile(pcbtest::pathTextOf(folder.file("small.png")), &image).ok());
+  EXPECT_EQ(image.at<std::uint8_t>(9, 9), 3);
+}
+
+}  // namespace
+}  // namespace pcb
