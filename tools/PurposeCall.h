@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "LogCause.h"
 #include "Purposes.h"
 
 namespace pcb::tool {
-
-// One line the library logged: its tag and message.
-struct LogEntry {
-  std::string tag;
-  std::string message;
-};
 
 // Collects the lines the library logs while it lives, from every thread of
 // this process, through a log sink: lines other processes write into the
@@ -54,10 +49,6 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 // with its paths as the operating system writes them ("file
 // ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
 // the tag of that line.
-struct FailureCause {
-  std::string tag;
-  std::string message;
-};
 FailureCause failureCause(const PurposeCall& call);
 
 // Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's
@@ -67,9 +58,5 @@ void reportFailure(std::ostream& out, const std::string& command, const PurposeC
 
 // Writes log entries as "  tag | message" lines.
 void printLog(std::ostream& out, const std::vector<LogEntry>& log);
-
-// The library's path text ("ds\\Reference\\x.png") as the operating system
-// writes the path ("ds/Reference/x.png").
-std::string osPath(const std::string& pathText);
 
 }  // namespace pcb::tool

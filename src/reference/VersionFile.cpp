@@ -38,11 +38,13 @@ DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
 DecodeResult readVersionText(const std::string& folderText, std::string* versionText) {
   return guardedDecode([&] {
     const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
-    // An unreadable version is one no format check accepts.
-    if (!image.read().ok()) {
+    // A missing version is one no format check accepts; a file that is there
+    // but cannot be read is damage, named with its cause.
+    if (image.read().missing()) {
       *versionText = kUnreadableVersion;
       return DecodeResult::success();
     }
+    if (!image.read().ok()) return withContext(kFile, openResult(image));
     return withContext(kFile, decodeVersionStream(image.data(), image.size(), versionText));
   });
 }

@@ -14,9 +14,9 @@ namespace pcb {
 DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
                                  std::string* versionText);
 
-// Reads "reference_version_info.png" of the folder. An unreadable file gives
-// "0.0.0" and succeeds; a stream shorter than three numbers fails. Never
-// throws.
+// Reads "reference_version_info.png" of the folder. A missing file gives
+// "0.0.0" and succeeds; a file that cannot be read or decoded, and a stream
+// shorter than three numbers, fail with the cause. Never throws.
 DecodeResult readVersionText(const std::string& folderText, std::string* versionText);
 
 // Compares a version text ("%d.%d.%d") with the accepted format "V3.19.x":

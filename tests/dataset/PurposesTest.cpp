@@ -291,11 +291,13 @@ INSTANTIATE_TEST_SUITE_P(Versions, ReferenceVersionTest,
                            return name;
                          });
 
-TEST_F(PurposesWithLoaderTest, AnUnreadableVersionFileReadsAsZeroAndIsRefused) {
+TEST_F(PurposesWithLoaderTest, AnUndecodableVersionFileFailsNamingItsCause) {
   pcbtest::writeTextFile(inspectFile("reference_version_info.png"), "not a png");
   EXPECT_FALSE(loader_.getOfflineData4Inspect(0).valid());
   const Lines lines = newLines();
-  const LogLine refused{kReference, "reference version 0.0.0 cannot be loaded. expect V3.19.x"};
+  const LogLine refused{kReference,
+                        "error: cannot decode the version file: reference_version_info.png: not a "
+                        "readable image"};
   EXPECT_NE(std::find(lines.begin(), lines.end(), refused), lines.end());
 }
 

@@ -23,11 +23,14 @@ TEST(VersionFileTest, ThreeNumbersJoinedByDots) {
   }
 }
 
-TEST(VersionFileTest, UnreadableFileGivesZeroVersion) {
+TEST(VersionFileTest, AMissingFileGivesZeroVersionAndADamagedOneFailsNamingIt) {
   pcbtest::TempFolder folder;
   std::string text;
   ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), &text).ok());
   EXPECT_EQ(text, "0.0.0");
+  pcbtest::writeTextFile(folder.file("reference_version_info.png"), "not a png");
+  const DecodeResult damaged = readVersionText(pcbtest::pathTextOf(folder.path()), &text);
+  EXPECT_EQ(damaged.reason(), "reference_version_info.png: not a readable image");
   writeByteRecordImage(folder.file("reference_version_info.png"), versionStream(3, 19, 7));
   ASSERT_TRUE(readVersionText(pcbtest::pathTextOf(folder.path()), &text).ok());
   EXPECT_EQ(text, "3.19.7");

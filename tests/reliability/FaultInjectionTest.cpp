@@ -54,7 +54,7 @@ enum class Route {
   Histogram,      // re-read without the change check; only a missing one may be empty
   ReferenceKey,   // one of the nine reference files; damage fails the decode naming it
   PanelInfo,      // reference key file; damage fails the decode naming it
-  Version,        // reference key file; unreadable means version 0.0.0
+  Version,        // reference key file; unreadable fails naming its cause
   ReferenceExtra  // decoded but not a change key: damage alone never reloads the set
 };
 
@@ -347,13 +347,9 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
             EXPECT_FALSE(damaged.valid());
             EXPECT_TRUE(contains(lines, {kReference, "error: file " + pathText +
                                                          " is a directory, not a regular file"}));
-          } else if (c.route != Route::Version) {
-            EXPECT_FALSE(damaged.valid());
-            EXPECT_TRUE(containsText(lines, kReference, fs::path(c.file).filename().string() + ": "));
           } else {
             EXPECT_FALSE(damaged.valid());
-            EXPECT_TRUE(contains(
-                lines, {kReference, "reference version 0.0.0 cannot be loaded. expect V3.19.x"}));
+            EXPECT_TRUE(containsText(lines, kReference, fs::path(c.file).filename().string() + ": "));
           }
           if (!damaged.valid()) {
             EXPECT_EQ(lines.back(), failed);

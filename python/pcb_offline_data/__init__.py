@@ -1,0 +1,55 @@
+"""Load PCBOfflineData data sets in Python, through the C++ library itself.
+
+A data set is named by a root folder and two name levels. ``DataSet`` runs the
+purpose calls of classification, inspection, learn stage one and debugging,
+``DataSet2`` those of learn stages two and three. A successful call returns a
+``Reference``; ``Reference.data`` is the loaded data set, read in place, with
+the library's member names in snake_case. A failed call raises ``LoadError``
+whose message is the cause and whose ``log`` holds the call's log lines.
+
+    import pcb_offline_data as pod
+    pod.sample.write("/tmp/aoi")
+    ref = pod.DataSet("/tmp/aoi", "boardA", "top").inspect(0)
+    mask = ref.data.inspect_reference.panel_image      # numpy uint8, read-only
+    windows = ref.data.inspect_reference.geometry.windows
+
+Reading conventions:
+
+* A member of type ``Stamped`` in C++ reads as its value; its change-check
+  stamp is beside it as ``<name>_stamp``. Records that carry their own stamp
+  (the geometry, the settings, the stage results) have a ``stamp`` member.
+* Settings fields that are not set read as ``None``; every view has
+  ``to_dict()``.
+* Images and masks are read-only numpy views on the library's pixels (no
+  copy); they keep the pixels alive, also after the data set is gone. Point
+  lists are read-only float32 arrays of shape (n, 2), views on the library's
+  scratch region (never freed or reused) or copies where a list lies on the
+  heap; boxes are (x, y, w, h) tuples.
+* Views raise ``DataSetGoneError`` once their data set is closed or deleted,
+  and ``StaleViewError`` once a later purpose call of the same data set ran
+  (read them again from ``Reference.data``).
+* As in C++, nothing locks the data set for readers: do not read the views
+  of a data set while another thread runs a purpose call on it.
+"""
+
+from ._native import (
+    DataSet,
+    DataSet2,
+    DataSetGoneError,
+    LoadError,
+    Reference,
+    ReferenceType,
+    StaleViewError,
+)
+from . import sample
+
+__all__ = [
+    "DataSet",
+    "DataSet2",
+    "DataSetGoneError",
+    "LoadError",
+    "Reference",
+    "ReferenceType",
+    "StaleViewError",
+    "sample",
+]

@@ -1,0 +1,68 @@
+"""A failed purpose call raises LoadError with its cause and its log lines."""
+
+import os
+
+import pytest
+
+import pcb_offline_data as pod
+from conftest import reference_folder
+
+
+def test_missing_window_file_names_the_file(data_set, sample):
+    root, _ = sample
+    os.remove(os.path.join(reference_folder(root), "reference_window_3.png"))
+    with pytest.raises(pod.LoadError) as raised:
+        data_set.inspect(0)
+    error = raised.value
+    assert str(error) == error.cause
+    missing = os.path.join(reference_folder(root), "reference_window_3.png")
+    assert error.cause == f"file {missing} is not exist"  # the path as the OS writes it
+    messages = [message for _, message in error.log]
+    assert messages[0] == "start" and messages[-1] == "failed"
+    assert any(m.startswith("error: file ") and m.endswith("reference_window_3.png is not exist")
+               for m in messages)
+
+
+def test_corrupt_settings_name_the_cause(data_set, sample):
+    root, _ = sample
+    settings = os.path.join(root, "Settings", "boardA", "top", "PCBOnlineSettings.json")
+    with open(settings, "w") as broken:
+        broken.write("{ not json")
+    with pytest.raises(pod.LoadError) as raised:
+        data_set.inspect(0)
+    cause = raised.value.cause
+    assert cause == f"cannot load {settings}: {parse_error(raised.value.log)}"
+
+
+def parse_error(log):
+    return next(message for _, message in log if "parse_error" in message)
+
+
+def test_a_later_call_after_repair_succeeds(data_set, sample):
+    root, _ = sample
+    path = os.path.join(reference_folder(root), "panel_image.png")
+    kept = path + ".kept"
+    os.rename(path, kept)
+    with pytest.raises(pod.LoadError):
+        data_set.inspect(0)
+    os.rename(kept, path)
+    assert data_set.inspect(0).valid
+
+
+def test_missing_root(tmp_path):
+    with pytest.raises(pod.LoadError) as raised:
+        pod.DataSet(tmp_path / "nowhere", "boardA", "top").inspect(0)
+    assert "nowhere" in raised.value.cause and raised.value.cause.endswith("is not exist")
+
+
+def test_closed_data_set_refuses_calls(data_set):
+    data_set.close()
+    assert data_set.closed
+    with pytest.raises(ValueError):
+        data_set.inspect(0)
+
+
+@pytest.mark.parametrize("names", [("a\0b", "top"), ("boardA", "t\0p")])
+def test_names_with_nul_are_refused(tmp_path, names):
+    with pytest.raises(ValueError):
+        pod.DataSet(tmp_path, *names)
