@@ -5,6 +5,7 @@ set(PCB_PUBLIC_HEADERS
   api/OfflineDataInfo.h
   api/PCBOfflineData.h
   api/PCBOfflineDataRef.h
+  common/LoadLimits.h
   common/LoadStamp.h
   common/ScratchArena.h
   dataset/OfflineData.h

@@ -1,8 +1,11 @@
 // Writes the seed corpus of every fuzz target: valid streams made by the
-// test byte-record writer and valid JSON documents, one folder per target.
+// test byte-record writer and the sample data-set generator, and valid JSON
+// documents, one folder per target.
 //
 // Usage: pcb_fuzz_seeds OUTPUT_FOLDER
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +15,12 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "ReferencePathInput.h"
+#include "SampleBoard.h"
+#include "reference/WindowDecoder.h"
 #include "support/DataSetWriter.h"
 #include "support/PngFiles.h"
+#include "support/SampleRecords.h"
 #include "testing/ByteRecordWriter.h"
 
 namespace {
@@ -167,6 +174,58 @@ Seeds stageSeeds(const char* document) {
   return {bytesOf(document), bytesOf("{}"), bytesOf("[1, 2]")};
 }
 
+template <class List>
+List firstOf(const List& list, std::size_t count) {
+  return List(list.begin(),
+              list.begin() + static_cast<std::ptrdiff_t>(std::min(count, list.size())));
+}
+
+pcbfuzz::ReferenceStreams recordStreams(const ReferenceData& panel,
+                                        const std::vector<StepRecord>& steps,
+                                        const std::vector<ReferenceWindow>& windows) {
+  pcbfuzz::ReferenceStreams streams;
+  streams[pcbfuzz::kPanelInfo] = pcb::panelInfoStream(panel);
+  streams[pcbfuzz::kStepInfo] = pcb::stepInfoStream(steps);
+  streams[pcbfuzz::kDrills] = pcb::drillsStream(panel.drills, panel.drillClasses);
+  streams[pcbfuzz::kHierarchy] = pcb::hierarchyStream(panel.hierarchy);
+  streams[pcbfuzz::kWindows] = pcb::windowFileStream(windows);
+  return streams;
+}
+
+// The sample board with its panel, step and hierarchy streams as the sample
+// writes them, cut down to four windows, four drills and three slots so that
+// one run of the whole path stays in the milliseconds.
+Bytes sampleBoardSeed() {
+  const pcb::SampleBoard board = pcb::buildSampleBoard(1);
+  ReferenceData drills;
+  drills.drills = firstOf(board.panel.drills, 4);
+  drills.drillClasses = firstOf(board.panel.drillClasses, 3);
+  std::vector<ReferenceWindow> windows;
+  const Bytes& firstFile = board.streams.windowFiles[0];
+  pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows);
+  pcbfuzz::ReferenceStreams streams;
+  streams[pcbfuzz::kPanelInfo] = board.streams.panelInfo;
+  streams[pcbfuzz::kStepInfo] = board.streams.stepInfo;
+  streams[pcbfuzz::kDrills] = pcb::drillsStream(drills.drills, drills.drillClasses);
+  streams[pcbfuzz::kHierarchy] = board.streams.hierarchy;
+  streams[pcbfuzz::kWindows] = pcb::windowFileStream(firstOf(windows, 4));
+  return pcbfuzz::joinStreams(streams);
+}
+
+// The sample board; the record kinds of the test writer; a set of nothing
+// but a scale.
+Seeds referencePathSeeds() {
+  ReferenceData records = pcbtest::samplePanel();
+  records.hierarchy = pcbtest::sampleHierarchy();
+  records.drills = {pcbtest::sampleDrill()};
+  records.drillClasses = {pcbtest::sampleClass()};
+  return {
+      sampleBoardSeed(),
+      pcbfuzz::joinStreams(recordStreams(records, {pcbtest::sampleStep()},
+                                         {pcbtest::sampleWindow(1), pcbtest::sampleWindow(2)})),
+      pcbfuzz::joinStreams(recordStreams(pcb::ReferenceFolderContent::unitScalePanel(), {}, {}))};
+}
+
 void writeSeeds(const fs::path& folder, const Seeds& seeds) {
   fs::create_directories(folder);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -215,6 +274,7 @@ int main(int argc, char** argv) {
       {"stage1_result", stageSeeds(pcbtest::kStage1Document)},
       {"stage2_result", stageSeeds(pcbtest::kStage2Document)},
       {"stage3_result", stageSeeds(pcbtest::kStage3Document)},
+      {"reference_path", referencePathSeeds()},
       {"gray_png", grayPngSeeds()},
   };
   for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(argv[1]) / target, seeds);

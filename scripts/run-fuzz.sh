@@ -17,7 +17,8 @@ seconds=${1:-60}
 jobs=${2:-2}
 build=${3:-build-fuzz}
 targets=(panel_info hierarchy window_list drills target_records ccd_targets version
-         online_settings learn_settings stage1_result stage2_result stage3_result gray_png)
+         online_settings learn_settings stage1_result stage2_result stage3_result
+         reference_path gray_png)
 json_targets=" online_settings learn_settings stage1_result stage2_result stage3_result "
 
 bash scripts/install-deps.sh

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
 #include "geometry/DrillConversion.h"
 #include "platform/ParallelLoop.h"
@@ -60,11 +61,56 @@ void makeRegionMasks(const ReferenceData& record, cv::Size imageSize, ReferenceG
   });
 }
 
+// The pixel box of a polygon, in 64 bits so that saturated corners cannot
+// overflow its size.
+struct PixelBounds {
+  std::int64_t left = std::numeric_limits<std::int64_t>::max();
+  std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  std::int64_t right = std::numeric_limits<std::int64_t>::min();
+  std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+};
+
+PixelBounds boundsOf(const std::vector<cv::Point>& polygon) {
+  PixelBounds bounds;
+  for (const cv::Point& p : polygon) {
+    bounds.left = std::min<std::int64_t>(bounds.left, p.x);
+    bounds.top = std::min<std::int64_t>(bounds.top, p.y);
+    bounds.right = std::max<std::int64_t>(bounds.right, p.x);
+    bounds.bottom = std::max<std::int64_t>(bounds.bottom, p.y);
+  }
+  return bounds;
+}
+
+// A filled polygon draws only inside its box, and one whose box misses the
+// mask leaves every pixel of the mask as the others alone make it: above or
+// below, its edges never meet the mask's rows; beside, its crossings of a row
+// come in pairs all to one side. So only the holes whose boxes meet the mask
+// are filled into it, and the fill no longer steps through the rows of the
+// others. An empty polygon always goes along: the image library refuses it.
+PixelPolygons holesMeeting(const PixelPolygons& holes, const std::vector<PixelBounds>& bounds,
+                           const RegionMask& region) {
+  const std::int64_t left = region.origin.x;
+  const std::int64_t top = region.origin.y;
+  const std::int64_t right = left + region.mask.cols - 1;
+  const std::int64_t bottom = top + region.mask.rows - 1;
+  PixelPolygons meeting;
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    const PixelBounds& b = bounds[i];
+    const bool misses = b.right < left || b.left > right || b.bottom < top || b.top > bottom;
+    if (holes[i].empty() || !misses) meeting.push_back(holes[i]);
+  }
+  return meeting;
+}
+
 void cutExclusions(const ReferenceData& record, ReferenceGeometry* geometry) {
   const PixelPolygons holes = toPixels(record.outlines, geometry->scale, roundHalfToEven);
+  std::vector<PixelBounds> bounds;
+  bounds.reserve(holes.size());
+  for (const auto& hole : holes) bounds.push_back(boundsOf(hole));
   for (RegionMask& region : geometry->regionMasks) {
     if (region.mask.empty()) continue;
-    fill(region.mask, holes, 0, -region.origin);
+    const PixelPolygons meeting = holesMeeting(holes, bounds, region);
+    if (!meeting.empty()) fill(region.mask, meeting, 0, -region.origin);
   }
 }
 
@@ -112,37 +158,52 @@ void scaleStepPolygons(const ReferenceData& record, ReferenceGeometry* geometry)
 
 }  // namespace
 
-void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,
-                    cv::Size imageSize, RegionMask* out) {
-  const PixelPolygons polygons = toPixels(group, scale, roundHalfAwayFromZero);
+void releaseDerivedGeometry(ReferenceGeometry* geometry) noexcept {
+  LoadStamp stamp = std::move(geometry->stamp);
+  *geometry = ReferenceGeometry();
+  geometry->stamp = std::move(stamp);
+}
+
+cv::Rect regionMaskBox(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                       cv::Size imageSize) {
   std::int64_t minX = std::numeric_limits<std::int32_t>::max();
   std::int64_t minY = std::numeric_limits<std::int32_t>::max();
   std::int64_t maxX = std::numeric_limits<std::int32_t>::min();
   std::int64_t maxY = std::numeric_limits<std::int32_t>::min();
-  for (const auto& polygon : polygons) {
-    for (const cv::Point& p : polygon) {
-      minX = std::min<std::int64_t>(minX, p.x);
-      minY = std::min<std::int64_t>(minY, p.y);
-      maxX = std::max<std::int64_t>(maxX, p.x);
-      maxY = std::max<std::int64_t>(maxY, p.y);
+  for (const auto& polygon : group) {
+    for (const cv::Point2f& source : polygon) {
+      const std::int64_t x = roundHalfAwayFromZero(scale * source.x);
+      const std::int64_t y = roundHalfAwayFromZero(scale * source.y);
+      minX = std::min(minX, x);
+      minY = std::min(minY, y);
+      maxX = std::max(maxX, x);
+      maxY = std::max(maxY, y);
     }
   }
   const std::int64_t left = std::max<std::int64_t>(minX, 0);
   const std::int64_t top = std::max<std::int64_t>(minY, 0);
   const std::int64_t right = std::min<std::int64_t>(imageSize.width, maxX + 1);
   const std::int64_t bottom = std::min<std::int64_t>(imageSize.height, maxY + 1);
-  if (right <= left || bottom <= top) {
+  if (right <= left || bottom <= top) return cv::Rect();
+  return cv::Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                  static_cast<int>(bottom - top));
+}
+
+void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                    cv::Size imageSize, RegionMask* out) {
+  const cv::Rect box = regionMaskBox(group, scale, imageSize);
+  if (box.empty()) {
     out->origin = {0, 0};
     out->mask.release();
     return;
   }
-  out->origin = {static_cast<int>(left), static_cast<int>(top)};
-  out->mask =
-      cv::Mat::zeros(static_cast<int>(bottom - top), static_cast<int>(right - left), CV_8UC1);
-  fill(out->mask, polygons, 255, -out->origin);
+  out->origin = box.tl();
+  out->mask = cv::Mat::zeros(box.height, box.width, CV_8UC1);
+  fill(out->mask, toPixels(group, scale, roundHalfAwayFromZero), 255, -out->origin);
 }
 
-void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry) {
+void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                              ReferenceGeometry* geometry) {
   const cv::Size imageSize = panelImage.size();
   geometry->scale = record.scale;
   geometry->scalePerMm = record.scale / kMillimetresPerInch;

@@ -23,6 +23,16 @@ namespace pcb {
 // loop has joined. `geometry` is then partly converted.
 void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry);
 
+// Releases everything the derivation wrote into `geometry`, leaving every
+// member but `stamp` as a default record has it. Never throws.
+void releaseDerivedGeometry(ReferenceGeometry* geometry) noexcept;
+
+// The part of an image of `imageSize` that the mask of one polygon group
+// covers: the bounding box of its pixel points, clipped to the image; empty
+// when the group lies outside the image or has no points.
+cv::Rect regionMaskBox(const std::vector<std::vector<cv::Point2f>>& group, float scale,
+                       cv::Size imageSize);
+
 // The mask of one polygon group, clipped to an image of `imageSize`: an empty
 // mask at (0, 0) when the group lies outside the image or has no points.
 void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float scale,

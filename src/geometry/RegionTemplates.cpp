@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/LogFile.h"
 #include "geometry/PixelRounding.h"
@@ -18,24 +20,39 @@ namespace {
 
 constexpr std::int32_t kDrawnRegionType = 2;
 
-using NodeStack = ScratchVector<HierarchyNode>;
-
-NodeStack topLevelNodes(const PanelHierarchy& hierarchy) {
-  NodeStack stack;
+// Visits the panel tree depth first, children before their parent's later
+// siblings, each node with its name: top-level nodes without a name of their
+// own are named after their key.
+template <class Visit>
+void walkNodes(const PanelHierarchy& hierarchy, const Visit& visit) {
+  struct Entry {
+    const HierarchyNode* node;
+    const std::string* name;
+  };
+  std::vector<Entry> stack;
   for (const auto& [key, nodes] : hierarchy.nodes) {
     for (const HierarchyNode& node : nodes) {
-      stack.push_back(node);
-      // Only top-level nodes are named after their key.
-      if (stack.back().name.empty()) stack.back().name = key;
+      stack.push_back({&node, node.name.empty() ? &key : &node.name});
     }
   }
-  return stack;
+  while (!stack.empty()) {
+    const Entry entry = stack.back();
+    stack.pop_back();
+    for (const auto& children : entry.node->children) {
+      for (const HierarchyNode& child : children.second) stack.push_back({&child, &child.name});
+    }
+    visit(*entry.node, *entry.name);
+  }
+}
+
+bool isAffineTransform(const cv::Mat& transform) {
+  return transform.rows == 2 && transform.cols == 3 && transform.channels() == 1;
 }
 
 // The inverse of [transform; 0 0 1], first two rows. The image library's
 // small-matrix inverse works by cofactors and gives zeros when singular.
 cv::Matx23d inverseOf(const cv::Mat& transform) {
-  CV_Assert(transform.rows == 2 && transform.cols == 3 && transform.channels() == 1);
+  CV_Assert(isAffineTransform(transform));
   cv::Mat m;
   transform.convertTo(m, CV_64F);
   const cv::Matx33d full(m.at<double>(0, 0), m.at<double>(0, 1), m.at<double>(0, 2),
@@ -83,7 +100,7 @@ PixelBox mappedBox(const cv::Rect2f& box, const cv::Mat& transform) {
 // Draws the regions named `name` by key or by text; false when the mapped
 // box has no area.
 bool drawTemplate(const PanelHierarchy& hierarchy, const HierarchyNode& node,
-                  RegionTemplate* target) {
+                  const std::string& name, RegionTemplate* target) {
   const PixelBox box = mappedBox(node.box, node.transform);
   if (box.width <= 0 || box.height <= 0) return false;
   CV_Assert(box.width <= INT_MAX && box.height <= INT_MAX);
@@ -91,7 +108,7 @@ bool drawTemplate(const PanelHierarchy& hierarchy, const HierarchyNode& node,
   target->origin = origin;
   target->mask = cv::Mat::zeros(static_cast<int>(box.height), static_cast<int>(box.width), CV_8UC1);
   for (const auto& [key, info] : hierarchy.basicInfos) {
-    if (key != node.name && info.text != node.name) continue;
+    if (!drawnInto(key, info, name)) continue;
     cv::drawContours(target->mask, info.contours, -1, cv::Scalar(255), cv::FILLED, cv::LINE_8,
                      cv::noArray(), INT_MAX, -origin);
   }
@@ -105,38 +122,60 @@ RegionTemplate* findTemplate(ScratchVector<RegionTemplate>* templates, const std
   return nullptr;
 }
 
-void visit(const PanelHierarchy& hierarchy, const HierarchyNode& node,
+void visit(const PanelHierarchy& hierarchy, const HierarchyNode& node, const std::string& name,
            ScratchVector<RegionTemplate>* out) {
-  const auto info = hierarchy.basicInfos.find(node.name);
+  const auto info = hierarchy.basicInfos.find(name);
   if (info == hierarchy.basicInfos.end()) {
-    Scribbet::put(kLogFile, "convert", "warning: basicInfos not contain " + node.name);
+    Scribbet::put(kLogFile, "convert", "warning: basicInfos not contain " + name);
     return;
   }
   if (info->second.value != kDrawnRegionType) return;
   const Placement placement{node.kind, node.transform};
-  if (RegionTemplate* existing = findTemplate(out, node.name)) {
+  if (RegionTemplate* existing = findTemplate(out, name)) {
     existing->placements.push_back(placement);
     return;
   }
   out->emplace_back();
-  out->back().name = node.name;
+  out->back().name = name;
   // A box without area keeps the template, unplaced and without mask.
-  if (drawTemplate(hierarchy, node, &out->back())) out->back().placements.push_back(placement);
+  if (drawTemplate(hierarchy, node, name, &out->back())) {
+    out->back().placements.push_back(placement);
+  }
 }
 
 }  // namespace
 
+bool drawnInto(const std::string& key, const BasicInfo& info, const std::string& name) {
+  return key == name || info.text == name;
+}
+
 void buildRegionTemplates(const PanelHierarchy& hierarchy, ScratchVector<RegionTemplate>* out) {
-  NodeStack stack = topLevelNodes(hierarchy);
   out->clear();
-  while (!stack.empty()) {
-    HierarchyNode node = std::move(stack.back());
-    stack.pop_back();
-    for (auto& entry : node.children) {
-      for (HierarchyNode& child : entry.second) stack.push_back(std::move(child));
-    }
-    visit(hierarchy, node, out);
-  }
+  walkNodes(hierarchy, [&](const HierarchyNode& node, const std::string& name) {
+    visit(hierarchy, node, name, out);
+  });
+}
+
+RegionTemplateSize measureRegionTemplates(const PanelHierarchy& hierarchy) {
+  RegionTemplateSize size;
+  std::set<std::string> drawn;
+  walkNodes(hierarchy, [&](const HierarchyNode& node, const std::string& name) {
+    const auto info = hierarchy.basicInfos.find(name);
+    if (info == hierarchy.basicInfos.end() || info->second.value != kDrawnRegionType) return;
+    ++size.placements;
+    if (!drawn.insert(name).second) return;
+    ++size.templates;
+    // The conversion raises for such a transform before drawing anything.
+    if (!isAffineTransform(node.transform)) return;
+    const PixelBox box = mappedBox(node.box, node.transform);
+    if (box.width <= 0 || box.height <= 0) return;
+    const TemplateBox mask{name, static_cast<double>(box.x), static_cast<double>(box.y),
+                           static_cast<double>(box.width), static_cast<double>(box.height)};
+    size.maskPixels += mask.width * mask.height;
+    size.boxes.push_back(mask);
+    if (mask.width * mask.height > size.largest.width * size.largest.height) size.largest = mask;
+  });
+  return size;
 }
 
 }  // namespace pcb

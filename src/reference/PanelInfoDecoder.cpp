@@ -4,6 +4,7 @@
 #include <opencv2/core.hpp>
 #include <utility>
 
+#include "common/LoadLimits.h"
 #include "common/PathText.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/ByteRecordReader.h"
@@ -64,6 +65,45 @@ std::vector<StepPoint> mapStepPoints(const std::vector<StepPoint>& points,
     result[k].y = mapped[k].y;
   }
   return result;
+}
+
+// Bytes the expansion of one step adds: its points, polygons and codes once
+// per placement, each list with its own header.
+double expandedStepBytes(const StepRecord& step) {
+  double perPlacement = step.codes.size() * sizeof(std::uint32_t);
+  if (!step.points.empty()) {
+    perPlacement += sizeof(std::vector<StepPoint>) + step.points.size() * sizeof(StepPoint);
+  }
+  for (const auto& polygon : step.polygons) {
+    perPlacement += sizeof(std::vector<cv::Point2f>) + polygon.size() * sizeof(cv::Point2f);
+  }
+  return perPlacement * static_cast<double>(step.placements.size());
+}
+
+std::size_t pointCount(const std::vector<std::vector<cv::Point2f>>& polygons) {
+  std::size_t count = 0;
+  for (const auto& polygon : polygons) count += polygon.size();
+  return count;
+}
+
+// The first step at which the expansion passes the geometry budget, checked
+// before anything is expanded: a step file of N points and M placements
+// makes N x M points, and a few kilobytes can ask for terabytes.
+DecodeResult checkExpansionBudget(const std::vector<StepRecord>& steps) {
+  const double budget = static_cast<double>(loadLimits().maxGeometryBytes);
+  double total = 0.0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const StepRecord& step = steps[i];
+    total += expandedStepBytes(step);
+    if (total > budget) {
+      return DecodeResult::failure("step " + std::to_string(i) + ": " +
+                                   std::to_string(step.points.size()) + " points and " +
+                                   std::to_string(pointCount(step.polygons)) +
+                                   " polygon points x " + std::to_string(step.placements.size()) +
+                                   " placements take the expansion beyond the geometry budget");
+    }
+  }
+  return DecodeResult::success();
 }
 
 void expandStep(const StepRecord& step, ReferenceData& record) {
@@ -145,6 +185,8 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* re
       return DecodeResult::failure("step " + std::to_string(i) + ": bad placement matrix");
     }
   }
+  const DecodeResult budget = checkExpansionBudget(steps);
+  if (!budget.ok()) return budget;
   return guardedDecode([&] {
     ReferenceData expanded;
     for (const StepRecord& step : steps) expandStep(step, expanded);

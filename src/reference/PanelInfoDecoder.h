@@ -32,7 +32,8 @@ DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>
 // placements, to `stepPoints`, `stepPolygons` and `stepCodes` of `record`.
 // Placement 0 stands for the stored geometry and is never applied. Fails,
 // leaving the record unchanged, when a placement that has to be applied is
-// not a 2x2 or 2x3 one-channel float or double matrix. Never throws.
+// not a 2x2 or 2x3 one-channel float or double matrix, or when the expanded
+// lists would pass the geometry budget (pcb::loadLimits()). Never throws.
 DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* record);
 
 // Reads "reference_panel_info.png" and then "reference_step_info.png" of the

@@ -8,8 +8,10 @@
 #include <system_error>
 #include <thread>
 
+#include "common/LoadLimits.h"
 #include "common/LogFile.h"
 #include "common/PathText.h"
+#include "geometry/GeometryBudget.h"
 #include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"
 #include "platform/FileStatus.h"
@@ -317,14 +319,21 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
     return false;
   }
   removeClosingControlPoints(&record);
+  if (const auto excess = findGeometryExcess(record, panelImage.size(), loadLimits())) {
+    logFailures({{excess->file, excess->reason}});
+    return false;
+  }
   // A derivation that raises must not leave a half-converted set marked as
-  // loaded: the next call decodes it again.
+  // loaded: the next call decodes it again. Nor may the half-converted set
+  // keep what it allocated: after an allocation failure the next call needs
+  // that memory back.
   stamp.loaded = true;
   try {
     convertReferenceGeometry(record, panelImage, geometry);
     labelLineComponents(panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;
+    releaseDerivedGeometry(geometry);
     throw;
   }
   stamp.path = keys.path;

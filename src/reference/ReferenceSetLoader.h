@@ -16,11 +16,14 @@ namespace pcb {
 // derives the geometry (with `panelImage`, the set's binarised panel image).
 // A file of the set that changed while it was decoded makes it decode again,
 // at most three times in all; then the load fails naming that file. A scale
-// that is not a normal positive number fails with "convert failed". Logs
-// under "loadReferenceData". Returns `geometry->stamp.loaded`.
+// that is not a normal positive number fails with "convert failed". A
+// decoded set whose geometry would pass the load budgets (pcb::loadLimits())
+// fails as a decode failure of the file it came from, before anything is
+// derived. Logs under "loadReferenceData". Returns `geometry->stamp.loaded`.
 //
 // Throws when a file's last write time cannot be read, and passes on what
-// the geometry derivation raises (the stamp is then not loaded).
+// the geometry derivation raises (the stamp is then not loaded and the
+// derived members are released).
 // REQUIRES: the caller holds the data set's load lock.
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
                        const cv::Mat& panelImage);

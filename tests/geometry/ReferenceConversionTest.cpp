@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <random>
 #include <vector>
 
+#include "geometry/PixelRounding.h"
 #include "geometry/ReferenceConversion.h"
 #include "support/TempFolder.h"
 
@@ -263,6 +267,57 @@ TEST(ConvertTest, AHierarchyTransformThatIsNotTwoByThreeLeavesTheConversion) {
   record.hierarchy.nodes["pad"][0].transform = cv::Mat::eye(3, 3, CV_64F);
   ReferenceGeometry geometry;
   EXPECT_THROW(pcb::convertReferenceGeometry(record, panel(10, 10), &geometry), cv::Exception);
+}
+
+// Only the exclusion polygons whose boxes meet a mask are filled into it.
+// On random masks and random polygons near them, above, below, beside and
+// across them, the masks are pixel for pixel those of filling every polygon.
+TEST(ConvertTest, ExclusionsLeftOutOfAMaskTheyMissChangeNoPixel) {
+  std::mt19937 generator(77);
+  std::uniform_real_distribution<float> place(-60.0f, 260.0f);
+  std::uniform_real_distribution<float> size(1.0f, 80.0f);
+  std::uniform_int_distribution<int> corners(3, 9);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    ReferenceData record;
+    record.scale = 1.0f;
+    for (int g = 0; g < 3; ++g) {
+      const float x = place(generator);
+      const float y = place(generator);
+      record.regionGroups.push_back({square(x, y, x + size(generator), y + size(generator))});
+    }
+    for (int k = 0; k < 12; ++k) {
+      const float x = place(generator);
+      const float y = place(generator);
+      const float extent = size(generator);
+      Points polygon;
+      for (int c = corners(generator); c > 0; --c) {
+        polygon.push_back({x + extent * std::generate_canonical<float, 24>(generator),
+                           y + extent * std::generate_canonical<float, 24>(generator)});
+      }
+      record.outlines.push_back(polygon);
+    }
+    ReferenceGeometry geometry;
+    pcb::convertReferenceGeometry(record, panel(200, 200), &geometry);
+    std::vector<std::vector<cv::Point>> holes;
+    for (const Points& outline : record.outlines) {
+      std::vector<cv::Point> hole;
+      for (const cv::Point2f& p : outline) {
+        hole.push_back({pcb::roundHalfToEven(p.x), pcb::roundHalfToEven(p.y)});
+      }
+      holes.push_back(hole);
+    }
+    for (std::size_t g = 0; g < record.regionGroups.size(); ++g) {
+      RegionMask expected;
+      pcb::makeRegionMask(record.regionGroups[g], 1.0f, {200, 200}, &expected);
+      if (expected.mask.empty()) continue;
+      cv::drawContours(expected.mask, holes, -1, cv::Scalar(0), cv::FILLED, cv::LINE_8,
+                       cv::noArray(), INT_MAX, -expected.origin);
+      const RegionMask& actual = geometry.regionMasks[g];
+      ASSERT_EQ(expected.origin, actual.origin);
+      EXPECT_EQ(0, cv::countNonZero(expected.mask != actual.mask));
+    }
+  }
 }
 
 }  // namespace

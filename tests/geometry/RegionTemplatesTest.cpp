@@ -169,4 +169,32 @@ TEST_F(RegionTemplatesTest, TheOutputIsReplaced) {
   EXPECT_TRUE(out_.empty());
 }
 
+// The measure walks as the build does: the same templates, every placement
+// (the unplaced first node of a template without area among them), and the
+// pixels of the masks the build draws.
+TEST_F(RegionTemplatesTest, TheMeasureFindsWhatTheBuildAllocates) {
+  hierarchy_.basicInfos["pad"] = regionOf("", 2, {kSquare});
+  hierarchy_.basicInfos["via"] = regionOf("", 2);
+  hierarchy_.basicInfos["text"] = regionOf("", 1);
+  HierarchyNode top = nodeOf(1, "", {0, 0, 30, 40});
+  top.children["pad"] = {nodeOf(2, "pad", {5, 5, 10, 10}), nodeOf(2, "text", {0, 0, 5, 5})};
+  top.children["via"] = {nodeOf(2, "via", {1, 1, 4, 4}), nodeOf(2, "via", {0, 0, 0, 7})};
+  hierarchy_.nodes["pad"] = {top};
+  hierarchy_.nodes["gone"] = {nodeOf(1, "", {0, 0, 3, 3})};
+  pcb::buildRegionTemplates(hierarchy_, &out_);
+  const pcb::RegionTemplateSize size = pcb::measureRegionTemplates(hierarchy_);
+  double pixels = 0.0;
+  std::size_t placements = 0;
+  for (const RegionTemplate& t : out_) {
+    pixels += static_cast<double>(t.mask.total());
+    placements += t.placements.size();
+  }
+  EXPECT_EQ(out_.size(), size.templates);
+  EXPECT_EQ(placements + 1, size.placements);
+  EXPECT_EQ(pixels, size.maskPixels);
+  EXPECT_EQ("pad", size.largest.name);
+  EXPECT_EQ(30.0, size.largest.width);
+  EXPECT_EQ(40.0, size.largest.height);
+}
+
 }  // namespace

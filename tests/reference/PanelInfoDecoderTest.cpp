@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/LoadLimits.h"
 #include "reference/PanelInfoDecoder.h"
 #include "support/SampleRecords.h"
 #include "support/TempFolder.h"
@@ -223,6 +224,51 @@ TEST(PanelInfoDecoderTest, MalformedCountsFail) {
     std::vector<StepRecord> decoded;
     EXPECT_FALSE(readStepInfoStream(c.stream.data(), c.stream.size(), &decoded).ok());
   }
+}
+
+// A few kilobytes of step file can ask for N points times M placements: the
+// expansion is refused before anything is expanded, at the step that takes
+// it beyond the geometry budget, and leaves the record as it was.
+TEST(PanelInfoDecoderTest, AnExpansionBeyondTheGeometryBudgetFailsAndWritesNothing) {
+  const LoadLimits before = loadLimits();
+  LoadLimits limits = before;
+  limits.maxGeometryBytes = 1 << 20;
+  setLoadLimits(limits);
+  StepRecord small = sampleStep();
+  StepRecord large;
+  large.points.resize(1000);
+  large.polygons = {std::vector<cv::Point2f>(10)};
+  large.placements.assign(100, cv::Mat::eye(2, 3, CV_32F));
+  struct Case {
+    const char* name;
+    std::vector<StepRecord> steps;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"within the budget", {small, small}, ""},
+      {"one step beyond it", {small, large},
+       "step 1: 1000 points and 10 polygon points x 100 placements take the expansion beyond the "
+       "geometry budget"},
+      {"steps beyond it together", std::vector<StepRecord>(40, [] {
+         StepRecord step;
+         step.points.resize(1000);
+         step.placements.assign(1, cv::Mat::eye(2, 3, CV_32F));
+         return step;
+       }()),
+       "step 37: 1000 points and 0 polygon points x 1 placements take the expansion beyond the "
+       "geometry budget"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceData record;
+    record.stepCodes = {7};
+    const DecodeResult result = expandSteps(c.steps, &record);
+    EXPECT_EQ(c.reason, result.reason());
+    if (!result.ok()) {
+      EXPECT_EQ(std::vector<std::uint32_t>{7}, record.stepCodes);
+    }
+  }
+  setLoadLimits(before);
 }
 
 }  // namespace
