@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "loading/ImageAhead.h"
 #include "loading/ImageReaders.h"
 #include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
