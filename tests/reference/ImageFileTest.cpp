@@ -15,32 +15,11 @@
 
 #include "common/LoadLimits.h"
 #include "reference/ImageFile.h"
+#include "support/PngFiles.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
 namespace {
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A PNG signature and header chunk declaring `width` x `height` 8-bit gray
-// pixels, with no image data after it.
-std::string pngHeader(std::uint32_t width, std::uint32_t height) {
-  std::string bytes("\x89PNG\r\n\x1a\n", 8);
-  bytes += std::string("\0\0\0\x0dIHDR", 8);
-  for (std::uint32_t value : {width, height}) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
-  }
-  bytes += std::string("\x08\0\0\0\0", 5);
-  bytes += std::string(4, '\0');  // CRC: never looked at before the refusal
-  return bytes;
-}
 
 // Restores the budgets a test changed.
 class ScopedLimits {
@@ -82,13 +61,13 @@ TEST(ImageFileTest, ADamagedOrMisplacedFileFailsWithItsCauseAndAnEmptyImage) {
   cv::Mat pixels(40, 40, CV_8UC1);
   cv::randu(pixels, 0, 256);
   ASSERT_TRUE(cv::imwrite(folder.file("good.png"), pixels));
-  const std::string good = contentOf(folder.file("good.png"));
+  const std::string good = pcbtest::readFileBytes(folder.file("good.png"));
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
-  writeBytes(folder.file("half.png"), good.substr(0, good.size() / 2));
-  writeBytes(folder.file("flipped.png"), flipped);
-  writeBytes(folder.file("empty.png"), "");
-  writeBytes(folder.file("text.png"), "not an image");
+  pcbtest::writeTextFile(folder.file("half.png"), good.substr(0, good.size() / 2));
+  pcbtest::writeTextFile(folder.file("flipped.png"), flipped);
+  pcbtest::writeTextFile(folder.file("empty.png"), "");
+  pcbtest::writeTextFile(folder.file("text.png"), "not an image");
   ASSERT_EQ(::mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
   const struct {
     std::string path;
@@ -116,7 +95,7 @@ TEST(ImageFileTest, ADamagedOrMisplacedFileFailsWithItsCauseAndAnEmptyImage) {
 
 TEST(ImageFileTest, AHeaderDeclaringMorePixelsThanTheBudgetIsNeverDecoded) {
   pcbtest::TempFolder folder;
-  writeBytes(folder.file("huge.png"), pngHeader(32768, 32768));
+  pcbtest::writeTextFile(folder.file("huge.png"), pcbtest::pngHeaderOnly(32768, 32768));
   cv::Mat image;
   ImageRead read = readImageFile(pcbtest::pathTextOf(folder.file("huge.png")), &image);
   EXPECT_EQ(read.status, ImageReadStatus::OverBudget);

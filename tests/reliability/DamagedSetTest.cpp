@@ -22,6 +22,7 @@
 #include "dataset/OfflineData.h"
 #include "scribbet/Scribbet.h"
 #include "support/DataSetWriter.h"
+#include "support/PngFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -31,26 +32,6 @@ using pcbtest::LogLine;
 
 const char* const kReference = "loadReferenceData";
 const char* const kCheck = "loadWithLastWriteTimeChecking";
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A PNG signature and header chunk declaring `width` x `height` 8-bit gray
-// pixels and nothing after it: a megabyte-sized file can declare as much.
-std::string pngHeader(std::uint32_t width, std::uint32_t height) {
-  std::string bytes("\x89PNG\r\n\x1a\n", 8);
-  bytes += std::string("\0\0\0\x0dIHDR", 8);
-  for (std::uint32_t value : {width, height}) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
-  }
-  return bytes + std::string("\x08\0\0\0\0\0\0\0\0", 9);
-}
 
 void writeScale(const std::string& path, float scale) {
   ReferenceData panel;
@@ -112,13 +93,13 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
   const std::string window3 = inspectFile("reference_window_3.png");
   const std::string settings = names_.settingsFolder() + "/PCBOnlineSettings.json";
   const auto cut = [](const std::string& path) {
-    const std::string bytes = contentOf(path);
-    writeBytes(path, bytes.substr(0, bytes.size() / 2));
+    const std::string bytes = pcbtest::readFileBytes(path);
+    pcbtest::writeTextFile(path, bytes.substr(0, bytes.size() / 2));
   };
   const auto flipOneBit = [](const std::string& path) {
-    std::string bytes = contentOf(path);
+    std::string bytes = pcbtest::readFileBytes(path);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x04);
-    writeBytes(path, bytes);
+    pcbtest::writeTextFile(path, bytes);
   };
   const auto fifo = [](const std::string& path) {
     fs::remove(path);
@@ -140,7 +121,7 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        {"reference_window_3.png: not a readable image"}},
       {"window file of 0 bytes",
        window3,
-       [](const std::string& p) { writeBytes(p, ""); },
+       [](const std::string& p) { pcbtest::writeTextFile(p, ""); },
        kReference,
        {"reference_window_3.png: not a readable image"}},
       {"window file replaced by a directory",
@@ -166,7 +147,7 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        {"reference_window_3.png", "is a device, not a regular file"}},
       {"window file declaring 32768x32768 pixels",
        window3,
-       [](const std::string& p) { writeBytes(p, pngHeader(32768, 32768)); },
+       [](const std::string& p) { pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768)); },
        kReference,
        {"reference_window_3.png: header declares 32768x32768 pixels"}},
       {"hierarchy truncated",
@@ -186,7 +167,7 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        {"reference_step_info.png: not a readable image"}},
       {"panel image declaring 32768x32768 pixels",
        inspectFile("panel_image.png"),
-       [](const std::string& p) { writeBytes(p, pngHeader(32768, 32768)); },
+       [](const std::string& p) { pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768)); },
        kCheck,
        {"panel_image.png: header declares 32768x32768 pixels"}},
       {"critical image truncated",
@@ -227,7 +208,7 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.damage);
-    const std::string original = contentOf(c.file);
+    const std::string original = pcbtest::readFileBytes(c.file);
     c.doDamage(c.file);
     work_.newLogLines();
     EXPECT_FALSE(inspectLoads());
@@ -238,7 +219,7 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
         lines.end());
 
     fs::remove_all(c.file);
-    writeBytes(c.file, original);
+    pcbtest::writeTextFile(c.file, original);
     EXPECT_TRUE(inspectLoads());
   }
 }
@@ -262,7 +243,7 @@ TEST_F(DamagedSetTest, AJsonFileAboveTheBudgetIsRefusedBeforeParsing) {
 TEST_F(DamagedSetTest, ASettingsRewriteWithinTheSecondOfTheLastLoadIsSeen) {
   const std::string settings = names_.settingsFolder() + "/PCBOnlineSettings.json";
   const auto writeAt = [&](const std::string& document, long nanoseconds) {
-    writeBytes(settings, document);
+    pcbtest::writeTextFile(settings, document);
     const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, settings.c_str(), times, 0), 0);
   };

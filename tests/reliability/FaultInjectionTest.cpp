@@ -126,15 +126,6 @@ const FileCase kFiles[] = {
     {"Settings/boardA/top/PCBLearnSettings.json", Route::Checked, Purpose::LearnStageOne},
 };
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 bool isPng(const std::string& file) { return fs::path(file).extension() == ".png"; }
 
 // Fixed pseudo-random bytes. The first byte is not ASCII: a run of garbage
@@ -224,29 +215,29 @@ class FaultInjectionTest : public testing::Test {
   void damage(const std::string& path, Verb verb, const std::string& original) {
     const std::string otherKind =
         isPng(path) ? std::string(pcbtest::kStage1Document)
-                    : contentOf(names_.referenceFolder("Inspect") + "/panel_image.png");
+                    : pcbtest::readFileBytes(names_.referenceFolder("Inspect") + "/panel_image.png");
     switch (verb) {
       case Verb::Delete:
         fs::remove(path);
         return;  // nothing left to date
       case Verb::TruncateEmpty:
-        writeBytes(path, "");
+        pcbtest::writeTextFile(path, "");
         break;
       case Verb::TruncateSignature:
         // A file of 8 bytes or fewer is cut to fewer still.
-        writeBytes(path, original.substr(0, std::min<std::size_t>(8, original.size() - 1)));
+        pcbtest::writeTextFile(path, original.substr(0, std::min<std::size_t>(8, original.size() - 1)));
         break;
       case Verb::TruncateHalf:
-        writeBytes(path, original.substr(0, original.size() / 2));
+        pcbtest::writeTextFile(path, original.substr(0, original.size() / 2));
         break;
       case Verb::TruncateLastByte:
-        writeBytes(path, original.substr(0, original.size() - 1));
+        pcbtest::writeTextFile(path, original.substr(0, original.size() - 1));
         break;
       case Verb::RandomBytes:
-        writeBytes(path, randomBytes(original.size()));
+        pcbtest::writeTextFile(path, randomBytes(original.size()));
         break;
       case Verb::OtherKind:
-        writeBytes(path, otherKind);
+        pcbtest::writeTextFile(path, otherKind);
         break;
       case Verb::Directory:
         fs::remove(path);
@@ -259,7 +250,7 @@ class FaultInjectionTest : public testing::Test {
 
   void restore(const std::string& path, const std::string& original) {
     fs::remove_all(path);
-    writeBytes(path, original);
+    pcbtest::writeTextFile(path, original);
   }
 
   std::vector<LogLine> newLines() { return work_.newLogLines(); }
@@ -309,7 +300,7 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
 
       const std::string path = names_.root + "/" + c.file;
       const std::string pathText = pcbtest::pathTextOf(path);
-      const std::string original = contentOf(path);
+      const std::string original = pcbtest::readFileBytes(path);
       damage(path, verb, original);
       const PCBOfflineDataRef damaged = call(c.purpose);
       const std::vector<LogLine> lines = newLines();

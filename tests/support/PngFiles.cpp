@@ -173,4 +173,13 @@ PngBytes encodedPng(const cv::Mat& image, int level, int strategy) {
   return out;
 }
 
+std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::string bytes("\x89PNG\r\n\x1a\n", 8);
+  bytes += std::string("\0\0\0\x0dIHDR", 8);
+  for (std::uint32_t value : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
+  }
+  return bytes + std::string("\x08\0\0\0\0\0\0\0\0", 9);
+}
+
 }  // namespace pcbtest

@@ -48,4 +48,9 @@ PngBytes filteredGrayPng(const cv::Mat& pixels, const std::function<std::uint8_t
 // cv::imencode to PNG with the given compression level and strategy.
 PngBytes encodedPng(const cv::Mat& image, int level, int strategy);
 
+// A PNG signature and header chunk declaring `width` x `height` 8-bit gray
+// pixels and nothing after it (its CRC left zero): a file of a few bytes that
+// declares as much as a header can.
+std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height);
+
 }  // namespace pcbtest

@@ -63,8 +63,11 @@ std::vector<LogLine> readLogLines(const std::string& logFile);
 // The library's path text of a native path: every '/' doubled into "\\".
 std::string pathTextOf(const std::string& nativePath);
 
-// Writes `content` to `path`, creating its folders.
+// Writes `content` (any bytes) to `path`, creating its folders.
 void writeTextFile(const std::string& path, const std::string& content);
+
+// Every byte of the file at `path`; empty when it cannot be read.
+std::string readFileBytes(const std::string& path);
 
 // Sets the last write time of `path` to `seconds` past its current one.
 void shiftWriteTime(const std::string& path, int seconds);
