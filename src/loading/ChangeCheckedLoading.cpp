@@ -61,7 +61,9 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
     stamp->loaded = false;
     return false;
   }
-  const std::string timeText = platform::formatWriteTime(platform::lastWriteTimeOf(pathText));
+  // The write time comes from the same status query as the key: a second
+  // query per file would cost a warm call as much again.
+  const std::string timeText = platform::formatWriteTime(status.modifiedSeconds);
   const std::string fileKey = platform::changeKeyOf(status);
   const bool unchanged =
       stamp->path == pathText && stamp->writeTime == timeText && stamp->fileKey == fileKey;
