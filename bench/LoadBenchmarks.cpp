@@ -6,6 +6,7 @@
 #include <omp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "FreshProcess.h"
+#include "GeometryHash.h"
 #include "LoadFloors.h"
 #include "ProcessMemory.h"
 #include "SampleSets.h"
@@ -47,6 +50,10 @@ namespace {
 
 constexpr int kReloads = 20;
 constexpr const char* kMemoryProbeFlag = "--pcb_memory_probe=";
+constexpr const char* kColdInspectFlag = "--pcb_cold_inspect=";
+constexpr const char* kReloadInspectFlag = "--pcb_reload_inspect=";
+constexpr const char* kGeometryHashFlag = "--pcb_geometry_hash=";
+constexpr int kLoadsBeforeReload = 3;
 constexpr const char* kTouchedKeyFile = pcb::versionlayout::kFile;
 
 const SampleSize kSizes[] = {SampleSize::Small, SampleSize::Medium, SampleSize::Large};
@@ -73,20 +80,109 @@ void setPerWindowCounters(benchmark::State& state, std::size_t windows) {
                                         benchmark::Counter::kInvert);
 }
 
+SampleSize sizeNamed(const std::string& name) {
+  for (SampleSize s : kSizes) {
+    if (sampleName(s) == name) return s;
+  }
+  return SampleSize::Small;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+// Moves the write time of every file of the set two seconds on (the change
+// check reads whole seconds), so the next call reads the whole set again.
+bool touchEveryFile(const SampleSet& set) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(set.root, error)) {
+    if (!entry.is_regular_file()) continue;
+    const auto time = std::filesystem::last_write_time(entry.path(), error);
+    if (error) return false;
+    std::filesystem::last_write_time(entry.path(), time + std::chrono::seconds(2), error);
+    if (error) return false;
+  }
+  return !error;
+}
+
+// The child's report of a timed load: milliseconds, windows, and the scratch
+// region taken and left at its end, in MiB.
+void printTimedLoad(double milliseconds, const PCBOfflineData& facade) {
+  const pcb::ScratchArena& arena = pcb::scratchArena();
+  constexpr double kMiB = 1024.0 * 1024.0;
+  const double taken = arena.begin() == nullptr ? 0 : (arena.cursor() - arena.begin()) / kMiB;
+  const double left = arena.begin() == nullptr ? 0 : (arena.end() - arena.cursor()) / kMiB;
+  std::printf("%.6f %zu %.1f %.1f\n", milliseconds, inspectGeometry(facade).windows.size(), taken,
+              left);
+}
+
+// Times one Inspect call of a fresh facade; prints as printTimedLoad.
+int runColdInspect(const SampleSet& set) {
+  const auto start = std::chrono::steady_clock::now();
+  PCBOfflineData facade(set.root.c_str(), set.outer.c_str(), set.inner.c_str());
+  if (!facade.getOfflineData4Inspect(0).valid()) return 1;
+  printTimedLoad(millisecondsSince(start), facade);
+  return 0;
+}
+
+// Loads the set, changes every file and loads it again, kLoadsBeforeReload
+// times untimed, then times one more such reload; prints as printTimedLoad.
+int runReloadInspect(const SampleSet& set) {
+  PCBOfflineData facade(set.root.c_str(), set.outer.c_str(), set.inner.c_str());
+  for (int load = 0; load < kLoadsBeforeReload; ++load) {
+    if (!facade.getOfflineData4Inspect(0).valid() || !touchEveryFile(set)) return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (!facade.getOfflineData4Inspect(0).valid()) return 1;
+  printTimedLoad(millisecondsSince(start), facade);
+  return 0;
+}
+
+// Prints the hash of the Inspect geometry and of the two panel images, in
+// hexadecimal, after one load of a fresh facade.
+int runGeometryHash(const SampleSet& set) {
+  PCBOfflineData facade(set.root.c_str(), set.outer.c_str(), set.inner.c_str());
+  if (!facade.getOfflineData4Inspect(0).valid()) return 1;
+  const ReferenceSet& reference = facade.impl->data.inspectReference;
+  std::printf("%s windows %zu geometry %016llx panel %016llx critical %016llx\n", set.name.c_str(),
+              reference.geometry.windows.size(),
+              static_cast<unsigned long long>(geometryHash(reference.geometry)),
+              static_cast<unsigned long long>(imageHash(reference.panelImage.value)),
+              static_cast<unsigned long long>(imageHash(reference.panelCriticalImage.value)));
+  return 0;
+}
+
+// One repetition: the child of `flag` loads the set and reports its time.
+void timedInChild(benchmark::State& state, const char* flag, const SampleSet& set) {
+  std::vector<double> report;
+  for (auto _ : state) {
+    if (!runFreshProcess(flag, set.name, 4, &report)) {
+      state.SkipWithError("the timed child failed; see its DebugMessage/Tarnwick.log");
+      return;
+    }
+    state.SetIterationTime(report[0] / 1000.0);
+  }
+  state.counters["windows"] = report[1];
+  state.counters["us_per_window"] = report[0] * 1000.0 / std::max(report[1], 1.0);
+  state.counters["region_taken_MiB"] = report[2];
+  state.counters["region_left_MiB"] = report[3];
+}
+
 // ---- whole purpose calls and their floors ----
 
+// A first load, timed inside a fresh process of its own per repetition, so
+// that nothing run before (a used-up scratch region, warm allocator pools)
+// changes it.
 void coldInspect(benchmark::State& state, SampleSize size) {
-  const SampleSet& set = sampleSet(size);
-  std::size_t windows = 0;
-  for (auto _ : state) {
-    auto facade = makeFacade(set);
-    inspect(*facade, state);
-    state.PauseTiming();
-    windows = inspectGeometry(*facade).windows.size();
-    facade.reset();
-    state.ResumeTiming();
-  }
-  setPerWindowCounters(state, windows);
+  timedInChild(state, kColdInspectFlag, sampleSet(size));
+}
+
+// A reload of a set whose every file changed, in a process that loaded it
+// three times before: the steady state of a long-running station, its
+// scratch region used up by the sets it replaced.
+void reloadInspect(benchmark::State& state, SampleSize size) {
+  timedInChild(state, kReloadInspectFlag, sampleSet(size));
 }
 
 void decodeFloorOf(benchmark::State& state, SampleSize size) {
@@ -316,20 +412,26 @@ void convertOn(benchmark::State& state, SampleSize size, int threads) {
   setPerWindowCounters(state, set.record.windows.size());
 }
 
+// The line labels alone on `threads` threads of the default team.
+void labelsOn(benchmark::State& state, SampleSize size, int threads) {
+  const DecodedSet& set = decodedSet(size);
+  ReferenceGeometry geometry;
+  pcb::convertReferenceGeometry(set.record, set.panelImage, &geometry);
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  for (auto _ : state) pcb::labelLineComponents(set.panelImage, &geometry);
+  omp_set_num_threads(before);
+  state.counters["threads"] = threads;
+  setPerWindowCounters(state, geometry.windows.size());
+}
+
 // ---- resident memory, measured in a fresh process each ----
 
 // The child's part: a cold load, then reloads of a changed set. Prints, in
 // bytes, the resident memory before, at the peak of and after the cold load
 // and after the reloads, and the scratch region the cold load took.
-int runMemoryProbe(const std::string& sizeName) {
-  SampleSize size = SampleSize::Small;
-  for (SampleSize s : kSizes) {
-    if (sampleName(s) == sizeName) size = s;
-  }
-  const SampleSet& set = sampleSet(size);
+int runMemoryProbe(const SampleSet& set) {
   const std::filesystem::path touched = inspectFile(set, kTouchedKeyFile);
-  const std::string work = workFolder("memory-" + sizeName);
-  if (chdir(work.c_str()) != 0) return 1;
   const ResidentMemory baseline = residentMemory();
   if (!resetPeakResidentMemory()) return 1;
   PCBOfflineData facade(set.root.c_str(), set.outer.c_str(), set.inner.c_str());
@@ -352,26 +454,21 @@ int runMemoryProbe(const std::string& sizeName) {
 
 void memoryOf(benchmark::State& state, SampleSize size) {
   const SampleSet& set = sampleSet(size);
-  long long baseline = 0, peak = 0, afterCold = 0, afterReloads = 0, coldRegion = 0;
+  std::vector<double> report(5, 0.0);
   for (auto _ : state) {
-    // The child finds the sets this process generated.
-    const std::string command = "PCB_BENCH_DATA='" + benchFolderPath() + "' /proc/" +
-                                std::to_string(getpid()) + "/exe " + kMemoryProbeFlag + set.name +
-                                " 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    const int read = child == nullptr ? 0
-                                      : std::fscanf(child, "%lld %lld %lld %lld %lld", &baseline,
-                                                    &peak, &afterCold, &afterReloads, &coldRegion);
-    if (child == nullptr || pclose(child) != 0 || read != 5) {
+    if (!runFreshProcess(kMemoryProbeFlag, set.name, 5, &report)) {
       state.SkipWithError("memory probe failed");
+      return;
     }
   }
+  const double baseline = report[0], peak = report[1], afterCold = report[2];
+  const double afterReloads = report[3], coldRegion = report[4];
   constexpr double kMiB = 1024.0 * 1024.0;
-  state.counters["baseline_MiB"] = static_cast<double>(baseline) / kMiB;
-  state.counters["cold_peak_MiB"] = static_cast<double>(peak) / kMiB;
-  state.counters["after_cold_MiB"] = static_cast<double>(afterCold) / kMiB;
-  state.counters["after_20_reloads_MiB"] = static_cast<double>(afterReloads) / kMiB;
-  state.counters["cold_region_MiB"] = static_cast<double>(coldRegion) / kMiB;
+  state.counters["baseline_MiB"] = baseline / kMiB;
+  state.counters["cold_peak_MiB"] = peak / kMiB;
+  state.counters["after_cold_MiB"] = afterCold / kMiB;
+  state.counters["after_20_reloads_MiB"] = afterReloads / kMiB;
+  state.counters["cold_region_MiB"] = coldRegion / kMiB;
 }
 
 // ---- registration ----
@@ -385,6 +482,7 @@ struct Entry {
 
 const Entry kEntries[] = {
     {"ColdInspect", coldInspect},
+    {"ReloadInspect", reloadInspect},
     {"DecodeFloor", decodeFloorOf},
     {"FastDecodeFloor", fastDecodeFloorOf},
     {"WarmInspect", warmInspect},
@@ -402,18 +500,33 @@ const Entry kEntries[] = {
     {"Memory", memoryOf},
 };
 
+// Timed in fresh children, each repetition a process of its own; the figure
+// is the median of the repetitions.
+constexpr int kChildRepetitions = 3;
+
+bool inChildren(const char* name) {
+  return std::strcmp(name, "ColdInspect") == 0 || std::strcmp(name, "ReloadInspect") == 0;
+}
+
 void registerAll() {
   for (SampleSize size : kSizes) {
     const std::string suffix = "/" + sampleName(size);
     for (const Entry& entry : kEntries) {
       auto* b = benchmark::RegisterBenchmark((entry.name + suffix).c_str(), entry.run, size)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+                    ->Unit(benchmark::kMillisecond);
+      if (inChildren(entry.name)) {
+        b->UseManualTime()->Iterations(1)->Repetitions(kChildRepetitions);
+      } else {
+        b->UseRealTime();
+      }
       if (std::strcmp(entry.name, "Memory") == 0) b->Iterations(1);
     }
     for (int threads : {1, omp_get_num_procs()}) {
-      const std::string name = "Convert" + suffix + "/threads:" + std::to_string(threads);
-      benchmark::RegisterBenchmark(name.c_str(), convertOn, size, threads)
+      const std::string threadSuffix = suffix + "/threads:" + std::to_string(threads);
+      benchmark::RegisterBenchmark(("Convert" + threadSuffix).c_str(), convertOn, size, threads)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("Labels" + threadSuffix).c_str(), labelsOn, size, threads)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
@@ -424,13 +537,45 @@ void registerAll() {
 
 }  // namespace pcbbench
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* flag = pcbbench::kMemoryProbeFlag;
-    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-      return pcbbench::runMemoryProbe(argv[i] + std::strlen(flag));
-    }
+namespace pcbbench {
+
+namespace {
+
+using ChildRun = int (*)(const SampleSet& set);
+
+struct ChildMode {
+  const char* flag;
+  const char* logFolder;  // the folder of the child's log, before "-<set>"
+  ChildRun run;
+};
+
+const ChildMode kChildModes[] = {
+    {kMemoryProbeFlag, "memory", runMemoryProbe},
+    {kColdInspectFlag, "cold", runColdInspect},
+    {kReloadInspectFlag, "reload", runReloadInspect},
+    {kGeometryHashFlag, "hash", runGeometryHash},
+};
+
+// The part a fresh child process plays, when this is one; -1 otherwise.
+// Each child writes its log in a folder of its own mode and set, emptied first.
+int runChildMode(int argc, char** argv) {
+  for (const ChildMode& mode : kChildModes) {
+    const char* value = flagValue(argc, argv, mode.flag);
+    if (value == nullptr) continue;
+    const SampleSet& set = sampleSet(sizeNamed(value));
+    const std::string work = workFolder(std::string(mode.logFolder) + "-" + set.name);
+    if (chdir(work.c_str()) != 0) return 1;
+    return mode.run(set);
   }
+  return -1;
+}
+
+}  // namespace
+
+}  // namespace pcbbench
+
+int main(int argc, char** argv) {
+  if (const int child = pcbbench::runChildMode(argc, argv); child >= 0) return child;
   // The log of every call lands in a folder of the bench, not here.
   if (chdir(pcbbench::workFolder("main").c_str()) != 0) return 1;
   pcbbench::registerAll();

@@ -1,55 +1,114 @@
 #!/usr/bin/env python3
-"""Prints the figures table of BENCHMARKS.md from one pcb_bench JSON run.
+"""Prints the figures tables of BENCHMARKS.md from one pcb_bench JSON run.
 
 Usage: pcb_bench --benchmark_format=json --benchmark_out=run.json; ratios.py run.json
+
+A benchmark run in repetitions (the fresh-process loads) counts by the median
+of its repetitions; every other one by its one result.
 """
 import json
+import re
 import sys
+
+SIZES = ("small", "medium", "large")
+
+
+def base_name(run):
+    name = run.get("run_name", run["name"])
+    return re.sub(r"/(real_time|manual_time|iterations:\d+|repeats:\d+)", "", name)
+
+
+def load(path):
+    runs = json.load(open(path))["benchmarks"]
+    figures = {}
+    for run in runs:
+        name = base_name(run)
+        if run.get("run_type") == "aggregate":
+            if run.get("aggregate_name") == "median":
+                figures[name] = run
+        elif name not in figures or figures[name].get("run_type") != "aggregate":
+            figures[name] = run
+    return figures
 
 
 def main(path):
-    runs = json.load(open(path))["benchmarks"]
-    ms = {r["name"].replace("/real_time", "").replace("/iterations:1", ""): r for r in runs}
+    ms = load(path)
 
     def t(name):
         r = ms.get(name)
         return None if r is None else r["real_time"]  # milliseconds
 
-    print("| size | windows | cold ms | decode floor ms | cold / floor | warm ms | status floor ms"
-          " | warm / floor | convert 1 thread ms | convert all ms | speed-up | cold us/window"
-          " | cold peak MiB | RSS after 20 reloads MiB |")
-    print("|" + "---|" * 14)
-    for size in ("small", "medium", "large"):
-        cold, floor = t("ColdInspect/" + size), t("DecodeFloor/" + size)
-        warm, status = t("WarmInspect/" + size), t("StatusQueryFloor/" + size)
-        ones = [n for n in ms if n.startswith("Convert/%s/threads:" % size)]
-        if cold is None or not ones:
+    def counter(name, key):
+        return ms.get(name, {}).get(key, 0)
+
+    def threaded(prefix, size):
+        names = [n for n in ms if n.startswith("%s/%s/threads:" % (prefix, size))]
+        names.sort(key=lambda n: int(n.rsplit(":", 1)[1]))
+        if not names:
+            return None, None, "-"
+        return t(names[0]), t(names[-1]), names[-1].rsplit(":", 1)[1]
+
+    def ratio(a, b):
+        return "-" if a is None or not b else "%.2f" % (a / b)
+
+    def num(v, fmt="%.1f"):
+        return "-" if v is None else fmt % v
+
+    print("| size | windows | first-load cold ms | imread floor ms | cold / imread floor"
+          " | fast floor ms | cold / fast floor | reload ms | reload / imread floor"
+          " | warm ms | status floor ms | warm / status floor |")
+    print("|" + "---|" * 12)
+    for size in SIZES:
+        cold = t("ColdInspect/" + size)
+        if cold is None:
             continue
-        ones.sort(key=lambda n: int(n.rsplit(":", 1)[1]))
-        one, many = t(ones[0]), t(ones[-1])
-        windows = int(ms["ColdInspect/" + size]["windows"])
-        mem = ms.get("Memory/" + size, {})
-        print("| %s | %d | %.1f | %.1f | %.2f | %.3f | %.3f | %.2f | %.1f | %.1f | %.2f (%s threads) | %.2f"
-              " | %.0f | %.0f |" % (
-                  size, windows, cold, floor, cold / floor, warm, status, warm / status, one, many,
-                  one / many, ones[-1].rsplit(":", 1)[1], cold * 1000.0 / max(windows, 1),
-                  mem.get("cold_peak_MiB", 0), mem.get("after_20_reloads_MiB", 0)))
+        floor, fast = t("DecodeFloor/" + size), t("FastDecodeFloor/" + size)
+        reload = t("ReloadInspect/" + size)
+        warm, status = t("WarmInspect/" + size), t("StatusQueryFloor/" + size)
+        print("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            size, counter("ColdInspect/" + size, "windows"), num(cold), num(floor),
+            ratio(cold, floor), num(fast), ratio(cold, fast), num(reload), ratio(reload, floor),
+            num(warm, "%.3f"), num(status, "%.3f"), ratio(warm, status)))
     print()
-    print("| from | to | added windows | added cold ms | cold us per added window |")
-    print("|---|---|---|---|---|")
-    sizes = [s for s in ("small", "medium", "large") if "ColdInspect/" + s in ms]
+    print("| size | convert 1 thread ms | convert all ms | convert speed-up | labels 1 thread ms"
+          " | labels all ms | labels speed-up | cold us/window | reload us/window"
+          " | cold peak MiB | RSS after 20 reloads MiB | region of a first load MiB |")
+    print("|" + "---|" * 12)
+    for size in SIZES:
+        cold = t("ColdInspect/" + size)
+        if cold is None:
+            continue
+        c1, cn, cthreads = threaded("Convert", size)
+        l1, ln, lthreads = threaded("Labels", size)
+        windows = max(counter("ColdInspect/" + size, "windows"), 1)
+        reload = t("ReloadInspect/" + size)
+        mem = "Memory/" + size
+        print("| %s | %s | %s | %s (%s threads) | %s | %s | %s (%s threads) | %.2f | %s | %.0f | %.0f"
+              " | %.0f |" % (
+                  size, num(c1), num(cn), ratio(c1, cn), cthreads, num(l1), num(ln),
+                  ratio(l1, ln), lthreads, cold * 1000.0 / windows,
+                  "-" if reload is None else "%.2f" % (reload * 1000.0 / windows),
+                  counter(mem, "cold_peak_MiB"), counter(mem, "after_20_reloads_MiB"),
+                  counter(mem, "cold_region_MiB")))
+    print()
+    print("| from | to | cold us/window, from | cold us/window, to | change | added windows"
+          " | added cold ms | cold us per added window |")
+    print("|---|---|---|---|---|---|---|---|")
+    sizes = [s for s in SIZES if "ColdInspect/" + s in ms]
     for a, b in zip(sizes, sizes[1:]):
-        wa, wb = (int(ms["ColdInspect/" + x]["windows"]) for x in (a, b))
+        wa, wb = (max(counter("ColdInspect/" + x, "windows"), 1) for x in (a, b))
         ca, cb = t("ColdInspect/" + a), t("ColdInspect/" + b)
-        print("| %s | %s | %d | %.1f | %.2f |" % (a, b, wb - wa, cb - ca,
-                                                 (cb - ca) * 1000.0 / max(wb - wa, 1)))
+        pa, pb = ca * 1000.0 / wa, cb * 1000.0 / wb
+        print("| %s | %s | %.2f | %.2f | %+.0f %% | %d | %.1f | %.2f |" % (
+            a, b, pa, pb, 100.0 * (pb - pa) / pa, wb - wa, cb - ca,
+            (cb - ca) * 1000.0 / max(wb - wa, 1)))
     print()
-    print("| step | " + " | ".join(("small", "medium", "large")) + " |")
+    print("| step | " + " | ".join(SIZES) + " |")
     print("|---|---|---|---|")
     steps = sorted({n.split("/")[1] for n in ms if n.startswith("Split/")})
     for step in steps:
         cells = []
-        for size in ("small", "medium", "large"):
+        for size in SIZES:
             v = t("Split/%s/%s" % (step, size))
             cells.append("-" if v is None else "%.2f" % v)
         print("| %s ms | %s |" % (step, " | ".join(cells)))

@@ -3,6 +3,7 @@
 #include "api/PCBOfflineDataImpl.h"
 #include "common/LogFile.h"
 #include "dataset/PurposeFrame.h"
+#include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
 #include "loading/StageResultLoaders.h"
 #include "reference/ReferenceSetLoader.h"
@@ -23,9 +24,12 @@ bool loadStageResults(PCBOfflineDataImpl& impl, int ccdIndex) {
 }
 
 // Calibration, targets, panel images and reference records of one reference
-// folder, in the order every reference purpose loads them.
+// folder, in the order every reference purpose loads them. The two panel
+// images decode on helper threads from the start, while the steps before
+// theirs run; each step still checks its file and logs in its turn.
 bool loadReferencePart(PCBOfflineDataImpl& impl, int ccdIndex, const std::string& folder,
                        ReferenceSet* set) {
+  PanelImagesAhead imagesAhead(folder, *set);
   if (!loadStationCalibration(impl.folders.calibrationFolder, ccdIndex,
                               &impl.data.stationCalibration) ||
       !loadCcdTargets(folder, set) || !loadRegistrationTargets(folder, set)) {
@@ -33,7 +37,8 @@ bool loadReferencePart(PCBOfflineDataImpl& impl, int ccdIndex, const std::string
   }
   // Complement targets are optional: a missing or bad file never fails a purpose.
   loadComplementTargets(folder, set);
-  return loadPanelImage(folder, set) && loadPanelCriticalImage(folder, set) &&
+  return loadPanelImage(folder, set, imagesAhead.panelImage()) &&
+         loadPanelCriticalImage(folder, set, imagesAhead.criticalImage()) &&
          loadReferenceData(folder, &set->geometry, set->panelImage.value);
 }
 

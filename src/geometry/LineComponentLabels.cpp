@@ -7,6 +7,7 @@
 
 #include "geometry/LineLocation.h"
 #include "geometry/PixelRounding.h"
+#include "platform/ParallelLoop.h"
 
 namespace pcb {
 
@@ -83,10 +84,15 @@ void labelWindow(const cv::Mat& panelImage, const cv::Mat& square, WindowGeometr
 
 void labelLineComponents(const cv::Mat& panelImage, ReferenceGeometry* geometry) {
   const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
-  for (WindowGeometry& window : geometry->windows) {
-    measureFeatureWidths(&window);
-    labelWindow(panelImage, square, &window);
-  }
+  // Each window reads only the shared image and kernel and writes only its
+  // own record, so the windows need no order among themselves; the loop
+  // raises the error of the lowest window that failed, as one in window
+  // order would.
+  WindowGeometry* const windows = geometry->windows.data();
+  parallelFor(static_cast<int>(geometry->windows.size()), [&](int i) {
+    measureFeatureWidths(&windows[i]);
+    labelWindow(panelImage, square, &windows[i]);
+  });
 }
 
 }  // namespace pcb

@@ -13,8 +13,13 @@ namespace pcb {
 // A window whose rounded region is empty or leaves the panel image gives all
 // its lines the label 0.
 //
+// The windows are labelled in parallel on the default thread team. Every
+// window is labelled even when one raises; afterwards the error of the
+// lowest-numbered window that raised propagates, as from a loop in window
+// order (which would have left the windows after it unlabelled).
+//
 // REQUIRES: `panelImage` is the 8-bit one-channel image `geometry` was
-// converted with (background 0). Runs on the calling thread.
+// converted with (background 0).
 void labelLineComponents(const cv::Mat& panelImage, ReferenceGeometry* geometry);
 
 }  // namespace pcb

@@ -15,8 +15,12 @@ constexpr const char* kTag = "loadWithLastWriteTimeChecking";
 
 void log(const std::string& message) { Scribbet::put(kLogFile, kTag, message); }
 
-bool runReader(const char* pathText, LoadStamp* stamp, FileReader reader,
-               void* target) {
+bool runReader(const char* pathText, const std::string& fileKey, LoadStamp* stamp,
+               FileReader reader, void* target, ReadAhead* ahead) {
+  if (ahead != nullptr && ahead->takeInto(pathText, fileKey, target)) {
+    stamp->loaded = true;
+    return true;
+  }
   try {
     stamp->loaded = reader(pathText, target);
   } catch (const std::exception& error) {
@@ -42,8 +46,13 @@ bool unchangedSince(const char* pathText, const std::string& keyBefore) {
 
 }  // namespace
 
-bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
-                                   FileReader reader, void* target) {
+bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
+                                   void* target) {
+  return loadWithLastWriteTimeChecking(pathText, stamp, reader, target, nullptr);
+}
+
+bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
+                                   void* target, ReadAhead* ahead) {
   log(std::string("start load ") + pathText);
   platform::FileStatus status;
   if (!platform::queryFileStatus(pathText, &status)) {
@@ -52,7 +61,9 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
     stamp->loaded = false;
     return false;
   }
-  const std::string timeText = platform::formatWriteTime(platform::lastWriteTimeOf(pathText));
+  // The write time comes from the same status query as the key: a second
+  // query per file would cost a warm call as much again.
+  const std::string timeText = platform::formatWriteTime(status.modifiedSeconds);
   const std::string fileKey = platform::changeKeyOf(status);
   const bool unchanged =
       stamp->path == pathText && stamp->writeTime == timeText && stamp->fileKey == fileKey;
@@ -61,7 +72,8 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
     return true;
   }
   stamp->loaded = false;
-  if (refusedBeforeReading(pathText, status) || !runReader(pathText, stamp, reader, target)) {
+  if (refusedBeforeReading(pathText, status) ||
+      !runReader(pathText, fileKey, stamp, reader, target, ahead)) {
     log("load failed");
     return false;
   }

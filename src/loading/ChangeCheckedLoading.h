@@ -1,8 +1,24 @@
 #pragma once
 
+#include <string>
+
 #include "common/LoadStamp.h"
 
 namespace pcb {
+
+// The content of one file, read ahead of its change check on another thread.
+class ReadAhead {
+ public:
+  virtual ~ReadAhead() = default;
+
+  // When the content was read, whole and successfully, from the file named
+  // `pathText` while that file had the change key `fileKey` (size, write time
+  // to the nanosecond, identity) both before and after the read: moves it
+  // into `target`, the target of the reader it stands for, and returns true.
+  // Otherwise returns false and leaves `target` alone. Waits for the read to
+  // end; the content is taken at most once. Never throws.
+  virtual bool takeInto(const char* pathText, const std::string& fileKey, void* target) = 0;
+};
 
 // Loads the file at `pathText` into `target` through `reader` unless the
 // stamp shows the same path, last write time and file key (size, write time
@@ -19,5 +35,11 @@ namespace pcb {
 // REQUIRES: the caller holds the data set's load lock.
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
                                    FileReader reader, void* target);
+
+// The same, taking the content from `ahead` (may be null) in place of running
+// the reader when it was read from the very file this check finds: every
+// status query, log line and stamp change happens here as without it.
+bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
+                                   FileReader reader, void* target, ReadAhead* ahead);
 
 }  // namespace pcb

@@ -13,9 +13,9 @@ namespace pcb {
 namespace {
 
 bool loadFile(const std::string& folder, const char* name, LoadStamp* stamp, FileReader reader,
-              void* target) {
+              void* target, ReadAhead* ahead = nullptr) {
   const std::string path = filePathText(folder, name);
-  return loadWithLastWriteTimeChecking(path.c_str(), stamp, reader, target);
+  return loadWithLastWriteTimeChecking(path.c_str(), stamp, reader, target, ahead);
 }
 
 }  // namespace
@@ -46,15 +46,16 @@ bool loadComplementTargets(const std::string& referenceFolder, ReferenceSet* set
                   &set->complementTargets.stamp, readTargetRecords, &set->complementTargets);
 }
 
-bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set) {
+bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set, ReadAhead* ahead) {
   return loadFile(referenceFolder, referencefiles::kPanelImageFile, &set->panelImage.stamp,
-                  readMaskImage, &set->panelImage.value);
+                  readMaskImage, &set->panelImage.value, ahead);
 }
 
-bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set) {
+bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set,
+                            ReadAhead* ahead) {
   return loadFile(referenceFolder, referencefiles::kPanelCriticalImageFile,
                   &set->panelCriticalImage.stamp, readGrayscaleImage,
-                  &set->panelCriticalImage.value);
+                  &set->panelCriticalImage.value, ahead);
 }
 
 bool loadDefectTypeDescription(const std::string& globalSettingsFolder,

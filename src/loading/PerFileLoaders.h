@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/LoadStamp.h"
+#include "loading/ChangeCheckedLoading.h"
 #include "loading/ReferenceSet.h"
 #include "loading/StationCalibration.h"
 #include "settings/LearnSettings.h"
@@ -26,8 +27,14 @@ bool loadStationCalibration(const std::string& calibrationFolder, int ccdIndex,
 bool loadCcdTargets(const std::string& referenceFolder, ReferenceSet* set);
 bool loadRegistrationTargets(const std::string& referenceFolder, ReferenceSet* set);
 bool loadComplementTargets(const std::string& referenceFolder, ReferenceSet* set);
-bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set);
-bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set);
+
+// The two panel images; each takes its image from `ahead` (may be null; see
+// PanelImagesAhead) when that decoded the very file its change check finds.
+bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set,
+                    ReadAhead* ahead = nullptr);
+bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set,
+                            ReadAhead* ahead = nullptr);
+
 
 bool loadDefectTypeDescription(const std::string& globalSettingsFolder,
                                Stamped<nlohmann::json>* defectTypes);

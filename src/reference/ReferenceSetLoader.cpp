@@ -60,25 +60,27 @@ bool refused(const std::string& path, const platform::FileStatus& status, bool p
   return true;
 }
 
-// Fails with the first missing file, as its log line names only that one.
-bool allKeyFilesExist(const std::vector<std::string>& paths) {
+// The status of every key file, taken once: the existence check and the
+// change keys read the same query. Fails with the first missing file, as its
+// log line names only that one.
+bool queryKeyFiles(const std::vector<std::string>& paths,
+                   std::vector<platform::FileStatus>* statuses) {
   for (const std::string& path : paths) {
     platform::FileStatus status;
     const bool present = platform::queryFileStatus(path.c_str(), &status);
     if (refused(path, status, present)) return false;
+    statuses->push_back(status);
   }
   return true;
 }
 
-ChangeKeys changeKeysOf(const std::vector<std::string>& paths) {
+ChangeKeys changeKeysOf(const std::vector<std::string>& paths,
+                        const std::vector<platform::FileStatus>& statuses) {
   ChangeKeys keys;
-  for (const std::string& path : paths) {
-    keys.path += path;
-    keys.writeTime += platform::formatWriteTime(platform::lastWriteTimeOf(path.c_str()));
-    platform::FileStatus status;
-    if (platform::queryFileStatus(path.c_str(), &status)) {
-      keys.fileKey += platform::changeKeyOf(status);
-    }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    keys.path += paths[i];
+    keys.writeTime += platform::formatWriteTime(statuses[i].modifiedSeconds);
+    keys.fileKey += platform::changeKeyOf(statuses[i]);
   }
   return keys;
 }
@@ -292,11 +294,12 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   for (const std::string& name : referencefiles::changeKeyFiles()) {
     paths.push_back(filePathText(folder, name));
   }
-  if (!allKeyFilesExist(paths)) {
+  std::vector<platform::FileStatus> statuses;
+  if (!queryKeyFiles(paths, &statuses)) {
     stamp.loaded = false;
     return false;
   }
-  ChangeKeys keys = changeKeysOf(paths);
+  ChangeKeys keys = changeKeysOf(paths, statuses);
   if (keys.path == stamp.path && keys.writeTime == stamp.writeTime &&
       keys.fileKey == stamp.fileKey && stamp.loaded) {
     log("file is alerady loaded");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cstdint>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
 #include <vector>
 
 #include "geometry/LineComponentLabels.h"
@@ -135,6 +138,139 @@ TEST(LabelLineComponentsTest, TheRegionIsRoundedToEven) {
   ReferenceGeometry geometry = geometryWith({0.5f, 0.5f, 19.5f, 29.5f}, {{{5, 26}}});
   pcb::labelLineComponents(stripes(), &geometry);
   EXPECT_EQ((std::vector<std::int32_t>{5}), labelsOf(geometry));
+}
+
+// A sample set of windows over a panel of random blobs: regions inside the
+// panel, across its edges and outside it, lines with points on and off their
+// region, and features with and without four corners.
+struct SampleWindows {
+  cv::Mat panel;
+  ReferenceGeometry geometry;
+};
+
+SampleWindows sampleWindows(int count) {
+  cv::RNG rng(20261224);
+  SampleWindows sample;
+  sample.panel = cv::Mat::zeros(300, 400, CV_8UC1);
+  for (int blob = 0; blob < 900; ++blob) {
+    const cv::Point centre(rng.uniform(0, 400), rng.uniform(0, 300));
+    cv::circle(sample.panel, centre, rng.uniform(1, 6), cv::Scalar(255), cv::FILLED);
+  }
+  sample.geometry.windows.resize(static_cast<std::size_t>(count));
+  for (WindowGeometry& window : sample.geometry.windows) {
+    window.roi = {rng.uniform(-20.0f, 390.0f), rng.uniform(-20.0f, 290.0f),
+                  rng.uniform(0.0f, 60.0f), rng.uniform(0.0f, 60.0f)};
+    for (int l = rng.uniform(0, 5); l > 0; --l) {
+      Points points;
+      for (int p = rng.uniform(0, 12); p > 0; --p) {
+        points.push_back({rng.uniform(-3.0f, 63.0f), rng.uniform(-3.0f, 63.0f)});
+      }
+      window.lines.lines.push_back(lineThrough(points));
+    }
+    WindowFeature feature;
+    for (int c = rng.uniform(3, 6); c > 0; --c) {
+      feature.corners.push_back({rng.uniform(0.0f, 50.0f), rng.uniform(0.0f, 50.0f)});
+    }
+    window.features.push_back(feature);
+  }
+  return sample;
+}
+
+// Every line label and feature width of the geometry, window by window.
+struct Labelling {
+  std::vector<std::int32_t> labels;
+  std::vector<float> widths;
+};
+
+Labelling labellingOf(const ReferenceGeometry& geometry) {
+  Labelling out;
+  for (const WindowGeometry& window : geometry.windows) {
+    for (const ContourLine& line : window.lines.lines) out.labels.push_back(line.label);
+    for (const WindowFeature& feature : window.features) out.widths.push_back(feature.width);
+  }
+  return out;
+}
+
+void labelEachAlone(const cv::Mat& panel, ReferenceGeometry* geometry, std::string* firstError) {
+  for (WindowGeometry& window : geometry->windows) {
+    ReferenceGeometry alone;
+    alone.windows.push_back(window);
+    try {
+      pcb::labelLineComponents(panel, &alone);
+    } catch (const cv::Exception& error) {
+      *firstError = error.what();
+      break;
+    }
+    window = alone.windows[0];
+  }
+}
+
+// Runs `body` with a default team of `threads`, restoring the team after.
+template <class Body>
+void onThreads(int threads, const Body& body) {
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  body();
+  omp_set_num_threads(before);
+}
+
+// What a loop in window order gives: each window labelled on its own, one
+// after the other on this thread, until the first that raises.
+Labelling labelledInWindowOrder(const cv::Mat& panel, const ReferenceGeometry& geometry,
+                                std::string* firstError) {
+  ReferenceGeometry result = geometry;
+  onThreads(1, [&] { labelEachAlone(panel, &result, firstError); });
+  return labellingOf(result);
+}
+
+TEST(LabelLineComponentsTest, WindowsLabelledInParallelMatchALoopInWindowOrder) {
+  const SampleWindows sample = sampleWindows(3000);
+  std::string noError;
+  const Labelling expected = labelledInWindowOrder(sample.panel, sample.geometry, &noError);
+  ASSERT_TRUE(noError.empty()) << noError;
+  for (int threads : {1, 3, 8, 16}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ReferenceGeometry geometry = sample.geometry;
+    onThreads(threads, [&] { pcb::labelLineComponents(sample.panel, &geometry); });
+    const Labelling got = labellingOf(geometry);
+    EXPECT_EQ(expected.labels, got.labels);
+    EXPECT_EQ(expected.widths, got.widths);
+  }
+}
+
+TEST(LabelLineComponentsTest, TheErrorOfTheLowestFailingWindowPropagates) {
+  // A panel of three channels cannot be labelled: every window with a region
+  // inside it raises, the windows outside it are labelled 0 without raising.
+  SampleWindows sample = sampleWindows(400);
+  // The first windows lie left of the panel, so the first to fail is later.
+  for (std::size_t i = 0; i < 50; ++i) sample.geometry.windows[i].roi.x = -5.0f;
+  cv::Mat colour;
+  cv::cvtColor(sample.panel, colour, cv::COLOR_GRAY2BGR);
+  std::string expectedError;
+  const Labelling expected = labelledInWindowOrder(colour, sample.geometry, &expectedError);
+  ASSERT_FALSE(expectedError.empty());
+  for (int threads : {1, 3, 8, 16}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ReferenceGeometry geometry = sample.geometry;
+    std::string error;
+    onThreads(threads, [&] {
+      try {
+        pcb::labelLineComponents(colour, &geometry);
+      } catch (const cv::Exception& raised) {
+        error = raised.what();
+      }
+    });
+    EXPECT_EQ(expectedError, error);
+    // The windows before the failing one are labelled as in window order.
+    const Labelling got = labellingOf(geometry);
+    std::size_t labelled = 0;
+    while (labelled < expected.labels.size() && expected.labels[labelled] != -1) ++labelled;
+    ASSERT_GT(labelled, 0u);
+    ASSERT_LE(labelled, got.labels.size());
+    EXPECT_EQ(
+        std::vector<std::int32_t>(expected.labels.begin(), expected.labels.begin() + labelled),
+        std::vector<std::int32_t>(got.labels.begin(), got.labels.begin() + labelled));
+  }
 }
 
 }  // namespace

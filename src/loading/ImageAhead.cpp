@@ -1,0 +1,69 @@
+#include "loading/ImageAhead.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/FileStatus.h"
+
+namespace pcb {
+
+namespace {
+
+// The change key of a regular file at `pathText`; false for anything else.
+bool regularFileKey(const char* pathText, std::string* key) {
+  platform::FileStatus status;
+  if (!platform::queryFileStatus(pathText, &status)) return false;
+  if (status.kind != platform::FileKind::Regular) return false;
+  *key = platform::changeKeyOf(status);
+  return true;
+}
+
+}  // namespace
+
+ImageAhead::~ImageAhead() { wait(); }
+
+void ImageAhead::start(const std::string& pathText, Decode decode,
+                       const LoadStamp& stamp) noexcept {
+  try {
+    std::string key;
+    if (!regularFileKey(pathText.c_str(), &key)) return;
+    if (stamp.loaded && stamp.path == pathText && stamp.fileKey == key) return;
+    pathText_ = pathText;
+    decode_ = decode;
+    thread_ = std::thread([this] { decodeFile(); });
+  } catch (const std::exception&) {
+    // No thread (or no memory for the path): the step reads the file itself.
+  }
+}
+
+void ImageAhead::decodeFile() noexcept {
+  try {
+    std::string before;
+    if (!regularFileKey(pathText_.c_str(), &before)) return;
+    cv::Mat image;
+    if (!decode_(pathText_.c_str(), &image).ok()) return;
+    std::string after;
+    // A file rewritten during the decode may have given a mix of two.
+    if (!regularFileKey(pathText_.c_str(), &after) || after != before) return;
+    fileKey_ = std::move(before);
+    image_ = std::move(image);
+    decoded_ = true;
+  } catch (...) {
+    decoded_ = false;
+    image_.release();
+  }
+}
+
+void ImageAhead::wait() noexcept {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool ImageAhead::takeInto(const char* pathText, const std::string& fileKey, void* target) {
+  wait();
+  if (!decoded_ || pathText_ != pathText || fileKey_ != fileKey) return false;
+  *static_cast<cv::Mat*>(target) = std::move(image_);
+  decoded_ = false;
+  return true;
+}
+
+}  // namespace pcb

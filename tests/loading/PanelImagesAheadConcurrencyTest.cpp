@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <thread>
+
+#include "loading/PanelImagesAhead.h"
+#include "loading/PerFileLoaders.h"
+#include "support/TempFolder.h"
+
+namespace pcb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The inode a change key names ("size@seconds.nanoseconds#device:inode;").
+std::string inodeOfKey(const std::string& fileKey) {
+  const std::size_t colon = fileKey.rfind(':');
+  return fileKey.substr(colon + 1, fileKey.size() - colon - 2);
+}
+
+std::string inodeOfFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? std::to_string(status.st_ino) : std::string();
+}
+
+// Replaces the two panel images by rename, again and again, with images of
+// one grey value each, alternating 10 and 200; remembers which value each
+// file (by inode) holds. Every version keeps a second name, so no inode is
+// freed and given to a later version.
+class StationWriter {
+ public:
+  explicit StationWriter(std::string folder) : folder_(std::move(folder)) {}
+
+  void writeVersion(int version) {
+    const int value = version % 2 == 0 ? 10 : 200;
+    for (const char* name : {"panel_image.png", "panel_critical_image.png"}) {
+      const std::string kept = folder_ + "/kept-" + std::to_string(version) + "-" + name;
+      ASSERT_TRUE(cv::imwrite(kept, cv::Mat(24, 32, CV_8UC1, cv::Scalar(value))));
+      const std::string next = folder_ + "/next-" + name;
+      fs::create_hard_link(kept, next);
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        valueOfInode_[inodeOfFile(kept)] = value;
+      }
+      fs::rename(next, folder_ + "/" + name);
+    }
+  }
+
+  // The grey value of the version with this inode; -1 when unknown.
+  int valueOf(const std::string& inode) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = valueOfInode_.find(inode);
+    return found == valueOfInode_.end() ? -1 : found->second;
+  }
+
+ private:
+  const std::string folder_;
+  std::mutex mutex_;
+  std::map<std::string, int> valueOfInode_;
+};
+
+bool everyPixelIs(const cv::Mat& image, int value) {
+  return !image.empty() && cv::countNonZero(image != value) == 0;
+}
+
+TEST(PanelImagesAheadConcurrencyTest, AnImageTakenFromAheadIsAlwaysTheOneOfTheFileItsStampNames) {
+  pcbtest::ScopedWorkingFolder work;
+  const std::string folder = work.folder().file("ref");
+  fs::create_directories(folder);
+  StationWriter writer(folder);
+  writer.writeVersion(0);
+  std::atomic<bool> done{false};
+  std::thread station([&] {
+    for (int version = 1; !done; ++version) writer.writeVersion(version);
+  });
+  int loaded = 0;
+  for (int round = 0; round < 150; ++round) {
+    ReferenceSet set;
+    PanelImagesAhead ahead(folder, set);
+    loadPanelImage(folder, &set, ahead.panelImage());
+    loadPanelCriticalImage(folder, &set, ahead.criticalImage());
+    if (set.panelImage.stamp.loaded) {
+      const int value = writer.valueOf(inodeOfKey(set.panelImage.stamp.fileKey));
+      EXPECT_TRUE(everyPixelIs(set.panelImage.value, value > 128 ? 255 : 0)) << round;
+      ++loaded;
+    }
+    if (set.panelCriticalImage.stamp.loaded) {
+      const int value = writer.valueOf(inodeOfKey(set.panelCriticalImage.stamp.fileKey));
+      EXPECT_TRUE(everyPixelIs(set.panelCriticalImage.value, value)) << round;
+    }
+  }
+  done = true;
+  station.join();
+  EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace pcb
