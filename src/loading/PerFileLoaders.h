@@ -35,7 +35,6 @@ bool loadPanelImage(const std::string& referenceFolder, ReferenceSet* set,
 bool loadPanelCriticalImage(const std::string& referenceFolder, ReferenceSet* set,
                             ReadAhead* ahead = nullptr);
 
-
 bool loadDefectTypeDescription(const std::string& globalSettingsFolder,
                                Stamped<nlohmann::json>* defectTypes);
 
