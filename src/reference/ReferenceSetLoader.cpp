@@ -15,6 +15,7 @@
 #include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"
 #include "platform/FileStatus.h"
+#include "platform/ParallelLoop.h"
 #include "platform/WriteTime.h"
 #include "reference/DrillDecoder.h"
 #include "reference/DrillLayout.h"
@@ -282,7 +283,33 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
   return failures;
 }
 
+// Frees the decoded windows of a record on all cores when the load ends, on
+// every way out. Once the scratch region is used up, each of their many small
+// vectors is a heap block of its own; freed one after the other, the
+// millions of a large set cost a reload about a tenth of its time.
+class WindowsReleasedInParallel {
+ public:
+  explicit WindowsReleasedInParallel(std::vector<ReferenceWindow>* windows) : windows_(windows) {}
+  WindowsReleasedInParallel(const WindowsReleasedInParallel&) = delete;
+  WindowsReleasedInParallel& operator=(const WindowsReleasedInParallel&) = delete;
+  ~WindowsReleasedInParallel() {
+    ReferenceWindow* const windows = windows_->data();
+    try {
+      parallelFor(static_cast<int>(windows_->size()),
+                  [windows](int i) { windows[i] = ReferenceWindow(); });
+    } catch (...) {
+      // Nothing a window's release does can raise; the vector below frees
+      // whatever is left either way.
+    }
+    windows_->clear();
+  }
+
+ private:
+  std::vector<ReferenceWindow>* windows_;
+};
+
 }  // namespace
+
 
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
                        const cv::Mat& panelImage) {
@@ -313,6 +340,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
     setPaths.push_back(filePathText(folder, name));
   }
   ReferenceData record;
+  const WindowsReleasedInParallel windowsRelease(&record.windows);
   if (!decodeUnchangingSet(folderText, setPaths, &record, &keys)) return false;
   // Not a number, infinite, negative or too small to divide by: every length
   // derived from such a scale would be nonsense.
