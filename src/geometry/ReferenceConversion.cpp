@@ -45,7 +45,8 @@ void fill(cv::Mat& image, const PixelPolygons& polygons, int value, cv::Point of
 }
 
 void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry) {
-  geometry->windows.clear();
+  // The windows of the set loaded before, freed on all cores.
+  clearInParallel(&geometry->windows);
   geometry->windows.resize(record.windows.size());
   WindowGeometry* const targets = geometry->windows.data();
   parallelFor(static_cast<int>(record.windows.size()),

@@ -44,4 +44,20 @@ void parallelFor(int count, const Body& body) {
   failure.rethrowIfAny();
 }
 
+// Destroys the elements of `items` on the default thread team, then empties
+// it. Meant for elements that each own many heap blocks (a window's vectors):
+// freed one after the other on one thread, a large set's millions are what a
+// reload waits for.
+template <class Vector>
+void clearInParallel(Vector* items) noexcept {
+  using Item = typename Vector::value_type;
+  Item* const data = items->data();
+  try {
+    parallelFor(static_cast<int>(items->size()), [data](int i) { data[i] = Item(); });
+  } catch (...) {
+    // Releasing an element raises nothing; clear() frees whatever is left.
+  }
+  items->clear();
+}
+
 }  // namespace pcb

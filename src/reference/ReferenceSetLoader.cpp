@@ -284,25 +284,14 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
 }
 
 // Frees the decoded windows of a record on all cores when the load ends, on
-// every way out. Once the scratch region is used up, each of their many small
-// vectors is a heap block of its own; freed one after the other, the
-// millions of a large set cost a reload about a tenth of its time.
+// every way out: once the scratch region is used up, each of their many
+// small vectors is a heap block of its own.
 class WindowsReleasedInParallel {
  public:
   explicit WindowsReleasedInParallel(std::vector<ReferenceWindow>* windows) : windows_(windows) {}
   WindowsReleasedInParallel(const WindowsReleasedInParallel&) = delete;
   WindowsReleasedInParallel& operator=(const WindowsReleasedInParallel&) = delete;
-  ~WindowsReleasedInParallel() {
-    ReferenceWindow* const windows = windows_->data();
-    try {
-      parallelFor(static_cast<int>(windows_->size()),
-                  [windows](int i) { windows[i] = ReferenceWindow(); });
-    } catch (...) {
-      // Nothing a window's release does can raise; the vector below frees
-      // whatever is left either way.
-    }
-    windows_->clear();
-  }
+  ~WindowsReleasedInParallel() { clearInParallel(windows_); }
 
  private:
   std::vector<ReferenceWindow>* windows_;

@@ -44,4 +44,34 @@ TEST(ParallelForTest, ExceptionsOfAnyTypeAreCarriedOut) {
                int);
 }
 
+// Counts the live blocks it owns, so a test sees every one freed exactly once.
+struct Owner {
+  static std::atomic<int> live;
+  std::vector<int> block;
+  Owner() = default;
+  explicit Owner(int size) : block(size, 1) { ++live; }
+  Owner(Owner&& other) noexcept : block(std::move(other.block)) { other.block.clear(); }
+  Owner& operator=(Owner&& other) noexcept {
+    if (!block.empty()) --live;
+    block = std::move(other.block);
+    other.block.clear();
+    return *this;
+  }
+  ~Owner() {
+    if (!block.empty()) --live;
+  }
+};
+std::atomic<int> Owner::live{0};
+
+TEST(ClearInParallelTest, FreesEveryElementOnceAndLeavesTheVectorEmpty) {
+  for (int count : {0, 1, 7, 5000}) {
+    std::vector<Owner> owners;
+    for (int i = 0; i < count; ++i) owners.emplace_back(1 + i % 13);
+    ASSERT_EQ(count, Owner::live.load());
+    pcb::clearInParallel(&owners);
+    EXPECT_TRUE(owners.empty()) << count;
+    EXPECT_EQ(0, Owner::live.load()) << count;
+  }
+}
+
 }  // namespace
