@@ -291,7 +291,15 @@ class WindowsReleasedInParallel {
   explicit WindowsReleasedInParallel(std::vector<ReferenceWindow>* windows) : windows_(windows) {}
   WindowsReleasedInParallel(const WindowsReleasedInParallel&) = delete;
   WindowsReleasedInParallel& operator=(const WindowsReleasedInParallel&) = delete;
-  ~WindowsReleasedInParallel() { clearInParallel(windows_); }
+  ~WindowsReleasedInParallel() {
+    // An error on its way out may be an allocation failure: no thread team is
+    // asked for then.
+    if (std::uncaught_exceptions() > 0) {
+      windows_->clear();
+    } else {
+      clearInParallel(windows_);
+    }
+  }
 
  private:
   std::vector<ReferenceWindow>* windows_;
