@@ -30,6 +30,9 @@ void ImageAhead::start(const std::string& pathText, Decode decode,
     if (stamp.loaded && stamp.path == pathText && stamp.fileKey == key) return;
     pathText_ = pathText;
     decode_ = decode;
+    // The key just taken is the one before the decode: the thread need not
+    // query the file again before it reads it.
+    fileKey_ = std::move(key);
     thread_ = std::thread([this] { decodeFile(); });
   } catch (const std::exception&) {
     // No thread (or no memory for the path): the step reads the file itself.
@@ -38,14 +41,11 @@ void ImageAhead::start(const std::string& pathText, Decode decode,
 
 void ImageAhead::decodeFile() noexcept {
   try {
-    std::string before;
-    if (!regularFileKey(pathText_.c_str(), &before)) return;
     cv::Mat image;
     if (!decode_(pathText_.c_str(), &image).ok()) return;
     std::string after;
-    // A file rewritten during the decode may have given a mix of two.
-    if (!regularFileKey(pathText_.c_str(), &after) || after != before) return;
-    fileKey_ = std::move(before);
+    // A file rewritten since its key was taken may have given a mix of two.
+    if (!regularFileKey(pathText_.c_str(), &after) || after != fileKey_) return;
     image_ = std::move(image);
     decoded_ = true;
   } catch (...) {

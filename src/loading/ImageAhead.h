@@ -40,9 +40,11 @@ class ImageAhead final : public ReadAhead {
   std::string pathText_;
   Decode decode_ = nullptr;
   std::thread thread_;
+  // Taken by `start` before the helper thread begins; the decode counts only
+  // when the file has it again after the read.
+  std::string fileKey_;
   // Written by the helper thread only, and read only after it was joined.
   bool decoded_ = false;
-  std::string fileKey_;  // before and after the decode
   cv::Mat image_;
 };
 
