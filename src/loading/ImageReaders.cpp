@@ -43,10 +43,7 @@ bool readGrayscaleImage(const char* pathText, void* target) {
 }
 
 bool readMaskImage(const char* pathText, void* target) {
-  cv::Mat& image = *static_cast<cv::Mat*>(target);
-  if (!readGrayscaleImage(pathText, target)) return false;
-  cv::threshold(image, image, kMaskThreshold, 255, cv::THRESH_BINARY);
-  return true;
+  return logged(pathText, decodeMaskImageFile(pathText, static_cast<cv::Mat*>(target)));
 }
 
 }  // namespace pcb
