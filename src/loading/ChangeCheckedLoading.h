@@ -31,7 +31,8 @@ class ReadAhead {
 // An over-long path fails with "warning: path is too long".
 //
 // A reader's std::exception is logged and turns into false; any other
-// exception, and a failure of the last-write-time query, propagate.
+// exception propagates. A status query that fails raises nothing: the load
+// fails with "warning: file is not exist" (or the over-long path's line).
 // REQUIRES: the caller holds the data set's load lock.
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
                                    FileReader reader, void* target);
