@@ -72,11 +72,25 @@ async function unpack(text, Type) {
 }
 
 // Polylines: line i runs over points start[i] .. start[i + 1] - 1 of `xy`
-// (panel pixels, x and y interleaved); with `withBoxes`, `box` holds each
-// line's bounds as x0, y0, x1, y1.
-async function unpackPolylines(packed, stepsPerPixel, withBoxes) {
+// (panel pixels, x and y interleaved); `box` holds each line's bounds as
+// x0, y0, x1, y1.
+async function unpackPolylines(packed, stepsPerPixel) {
+  const unpackedStart = unpack(packed.start, Uint32Array);
+  const [start, xy] = await Promise.all([
+    unpackedStart,
+    unpackPoints(packed, unpackedStart, stepsPerPixel),
+  ]);
+  const set = { count: packed.count, start, xy, box: null };
+  set.box = polylineBoxes(set);
+  return set;
+}
+
+// The points of polylines in panel pixels, x and y interleaved, over their
+// line starts `lineStart` (unpacked, or on their way): the deferred lists
+// reuse the starts unpacked with the first picture.
+async function unpackPoints(packed, lineStart, stepsPerPixel) {
   const [start, origin, steps] = await Promise.all([
-    unpack(packed.start, Uint32Array),
+    lineStart,
     unpack(packed.origin, Int32Array),
     unpack(packed.steps, packed.wide ? Int32Array : Int16Array),
   ]);
@@ -93,11 +107,7 @@ async function unpackPolylines(packed, stepsPerPixel, withBoxes) {
       xy[i + 1] = y * unit;
     }
   }
-  const set = { count: packed.count, start, xy, box: null };
-  if (withBoxes) {
-    set.box = polylineBoxes(set);
-  }
-  return set;
+  return xy;
 }
 
 function polylineBoxes(set) {
@@ -143,17 +153,17 @@ async function unpackData(data) {
     unpack(d.roi, Float32Array),
     unpack(d.centre, Float32Array),
     unpack(d.radius, Float32Array),
-    unpackPolylines(d.outlines, spp, true),
-    unpackPolylines(d.rings, spp, true),
+    unpackPolylines(d.outlines, spp),
+    unpackPolylines(d.rings, spp),
   ]);
   const [regionMasks, regionTemplates, raisedMarks, loweredMarks, stepPoints, stepPolygons] =
     await Promise.all([
-      unpackPolylines(data.regionMasks, spp, true),
-      unpackPolylines(data.regionTemplates, spp, true),
-      unpackPolylines(data.raisedMarks, spp, true),
-      unpackPolylines(data.loweredMarks, spp, true),
+      unpackPolylines(data.regionMasks, spp),
+      unpackPolylines(data.regionTemplates, spp),
+      unpackPolylines(data.raisedMarks, spp),
+      unpackPolylines(data.loweredMarks, spp),
       unpack(data.steps.points, Float32Array),
-      unpackPolylines(data.steps.polygons, spp, true),
+      unpackPolylines(data.steps.polygons, spp),
     ]);
   return {
     panel: data.panel,
@@ -172,12 +182,11 @@ async function unpackData(data) {
 // Fills in the deferred point lists of `data` from the packed `raw` data.
 async function unpackDetails(data, raw) {
   const spp = raw.stepsPerPixel;
-  const [lines, controls] = await Promise.all([
-    unpackPolylines(raw.windows.lines, spp, false),
-    unpackPolylines(raw.windows.controls, spp, false),
+  const { lines, controls } = data.windows;
+  [lines.xy, controls.xy] = await Promise.all([
+    unpackPoints(raw.windows.lines, lines.start, spp),
+    unpackPoints(raw.windows.controls, controls.start, spp),
   ]);
-  data.windows.lines.xy = lines.xy;
-  data.windows.controls.xy = controls.xy;
 }
 
 // A uniform grid over the panel: each cell lists the boxes that touch it.
