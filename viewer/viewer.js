@@ -458,20 +458,19 @@ class Viewer {
       y + roi[item * 4 + 3] >= view.y0;
   }
 
-  // The finest tile level not finer than the screen; coarser tiles stand in
-  // for those that are still decoding.
-  drawTiles(view, deviceScale) {
-    const levels = this.data.tiles.levels;
+  // The tile levels shown at `deviceScale`, coarsest first: the finest level
+  // not finer than the screen, over the coarsest one, which stands in for
+  // tiles that are still decoding.
+  tileLevels(deviceScale) {
+    const coarsest = this.data.tiles.levels.length - 1;
     const wanted = Math.floor(Math.log2(1 / deviceScale));
-    const finest = Math.min(levels.length - 1, Math.max(0, wanted));
-    this.context.imageSmoothingEnabled = deviceScale < 1;
-    this.drawTileLevel(levels.length - 1, view);
-    if (finest !== levels.length - 1) {
-      this.drawTileLevel(finest, view);
-    }
+    const finest = Math.min(coarsest, Math.max(0, wanted));
+    return finest === coarsest ? [coarsest] : [coarsest, finest];
   }
 
-  drawTileLevel(levelIndex, view) {
+  // Calls visit(image, left, top) for every tile of the level in view, with
+  // the panel position of the tile's top-left pixel.
+  forTilesInView(levelIndex, view, visit) {
     const level = this.data.tiles.levels[levelIndex];
     const span = this.data.tiles.size * level.factor;
     const c0 = Math.max(0, Math.floor(view.x0 / span));
@@ -480,14 +479,23 @@ class Viewer {
     const r1 = Math.min(level.rows - 1, Math.floor(view.y1 / span));
     for (let r = r0; r <= r1; r += 1) {
       for (let c = c0; c <= c1; c += 1) {
-        const image = this.tile(levelIndex, r * level.columns + c);
+        visit(this.tile(levelIndex, r * level.columns + c), c * span, r * span);
+      }
+    }
+  }
+
+  drawTiles(view, deviceScale) {
+    this.context.imageSmoothingEnabled = deviceScale < 1;
+    for (const levelIndex of this.tileLevels(deviceScale)) {
+      const level = this.data.tiles.levels[levelIndex];
+      this.forTilesInView(levelIndex, view, (image, left, top) => {
         if (image.complete && image.naturalWidth > 0) {
           // Geometry puts pixel centres on whole coordinates: a panel pixel
           // covers half a pixel either side of its index.
-          this.context.drawImage(image, c * span - 0.5, r * span - 0.5,
+          this.context.drawImage(image, left - 0.5, top - 0.5,
             image.naturalWidth * level.factor, image.naturalHeight * level.factor);
         }
-      }
+      });
     }
   }
 
@@ -506,20 +514,11 @@ class Viewer {
   async loadVisibleTiles() {
     const view = this.visibleRect();
     const ratio = window.devicePixelRatio || 1;
-    const levels = this.data.tiles.levels;
-    const wanted = Math.floor(Math.log2(1 / (this.scale * ratio)));
-    const finest = Math.min(levels.length - 1, Math.max(0, wanted));
     const pending = [];
-    for (const levelIndex of new Set([levels.length - 1, finest])) {
-      const level = levels[levelIndex];
-      const span = this.data.tiles.size * level.factor;
-      for (let r = Math.max(0, Math.floor(view.y0 / span));
-        r <= Math.min(level.rows - 1, Math.floor(view.y1 / span)); r += 1) {
-        for (let c = Math.max(0, Math.floor(view.x0 / span));
-          c <= Math.min(level.columns - 1, Math.floor(view.x1 / span)); c += 1) {
-          pending.push(this.tile(levelIndex, r * level.columns + c).decode().catch(() => null));
-        }
-      }
+    for (const levelIndex of this.tileLevels(this.scale * ratio)) {
+      this.forTilesInView(levelIndex, view, (image) => {
+        pending.push(image.decode().catch(() => null));
+      });
     }
     await Promise.all(pending);
   }
