@@ -291,6 +291,25 @@ function tracePolyline(path, set, line, close) {
   }
 }
 
+// A path of the lines of `set` whose boxes meet the view.
+function pathInView(set, view, close) {
+  const path = new Path2D();
+  for (let line = 0; line < set.count; line += 1) {
+    if (boxesMeet(set.box, line, view)) {
+      tracePolyline(path, set, line, close);
+    }
+  }
+  return path;
+}
+
+// An upright cross of arms `arm` long about (x, y), on a path or a context.
+function traceCross(path, x, y, arm) {
+  path.moveTo(x - arm, y);
+  path.lineTo(x + arm, y);
+  path.moveTo(x, y - arm);
+  path.lineTo(x, y + arm);
+}
+
 function boxesMeet(box, line, view) {
   return box[line * 4] <= view.x1 && box[line * 4 + 2] >= view.x0 &&
     box[line * 4 + 1] <= view.y1 && box[line * 4 + 3] >= view.y0;
@@ -524,12 +543,7 @@ class Viewer {
   }
 
   strokeSet(set, view, colour, width) {
-    const path = new Path2D();
-    for (let line = 0; line < set.count; line += 1) {
-      if (boxesMeet(set.box, line, view)) {
-        tracePolyline(path, set, line, false);
-      }
-    }
+    const path = pathInView(set, view, false);
     this.context.lineWidth = width * this.pixel;
     this.context.strokeStyle = colour;
     this.context.stroke(path);
@@ -542,12 +556,7 @@ class Viewer {
       [this.data.loweredMarks, COLOURS.loweredMark],
     ];
     for (const [set, colour] of sides) {
-      const path = new Path2D();
-      for (let line = 0; line < set.count; line += 1) {
-        if (boxesMeet(set.box, line, view)) {
-          tracePolyline(path, set, line, true);
-        }
-      }
+      const path = pathInView(set, view, true);
       ctx.globalAlpha = 0.35;
       ctx.fillStyle = colour;
       ctx.fill(path, "evenodd");
@@ -640,21 +649,11 @@ class Viewer {
     const drills = this.data.drills;
     const visible = new Set();
     this.drillIndex.query(view.x0, view.y0, view.x1, view.y1, (item) => visible.add(item));
-    const outlines = new Path2D();
-    for (let line = 0; line < drills.outlines.count; line += 1) {
-      if (boxesMeet(drills.outlines.box, line, view)) {
-        tracePolyline(outlines, drills.outlines, line, false);
-      }
-    }
+    const outlines = pathInView(drills.outlines, view, false);
     for (const item of visible) {
       const r = drills.radius[item] * 0.5;
       if (r > 0) {
-        const x = drills.centre[2 * item];
-        const y = drills.centre[2 * item + 1];
-        outlines.moveTo(x - r, y);
-        outlines.lineTo(x + r, y);
-        outlines.moveTo(x, y - r);
-        outlines.lineTo(x, y + r);
+        traceCross(outlines, drills.centre[2 * item], drills.centre[2 * item + 1], r);
       }
     }
     this.context.lineWidth = 1.5 * this.pixel;
@@ -669,10 +668,7 @@ class Viewer {
     const arm = 6 * this.pixel;
     const path = new Path2D();
     for (let i = 0; i < points.length; i += 2) {
-      path.moveTo(points[i] - arm, points[i + 1]);
-      path.lineTo(points[i] + arm, points[i + 1]);
-      path.moveTo(points[i], points[i + 1] - arm);
-      path.lineTo(points[i], points[i + 1] + arm);
+      traceCross(path, points[i], points[i + 1], arm);
     }
     this.context.lineWidth = 1.5 * this.pixel;
     this.context.strokeStyle = COLOURS.stepPoint;
@@ -694,14 +690,10 @@ class Viewer {
       outline(this.hovered, COLOURS.hover, 2);
     }
     if (this.marker !== null) {
-      const arm = 12 * this.pixel;
       ctx.lineWidth = 2 * this.pixel;
       ctx.strokeStyle = COLOURS.selection;
       ctx.beginPath();
-      ctx.moveTo(this.marker.x - arm, this.marker.y);
-      ctx.lineTo(this.marker.x + arm, this.marker.y);
-      ctx.moveTo(this.marker.x, this.marker.y - arm);
-      ctx.lineTo(this.marker.x, this.marker.y + arm);
+      traceCross(ctx, this.marker.x, this.marker.y, 12 * this.pixel);
       ctx.stroke();
     }
   }
