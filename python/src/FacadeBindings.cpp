@@ -7,6 +7,7 @@
 
 #include "Anchor.h"
 #include "CallLog.h"
+#include "PathText.h"
 #include "api/PCBOfflineData.h"
 #include "dataset/OfflineData.h"
 
@@ -67,10 +68,6 @@ class FacadeHandle {
       throw py::value_error("a data set name or folder must not contain a NUL character");
     }
     return text.c_str();
-  }
-
-  static std::string pathText(const py::object& root) {
-    return py::str(py::module_::import("os").attr("fspath")(root)).cast<std::string>();
   }
 
   std::shared_ptr<Facade> facade_;
