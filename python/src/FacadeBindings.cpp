@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Anchor.h"
 #include "CallLog.h"
@@ -29,16 +31,18 @@ py::handle loadErrorType() {
   return type;
 }
 
-py::list logLines(const std::vector<LogLine>& lines) {
-  py::list items;
-  for (const LogLine& line : lines) items.append(py::make_tuple(line.tag, line.message));
-  return items;
+// The lines as (tag, message) pairs, which read in Python as a list of tuples.
+std::vector<std::pair<std::string, std::string>> logPairs(const std::vector<LogLine>& lines) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  pairs.reserve(lines.size());
+  for (const LogLine& line : lines) pairs.emplace_back(line.tag, line.message);
+  return pairs;
 }
 
 [[noreturn]] void raiseLoadError(const std::string& cause, const std::vector<LogLine>& lines) {
   py::object error = loadErrorType()(cause);
   error.attr("cause") = cause;
-  error.attr("log") = logLines(lines);
+  error.attr("log") = py::cast(logPairs(lines));
   PyErr_SetObject(loadErrorType().ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -145,12 +149,7 @@ void bindReference(py::module_& m) {
       .def_property_readonly("outer_name", [](const Anchor& a) { return a.ref().info.outerName; })
       .def_property_readonly("inner_name", [](const Anchor& a) { return a.ref().info.innerName; })
       .def_property_readonly("root_folder", [](const Anchor& a) { return a.ref().info.rootFolder; })
-      .def_property_readonly("log",
-                             [](const Anchor& a) -> std::vector<std::pair<std::string, std::string>> {
-                               std::vector<std::pair<std::string, std::string>> lines;
-                               for (const LogLine& line : a.log()) lines.emplace_back(line.tag, line.message);
-                               return lines;
-                             },
+      .def_property_readonly("log", [](const Anchor& a) { return logPairs(a.log()); },
                              "The (tag, message) lines the call wrote to the library's log.")
       .def_property_readonly(
           "data",
