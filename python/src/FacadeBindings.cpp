@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,8 @@ std::shared_ptr<Anchor> runPurpose(const FacadeHandle<Facade>& handle, Call call
   const std::shared_ptr<LoadCount> loads = handle.loads();
   std::unique_ptr<PCBOfflineDataRef> ref;
   std::vector<LogLine> lines;
-  std::string thrown;
+  // Set when the call threw; its text may be empty, so the text alone cannot tell.
+  std::optional<std::string> thrown;
   {
     py::gil_scoped_release release;
     CallLog log;
@@ -101,7 +103,7 @@ std::shared_ptr<Anchor> runPurpose(const FacadeHandle<Facade>& handle, Call call
     loads->fetch_add(1);
     lines = log.finish();
   }
-  if (!thrown.empty()) raiseLoadError("the purpose call raised " + thrown, lines);
+  if (thrown) raiseLoadError("the purpose call raised " + *thrown, lines);
   if (!ref->valid()) raiseLoadError(causeOf(lines), lines);
   return std::make_shared<Anchor>(std::move(ref), loads, std::move(lines));
 }
