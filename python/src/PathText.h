@@ -9,7 +9,8 @@
 
 namespace pcb::python {
 
-// `path` (a str or an os.PathLike) as text, as os.fspath gives it.
+// `path` (a str, bytes or an os.PathLike of either) as text, as os.fsdecode
+// gives it; a TypeError for anything else.
 std::string pathText(const pybind11::object& path);
 
 }  // namespace pcb::python
