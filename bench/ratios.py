@@ -31,6 +31,12 @@ def load(path):
     return figures
 
 
+def header(cells):
+    """Prints the head row of a table and the row under it."""
+    print("| " + " | ".join(cells) + " |")
+    print("|" + "---|" * len(cells))
+
+
 def main(path):
     ms = load(path)
 
@@ -54,14 +60,14 @@ def main(path):
     def num(v, fmt="%.1f"):
         return "-" if v is None else fmt % v
 
-    print("| size | windows | first-load cold ms | imread floor ms | cold / imread floor"
-          " | fast floor ms | cold / fast floor | reload ms | reload / imread floor"
-          " | warm ms | status floor ms | warm / status floor |")
-    print("|" + "---|" * 12)
-    for size in SIZES:
+    # The sizes the run loaded; the tables leave the others out.
+    sizes = [s for s in SIZES if "ColdInspect/" + s in ms]
+
+    header(["size", "windows", "first-load cold ms", "imread floor ms", "cold / imread floor",
+            "fast floor ms", "cold / fast floor", "reload ms", "reload / imread floor",
+            "warm ms", "status floor ms", "warm / status floor"])
+    for size in sizes:
         cold = t("ColdInspect/" + size)
-        if cold is None:
-            continue
         floor, fast = t("DecodeFloor/" + size), t("FastDecodeFloor/" + size)
         reload = t("ReloadInspect/" + size)
         warm, status = t("WarmInspect/" + size), t("StatusQueryFloor/" + size)
@@ -70,14 +76,12 @@ def main(path):
             ratio(cold, floor), num(fast), ratio(cold, fast), num(reload), ratio(reload, floor),
             num(warm, "%.3f"), num(status, "%.3f"), ratio(warm, status)))
     print()
-    print("| size | convert 1 thread ms | convert all ms | convert speed-up | labels 1 thread ms"
-          " | labels all ms | labels speed-up | cold us/window | reload us/window"
-          " | cold peak MiB | RSS after 20 reloads MiB | region of a first load MiB |")
-    print("|" + "---|" * 12)
-    for size in SIZES:
+    header(["size", "convert 1 thread ms", "convert all ms", "convert speed-up",
+            "labels 1 thread ms", "labels all ms", "labels speed-up", "cold us/window",
+            "reload us/window", "cold peak MiB", "RSS after 20 reloads MiB",
+            "region of a first load MiB"])
+    for size in sizes:
         cold = t("ColdInspect/" + size)
-        if cold is None:
-            continue
         c1, cn, cthreads = threaded("Convert", size)
         l1, ln, lthreads = threaded("Labels", size)
         windows = max(counter("ColdInspect/" + size, "windows"), 1)
@@ -91,10 +95,8 @@ def main(path):
                   counter(mem, "cold_peak_MiB"), counter(mem, "after_20_reloads_MiB"),
                   counter(mem, "cold_region_MiB")))
     print()
-    print("| from | to | cold us/window, from | cold us/window, to | change | added windows"
-          " | added cold ms | cold us per added window |")
-    print("|---|---|---|---|---|---|---|---|")
-    sizes = [s for s in SIZES if "ColdInspect/" + s in ms]
+    header(["from", "to", "cold us/window, from", "cold us/window, to", "change",
+            "added windows", "added cold ms", "cold us per added window"])
     for a, b in zip(sizes, sizes[1:]):
         wa, wb = (max(counter("ColdInspect/" + x, "windows"), 1) for x in (a, b))
         ca, cb = t("ColdInspect/" + a), t("ColdInspect/" + b)
@@ -103,8 +105,7 @@ def main(path):
             a, b, pa, pb, 100.0 * (pb - pa) / pa, wb - wa, cb - ca,
             (cb - ca) * 1000.0 / max(wb - wa, 1)))
     print()
-    print("| step | " + " | ".join(SIZES) + " |")
-    print("|---|---|---|---|")
+    header(["step", *SIZES])
     steps = sorted({n.split("/")[1] for n in ms if n.startswith("Split/")})
     for step in steps:
         cells = []

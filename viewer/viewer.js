@@ -72,11 +72,25 @@ async function unpack(text, Type) {
 }
 
 // Polylines: line i runs over points start[i] .. start[i + 1] - 1 of `xy`
-// (panel pixels, x and y interleaved); with `withBoxes`, `box` holds each
-// line's bounds as x0, y0, x1, y1.
-async function unpackPolylines(packed, stepsPerPixel, withBoxes) {
+// (panel pixels, x and y interleaved); `box` holds each line's bounds as
+// x0, y0, x1, y1.
+async function unpackPolylines(packed, stepsPerPixel) {
+  const unpackedStart = unpack(packed.start, Uint32Array);
+  const [start, xy] = await Promise.all([
+    unpackedStart,
+    unpackPoints(packed, unpackedStart, stepsPerPixel),
+  ]);
+  const set = { count: packed.count, start, xy, box: null };
+  set.box = polylineBoxes(set);
+  return set;
+}
+
+// The points of polylines in panel pixels, x and y interleaved, over their
+// line starts `lineStart` (unpacked, or on their way): the deferred lists
+// reuse the starts unpacked with the first picture.
+async function unpackPoints(packed, lineStart, stepsPerPixel) {
   const [start, origin, steps] = await Promise.all([
-    unpack(packed.start, Uint32Array),
+    lineStart,
     unpack(packed.origin, Int32Array),
     unpack(packed.steps, packed.wide ? Int32Array : Int16Array),
   ]);
@@ -93,11 +107,7 @@ async function unpackPolylines(packed, stepsPerPixel, withBoxes) {
       xy[i + 1] = y * unit;
     }
   }
-  const set = { count: packed.count, start, xy, box: null };
-  if (withBoxes) {
-    set.box = polylineBoxes(set);
-  }
-  return set;
+  return xy;
 }
 
 function polylineBoxes(set) {
@@ -143,17 +153,17 @@ async function unpackData(data) {
     unpack(d.roi, Float32Array),
     unpack(d.centre, Float32Array),
     unpack(d.radius, Float32Array),
-    unpackPolylines(d.outlines, spp, true),
-    unpackPolylines(d.rings, spp, true),
+    unpackPolylines(d.outlines, spp),
+    unpackPolylines(d.rings, spp),
   ]);
   const [regionMasks, regionTemplates, raisedMarks, loweredMarks, stepPoints, stepPolygons] =
     await Promise.all([
-      unpackPolylines(data.regionMasks, spp, true),
-      unpackPolylines(data.regionTemplates, spp, true),
-      unpackPolylines(data.raisedMarks, spp, true),
-      unpackPolylines(data.loweredMarks, spp, true),
+      unpackPolylines(data.regionMasks, spp),
+      unpackPolylines(data.regionTemplates, spp),
+      unpackPolylines(data.raisedMarks, spp),
+      unpackPolylines(data.loweredMarks, spp),
       unpack(data.steps.points, Float32Array),
-      unpackPolylines(data.steps.polygons, spp, true),
+      unpackPolylines(data.steps.polygons, spp),
     ]);
   return {
     panel: data.panel,
@@ -172,12 +182,11 @@ async function unpackData(data) {
 // Fills in the deferred point lists of `data` from the packed `raw` data.
 async function unpackDetails(data, raw) {
   const spp = raw.stepsPerPixel;
-  const [lines, controls] = await Promise.all([
-    unpackPolylines(raw.windows.lines, spp, false),
-    unpackPolylines(raw.windows.controls, spp, false),
+  const { lines, controls } = data.windows;
+  [lines.xy, controls.xy] = await Promise.all([
+    unpackPoints(raw.windows.lines, lines.start, spp),
+    unpackPoints(raw.windows.controls, controls.start, spp),
   ]);
-  data.windows.lines.xy = lines.xy;
-  data.windows.controls.xy = controls.xy;
 }
 
 // A uniform grid over the panel: each cell lists the boxes that touch it.
@@ -280,6 +289,25 @@ function tracePolyline(path, set, line, close) {
   if (close) {
     path.closePath();
   }
+}
+
+// A path of the lines of `set` whose boxes meet the view.
+function pathInView(set, view, close) {
+  const path = new Path2D();
+  for (let line = 0; line < set.count; line += 1) {
+    if (boxesMeet(set.box, line, view)) {
+      tracePolyline(path, set, line, close);
+    }
+  }
+  return path;
+}
+
+// An upright cross of arms `arm` long about (x, y), on a path or a context.
+function traceCross(path, x, y, arm) {
+  path.moveTo(x - arm, y);
+  path.lineTo(x + arm, y);
+  path.moveTo(x, y - arm);
+  path.lineTo(x, y + arm);
 }
 
 function boxesMeet(box, line, view) {
@@ -449,20 +477,19 @@ class Viewer {
       y + roi[item * 4 + 3] >= view.y0;
   }
 
-  // The finest tile level not finer than the screen; coarser tiles stand in
-  // for those that are still decoding.
-  drawTiles(view, deviceScale) {
-    const levels = this.data.tiles.levels;
+  // The tile levels shown at `deviceScale`, coarsest first: the finest level
+  // not finer than the screen, over the coarsest one, which stands in for
+  // tiles that are still decoding.
+  tileLevels(deviceScale) {
+    const coarsest = this.data.tiles.levels.length - 1;
     const wanted = Math.floor(Math.log2(1 / deviceScale));
-    const finest = Math.min(levels.length - 1, Math.max(0, wanted));
-    this.context.imageSmoothingEnabled = deviceScale < 1;
-    this.drawTileLevel(levels.length - 1, view);
-    if (finest !== levels.length - 1) {
-      this.drawTileLevel(finest, view);
-    }
+    const finest = Math.min(coarsest, Math.max(0, wanted));
+    return finest === coarsest ? [coarsest] : [coarsest, finest];
   }
 
-  drawTileLevel(levelIndex, view) {
+  // Calls visit(image, left, top) for every tile of the level in view, with
+  // the panel position of the tile's top-left pixel.
+  forTilesInView(levelIndex, view, visit) {
     const level = this.data.tiles.levels[levelIndex];
     const span = this.data.tiles.size * level.factor;
     const c0 = Math.max(0, Math.floor(view.x0 / span));
@@ -471,14 +498,23 @@ class Viewer {
     const r1 = Math.min(level.rows - 1, Math.floor(view.y1 / span));
     for (let r = r0; r <= r1; r += 1) {
       for (let c = c0; c <= c1; c += 1) {
-        const image = this.tile(levelIndex, r * level.columns + c);
+        visit(this.tile(levelIndex, r * level.columns + c), c * span, r * span);
+      }
+    }
+  }
+
+  drawTiles(view, deviceScale) {
+    this.context.imageSmoothingEnabled = deviceScale < 1;
+    for (const levelIndex of this.tileLevels(deviceScale)) {
+      const level = this.data.tiles.levels[levelIndex];
+      this.forTilesInView(levelIndex, view, (image, left, top) => {
         if (image.complete && image.naturalWidth > 0) {
           // Geometry puts pixel centres on whole coordinates: a panel pixel
           // covers half a pixel either side of its index.
-          this.context.drawImage(image, c * span - 0.5, r * span - 0.5,
+          this.context.drawImage(image, left - 0.5, top - 0.5,
             image.naturalWidth * level.factor, image.naturalHeight * level.factor);
         }
-      }
+      });
     }
   }
 
@@ -497,31 +533,17 @@ class Viewer {
   async loadVisibleTiles() {
     const view = this.visibleRect();
     const ratio = window.devicePixelRatio || 1;
-    const levels = this.data.tiles.levels;
-    const wanted = Math.floor(Math.log2(1 / (this.scale * ratio)));
-    const finest = Math.min(levels.length - 1, Math.max(0, wanted));
     const pending = [];
-    for (const levelIndex of new Set([levels.length - 1, finest])) {
-      const level = levels[levelIndex];
-      const span = this.data.tiles.size * level.factor;
-      for (let r = Math.max(0, Math.floor(view.y0 / span));
-        r <= Math.min(level.rows - 1, Math.floor(view.y1 / span)); r += 1) {
-        for (let c = Math.max(0, Math.floor(view.x0 / span));
-          c <= Math.min(level.columns - 1, Math.floor(view.x1 / span)); c += 1) {
-          pending.push(this.tile(levelIndex, r * level.columns + c).decode().catch(() => null));
-        }
-      }
+    for (const levelIndex of this.tileLevels(this.scale * ratio)) {
+      this.forTilesInView(levelIndex, view, (image) => {
+        pending.push(image.decode().catch(() => null));
+      });
     }
     await Promise.all(pending);
   }
 
   strokeSet(set, view, colour, width) {
-    const path = new Path2D();
-    for (let line = 0; line < set.count; line += 1) {
-      if (boxesMeet(set.box, line, view)) {
-        tracePolyline(path, set, line, false);
-      }
-    }
+    const path = pathInView(set, view, false);
     this.context.lineWidth = width * this.pixel;
     this.context.strokeStyle = colour;
     this.context.stroke(path);
@@ -534,12 +556,7 @@ class Viewer {
       [this.data.loweredMarks, COLOURS.loweredMark],
     ];
     for (const [set, colour] of sides) {
-      const path = new Path2D();
-      for (let line = 0; line < set.count; line += 1) {
-        if (boxesMeet(set.box, line, view)) {
-          tracePolyline(path, set, line, true);
-        }
-      }
+      const path = pathInView(set, view, true);
       ctx.globalAlpha = 0.35;
       ctx.fillStyle = colour;
       ctx.fill(path, "evenodd");
@@ -632,21 +649,11 @@ class Viewer {
     const drills = this.data.drills;
     const visible = new Set();
     this.drillIndex.query(view.x0, view.y0, view.x1, view.y1, (item) => visible.add(item));
-    const outlines = new Path2D();
-    for (let line = 0; line < drills.outlines.count; line += 1) {
-      if (boxesMeet(drills.outlines.box, line, view)) {
-        tracePolyline(outlines, drills.outlines, line, false);
-      }
-    }
+    const outlines = pathInView(drills.outlines, view, false);
     for (const item of visible) {
       const r = drills.radius[item] * 0.5;
       if (r > 0) {
-        const x = drills.centre[2 * item];
-        const y = drills.centre[2 * item + 1];
-        outlines.moveTo(x - r, y);
-        outlines.lineTo(x + r, y);
-        outlines.moveTo(x, y - r);
-        outlines.lineTo(x, y + r);
+        traceCross(outlines, drills.centre[2 * item], drills.centre[2 * item + 1], r);
       }
     }
     this.context.lineWidth = 1.5 * this.pixel;
@@ -661,10 +668,7 @@ class Viewer {
     const arm = 6 * this.pixel;
     const path = new Path2D();
     for (let i = 0; i < points.length; i += 2) {
-      path.moveTo(points[i] - arm, points[i + 1]);
-      path.lineTo(points[i] + arm, points[i + 1]);
-      path.moveTo(points[i], points[i + 1] - arm);
-      path.lineTo(points[i], points[i + 1] + arm);
+      traceCross(path, points[i], points[i + 1], arm);
     }
     this.context.lineWidth = 1.5 * this.pixel;
     this.context.strokeStyle = COLOURS.stepPoint;
@@ -686,14 +690,10 @@ class Viewer {
       outline(this.hovered, COLOURS.hover, 2);
     }
     if (this.marker !== null) {
-      const arm = 12 * this.pixel;
       ctx.lineWidth = 2 * this.pixel;
       ctx.strokeStyle = COLOURS.selection;
       ctx.beginPath();
-      ctx.moveTo(this.marker.x - arm, this.marker.y);
-      ctx.lineTo(this.marker.x + arm, this.marker.y);
-      ctx.moveTo(this.marker.x, this.marker.y - arm);
-      ctx.lineTo(this.marker.x, this.marker.y + arm);
+      traceCross(ctx, this.marker.x, this.marker.y, 12 * this.pixel);
       ctx.stroke();
     }
   }

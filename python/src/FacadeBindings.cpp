@@ -3,10 +3,14 @@
 #include <pybind11/stl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Anchor.h"
 #include "CallLog.h"
+#include "PathText.h"
 #include "api/PCBOfflineData.h"
 #include "dataset/OfflineData.h"
 
@@ -28,16 +32,18 @@ py::handle loadErrorType() {
   return type;
 }
 
-py::list logLines(const std::vector<LogLine>& lines) {
-  py::list items;
-  for (const LogLine& line : lines) items.append(py::make_tuple(line.tag, line.message));
-  return items;
+// The lines as (tag, message) pairs, which read in Python as a list of tuples.
+std::vector<std::pair<std::string, std::string>> logPairs(const std::vector<LogLine>& lines) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  pairs.reserve(lines.size());
+  for (const LogLine& line : lines) pairs.emplace_back(line.tag, line.message);
+  return pairs;
 }
 
 [[noreturn]] void raiseLoadError(const std::string& cause, const std::vector<LogLine>& lines) {
   py::object error = loadErrorType()(cause);
   error.attr("cause") = cause;
-  error.attr("log") = logLines(lines);
+  error.attr("log") = py::cast(logPairs(lines));
   PyErr_SetObject(loadErrorType().ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -69,10 +75,6 @@ class FacadeHandle {
     return text.c_str();
   }
 
-  static std::string pathText(const py::object& root) {
-    return py::str(py::module_::import("os").attr("fspath")(root)).cast<std::string>();
-  }
-
   std::shared_ptr<Facade> facade_;
   std::shared_ptr<LoadCount> loads_;
 };
@@ -85,7 +87,8 @@ std::shared_ptr<Anchor> runPurpose(const FacadeHandle<Facade>& handle, Call call
   const std::shared_ptr<LoadCount> loads = handle.loads();
   std::unique_ptr<PCBOfflineDataRef> ref;
   std::vector<LogLine> lines;
-  std::string thrown;
+  // Set when the call threw; its text may be empty, so the text alone cannot tell.
+  std::optional<std::string> thrown;
   {
     py::gil_scoped_release release;
     CallLog log;
@@ -100,7 +103,7 @@ std::shared_ptr<Anchor> runPurpose(const FacadeHandle<Facade>& handle, Call call
     loads->fetch_add(1);
     lines = log.finish();
   }
-  if (!thrown.empty()) raiseLoadError("the purpose call raised " + thrown, lines);
+  if (thrown) raiseLoadError("the purpose call raised " + *thrown, lines);
   if (!ref->valid()) raiseLoadError(causeOf(lines), lines);
   return std::make_shared<Anchor>(std::move(ref), loads, std::move(lines));
 }
@@ -148,12 +151,7 @@ void bindReference(py::module_& m) {
       .def_property_readonly("outer_name", [](const Anchor& a) { return a.ref().info.outerName; })
       .def_property_readonly("inner_name", [](const Anchor& a) { return a.ref().info.innerName; })
       .def_property_readonly("root_folder", [](const Anchor& a) { return a.ref().info.rootFolder; })
-      .def_property_readonly("log",
-                             [](const Anchor& a) -> std::vector<std::pair<std::string, std::string>> {
-                               std::vector<std::pair<std::string, std::string>> lines;
-                               for (const LogLine& line : a.log()) lines.emplace_back(line.tag, line.message);
-                               return lines;
-                             },
+      .def_property_readonly("log", [](const Anchor& a) { return logPairs(a.log()); },
                              "The (tag, message) lines the call wrote to the library's log.")
       .def_property_readonly(
           "data",

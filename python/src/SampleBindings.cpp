@@ -1,5 +1,6 @@
 #include "SampleBindings.h"
 
+#include "PathText.h"
 #include "SampleDataSet.h"
 
 namespace pcb::python {
@@ -30,8 +31,7 @@ void bindSampleWriter(py::module_& m) {
       "write_sample",
       [](const py::object& folder, int cameras, int scale, const std::string& outer,
          const std::string& inner) {
-        const std::string root =
-            py::str(py::module_::import("os").attr("fspath")(folder)).cast<std::string>();
+        const std::string root = pathText(folder);
         const SampleOptions options{cameras, scale, outer, inner};
         SampleSummary summary;
         {

@@ -6,6 +6,18 @@
 #include "settings/Stage3Result.h"
 
 namespace pcb::python {
+namespace {
+
+// The members every learn-stage result begins with, in their order.
+template <class X>
+void bindResultHead(RecordBinding<X>& r) {
+  r.field("stamp", &X::stamp);
+  r.field("spare_block1", &X::spareBlock1);
+  r.field("spare_block2", &X::spareBlock2);
+  r.field("state", &X::state, "0 after a failed read");
+}
+
+}  // namespace
 
 void bindStageResults(py::module_& m) {
   {
@@ -18,10 +30,7 @@ void bindStageResults(py::module_& m) {
   {
     using X = Stage1Result;
     RecordBinding<X> r0(m, "Stage1Result", "Result of learn stage one (image matching) for one camera, read from \"Stage1/ccd<N>.json\". Every key is required; fields are plain values.");
-    r0.field("stamp", &X::stamp);
-    r0.field("spare_block1", &X::spareBlock1);
-    r0.field("spare_block2", &X::spareBlock2);
-    r0.field("state", &X::state, "0 after a failed read");
+    bindResultHead(r0);
     r0.field("spare_value", &X::spareValue);
     r0.field("camera_center", &X::cameraCenter);
     r0.field("spare_word1", &X::spareWord1);
@@ -51,10 +60,7 @@ void bindStageResults(py::module_& m) {
   {
     using X = Stage2Result;
     RecordBinding<X> r2(m, "Stage2Result", "Result of learn stage two (colour and grey-level model) for one camera, read from \"Stage2/ccd<N>.json\"; the two histogram images beside it are read by the stage loader. Every key is required; fields are plain values. Copies share the pixels of the two images.");
-    r2.field("stamp", &X::stamp);
-    r2.field("spare_block1", &X::spareBlock1);
-    r2.field("spare_block2", &X::spareBlock2);
-    r2.field("state", &X::state, "0 after a failed read");
+    bindResultHead(r2);
     r2.field("etch_size", &X::etchSize);
     r2.field("spare_value", &X::spareValue);
     r2.field("color_mode", &X::colorMode);
@@ -123,10 +129,7 @@ void bindStageResults(py::module_& m) {
   {
     using X = Stage3Result;
     RecordBinding<X> r0(m, "Stage3Result", "Result of learn stage three (registration) for one camera, read from \"Stage3/ccd<N>.json\". Every key is required; fields are plain values.");
-    r0.field("stamp", &X::stamp);
-    r0.field("spare_block1", &X::spareBlock1);
-    r0.field("spare_block2", &X::spareBlock2);
-    r0.field("state", &X::state, "0 after a failed read");
+    bindResultHead(r0);
     r0.field("ref_offset", &X::refOffset);
     r0.field("ref_offset_rotated", &X::refOffsetRotated);
     r0.field("thin_length", &X::thinLength);

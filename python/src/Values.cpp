@@ -117,12 +117,7 @@ const float* floatsOf(const cv::Point2f* point) { return &point->x; }
 }  // namespace
 
 py::array pointArray(const Origin& origin, const cv::Point2f* points, std::size_t count) {
-  // A plain vector lives on the heap, so pointRows copies it.
   return pointRows(origin, floatsOf(points), count, sizeof(cv::Point2f));
-}
-
-py::array pointArray(const Origin& origin, const ScratchVector<cv::Point2f>& points) {
-  return pointRows(origin, floatsOf(points.data()), points.size(), sizeof(cv::Point2f));
 }
 
 py::array contourPositions(const Origin& origin, const ScratchVector<ContourPoint>& points) {

@@ -39,9 +39,9 @@ py::object jsonValue(const nlohmann::json& value);
 // region is viewed in place (read-only, keeping the anchor alive): the region
 // is never freed and its memory never reused, so the view stays valid and
 // unchanged whatever later calls and the data set's end do. A list on the
-// heap (the region used up, or a sanitizer build) is copied.
+// heap (a plain vector, the region used up, or a sanitizer build) is copied.
+// Where the points lie decides, whatever the type of the list.
 py::array pointArray(const Origin& origin, const cv::Point2f* points, std::size_t count);
-py::array pointArray(const Origin& origin, const ScratchVector<cv::Point2f>& points);
 py::array contourPositions(const Origin& origin, const ScratchVector<ContourPoint>& points);
 py::array contourTangents(const Origin& origin, const ScratchVector<ContourPoint>& points);
 // A structured array with the fields `segment` (int32) and `t` (float32).
@@ -124,7 +124,6 @@ py::object toPython(const Origin& origin, const std::map<K, V, C, A>& map) {
 template <class T, class A>
 py::object toPython(const Origin& origin, const std::vector<T, A>& list) {
   if constexpr (std::is_same_v<T, cv::Point2f>) {
-    if constexpr (std::is_same_v<A, ScratchAllocator<cv::Point2f>>) return pointArray(origin, list);
     return pointArray(origin, list.data(), list.size());
   } else if constexpr (std::is_same_v<T, cv::Point>) {
     py::array_t<std::int32_t> points({static_cast<py::ssize_t>(list.size()), py::ssize_t{2}});

@@ -1,5 +1,7 @@
 """Every purpose call on the sample data set, and how its data reads."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -31,6 +33,13 @@ def test_purpose_succeeds_with_its_data(sample, method, facade, expected, member
     assert stamp.loaded, stamp.to_dict()
     # Every member of every record converts: a missing view class would raise here.
     assert isinstance(ref.data.to_dict(), dict)
+
+
+@pytest.mark.parametrize("as_path", [str, os.fsencode], ids=["str", "bytes"])
+def test_the_root_folder_may_be_given_as_text_or_bytes(sample, as_path):
+    root, summary = sample
+    ds = pod.DataSet(as_path(str(root)), summary["outer"], summary["inner"])
+    assert ds.inspect(0).root_folder == str(root)
 
 
 def test_temporary_inspection_reads_the_given_settings_folder(sample):

@@ -20,6 +20,14 @@ def test_sample_describes_what_it_wrote(tmp_path):
     assert not os.path.exists(tmp_path / "aoi" / "Calibration" / "ccd1.json")
 
 
+@pytest.mark.parametrize("as_path", [str, os.fsencode], ids=["str", "bytes"])
+def test_sample_is_written_where_the_folder_names(tmp_path, as_path):
+    folder = str(tmp_path / "aoi")
+    summary = pod.sample.write(as_path(folder), cameras=1)
+    assert summary["root"] == folder
+    assert os.path.isfile(os.path.join(folder, "Calibration", "ccd0.json"))
+
+
 @pytest.mark.parametrize("options", [{"cameras": 0}, {"scale": 0}])
 def test_sample_refuses_bad_options(tmp_path, options):
     with pytest.raises(ValueError):
