@@ -232,9 +232,7 @@ TEST_F(DamagedSetTest, AJsonFileAboveTheBudgetIsRefusedBeforeParsing) {
 TEST_F(DamagedSetTest, ASettingsRewriteWithinTheSecondOfTheLastLoadIsSeen) {
   const std::string settings = names_.settingsFolder() + "/PCBOnlineSettings.json";
   const auto writeAt = [&](const std::string& document, long nanoseconds) {
-    pcbtest::writeTextFile(settings, document);
-    const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, settings.c_str(), times, 0), 0);
+    pcbtest::writeTextFileWithinOneSecond(settings, document, nanoseconds);
   };
   std::string document = pcbtest::kOnlineSettingsDocument;
   const std::string key = "\"winBorder\"";
