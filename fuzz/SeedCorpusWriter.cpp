@@ -10,10 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "ReferencePathInput.h"
 #include "SampleBoard.h"
@@ -226,6 +225,28 @@ Seeds referencePathSeeds() {
       pcbfuzz::joinStreams(recordStreams(pcb::ReferenceFolderContent::unitScalePanel(), {}, {}))};
 }
 
+// Small gray images as OpenCV writes them at a few levels and strategies, and
+// with each row filter written by hand.
+Seeds grayPngSeeds() {
+  cv::Mat ramp(9, 13, CV_8UC1);
+  for (int y = 0; y < ramp.rows; ++y) {
+    for (int x = 0; x < ramp.cols; ++x)
+      ramp.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(x * 19 + y * 7);
+  }
+  cv::Mat noise(6, 31, CV_8UC1);
+  cv::randu(noise, 0, 256);
+  Seeds seeds;
+  for (const cv::Mat& image : {ramp, noise}) {
+    for (int level : {0, 1, 9})
+      seeds.push_back(pcbtest::encodedPng(image, level, cv::IMWRITE_PNG_STRATEGY_DEFAULT));
+    seeds.push_back(pcbtest::encodedPng(image, 6, cv::IMWRITE_PNG_STRATEGY_FIXED));
+    seeds.push_back(pcbtest::filteredGrayPng(
+        image, [](int row) { return static_cast<std::uint8_t>(row % 5); }, 6, 40));
+  }
+  seeds.push_back(pcbtest::encodedPng(cv::Mat(1, 1, CV_8UC1, cv::Scalar(200)), 6, 0));
+  return seeds;
+}
+
 void writeSeeds(const fs::path& folder, const Seeds& seeds) {
   fs::create_directories(folder);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -236,25 +257,6 @@ void writeSeeds(const fs::path& folder, const Seeds& seeds) {
 }
 
 }  // namespace
-
-// Small gray images as OpenCV writes them at a few levels and strategies, and
-// with each row filter written by hand.
-Seeds grayPngSeeds() {
-  cv::Mat ramp(9, 13, CV_8UC1);
-  for (int y = 0; y < ramp.rows; ++y) {
-    for (int x = 0; x < ramp.cols; ++x) ramp.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(x * 19 + y * 7);
-  }
-  cv::Mat noise(6, 31, CV_8UC1);
-  cv::randu(noise, 0, 256);
-  Seeds seeds;
-  for (const cv::Mat& image : {ramp, noise}) {
-    for (int level : {0, 1, 9}) seeds.push_back(pcbtest::encodedPng(image, level, cv::IMWRITE_PNG_STRATEGY_DEFAULT));
-    seeds.push_back(pcbtest::encodedPng(image, 6, cv::IMWRITE_PNG_STRATEGY_FIXED));
-    seeds.push_back(pcbtest::filteredGrayPng(image, [](int row) { return static_cast<std::uint8_t>(row % 5); }, 6, 40));
-  }
-  seeds.push_back(pcbtest::encodedPng(cv::Mat(1, 1, CV_8UC1, cv::Scalar(200)), 6, 0));
-  return seeds;
-}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
