@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <opencv2/imgcodecs.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,9 @@ Bytes sampleBoardSeed() {
   drills.drillClasses = firstOf(board.panel.drillClasses, 3);
   std::vector<ReferenceWindow> windows;
   const Bytes& firstFile = board.streams.windowFiles[0];
-  pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows);
+  if (!pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows).ok()) {
+    throw std::runtime_error("the sample board's first window file does not decode");
+  }
   pcbfuzz::ReferenceStreams streams;
   streams[pcbfuzz::kPanelInfo] = board.streams.panelInfo;
   streams[pcbfuzz::kStepInfo] = board.streams.stepInfo;
@@ -247,22 +250,21 @@ Seeds grayPngSeeds() {
   return seeds;
 }
 
+// A seed that cannot be written is an error: the replay tests would pass on
+// the seeds that remain.
 void writeSeeds(const fs::path& folder, const Seeds& seeds) {
   fs::create_directories(folder);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
+    const fs::path file = folder / ("seed-" + std::to_string(i));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(seeds[i].data()),
               static_cast<std::streamsize>(seeds[i].size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
-  }
+void writeCorpus(const char* folder) {
   const std::map<std::string, Seeds> corpus{
       {"panel_info", panelInfoSeeds()},
       {"hierarchy", hierarchySeeds()},
@@ -279,6 +281,21 @@ int main(int argc, char** argv) {
       {"reference_path", referencePathSeeds()},
       {"gray_png", grayPngSeeds()},
   };
-  for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(argv[1]) / target, seeds);
+  for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(folder) / target, seeds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  try {
+    writeCorpus(argv[1]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+    return 1;
+  }
   return 0;
 }
