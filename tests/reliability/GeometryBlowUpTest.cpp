@@ -23,6 +23,7 @@
 #include "api/PCBOfflineData.h"
 #include "common/LoadLimits.h"
 #include "support/DataSetWriter.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -294,42 +295,15 @@ TEST_F(GeometryBlowUpTest, EveryBlowUpFailsByFileAndCauseAndTheSetLoadsAgain) {
   }
 }
 
-#ifdef PCB_TEST_UNDER_ASAN
-// Sets an environment variable for the children started while it lives.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    const char* before = std::getenv(name);
-    if (before != nullptr) before_ = before;
-    hadValue_ = before != nullptr;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (hadValue_) {
-      setenv(name_, before_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::string before_;
-  bool hadValue_ = false;
-};
-#endif
-
 TEST_F(GeometryBlowUpTest, TheMemoryLimitMetInsideTheConversionLeavesTheHostAndTheSetUsable) {
 #ifdef PCB_TEST_UNDER_ASAN
   // With no address-space limit under the sanitizer, its allocator fails
   // every block above 64 MB instead (in the child, which reads the options
   // when it starts): each drill's circle line is 100 MB.
   const char* const options = std::getenv("ASAN_OPTIONS");
-  const ScopedEnvironment asan("ASAN_OPTIONS",
-                               std::string(options != nullptr ? options : "") +
-                                   ":allocator_may_return_null=1:max_allocation_size_mb=64");
+  const pcbtest::ScopedEnvironment asan(
+      "ASAN_OPTIONS", std::string(options != nullptr ? options : "") +
+                          ":allocator_may_return_null=1:max_allocation_size_mb=64");
 #endif
   EXPECT_EXIT(runLimited([] { return BlowUpScenario().runIntoTheMemoryLimit(); }),
               testing::ExitedWithCode(0), "held");
