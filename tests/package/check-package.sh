@@ -34,9 +34,11 @@ example() {
   configure_client "$source/examples/client" "$work/client"
   cmake --build "$work/client" >/dev/null
   cd "$work"
-  local output
-  output=$("$work/client/client" "$work/none" a b || true)
+  local output exit_status=0
+  output=$("$work/client/client" "$work/none" a b) || exit_status=$?
   [ "$output" = "not loaded" ] || fail "example client printed '$output'"
+  # It exits 1 for a set that did not load; anything else is a crash.
+  [ "$exit_status" = 1 ] || fail "example client printed '$output' but exited with $exit_status"
 }
 
 # Every installed header compiles on its own, includes only installed
