@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <opencv2/imgcodecs.hpp>
+#include <opencv2/core.hpp>
 #include <vector>
 
 #include "FuzzTarget.h"
@@ -27,19 +27,10 @@ constexpr std::size_t kMaxRepairedOutput = std::size_t{16} << 20;
   std::abort();
 }
 
-cv::Mat openCvDecode(const PngBytes& file) {
-  if (file.empty()) return cv::Mat();
-  try {
-    return cv::imdecode(file, cv::IMREAD_GRAYSCALE);
-  } catch (const cv::Exception&) {
-    return cv::Mat();
-  }
-}
-
 void compareWithOpenCv(const PngBytes& file) {
   cv::Mat fast;
   if (!pcb::decodeGrayPng(file.data(), file.size(), &fast)) return;
-  const cv::Mat reference = openCvDecode(file);
+  const cv::Mat reference = pcbtest::openCvGrayDecode(file);
   if (reference.empty()) fail("took a file OpenCV refuses");
   if (fast.size() != reference.size() || fast.type() != reference.type()) fail("size or type differ");
   if (!fast.isContinuous()) fail("pixels not continuous");

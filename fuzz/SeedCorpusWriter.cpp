@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <opencv2/imgcodecs.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "ReferencePathInput.h"
 #include "SampleBoard.h"
@@ -202,7 +202,9 @@ Bytes sampleBoardSeed() {
   drills.drillClasses = firstOf(board.panel.drillClasses, 3);
   std::vector<ReferenceWindow> windows;
   const Bytes& firstFile = board.streams.windowFiles[0];
-  pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows);
+  if (!pcb::decodeWindowList(firstFile.data(), firstFile.size(), &windows).ok()) {
+    throw std::runtime_error("the sample board's first window file does not decode");
+  }
   pcbfuzz::ReferenceStreams streams;
   streams[pcbfuzz::kPanelInfo] = board.streams.panelInfo;
   streams[pcbfuzz::kStepInfo] = board.streams.stepInfo;
@@ -226,41 +228,43 @@ Seeds referencePathSeeds() {
       pcbfuzz::joinStreams(recordStreams(pcb::ReferenceFolderContent::unitScalePanel(), {}, {}))};
 }
 
-void writeSeeds(const fs::path& folder, const Seeds& seeds) {
-  fs::create_directories(folder);
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(seeds[i].data()),
-              static_cast<std::streamsize>(seeds[i].size()));
-  }
-}
-
-}  // namespace
-
 // Small gray images as OpenCV writes them at a few levels and strategies, and
 // with each row filter written by hand.
 Seeds grayPngSeeds() {
   cv::Mat ramp(9, 13, CV_8UC1);
   for (int y = 0; y < ramp.rows; ++y) {
-    for (int x = 0; x < ramp.cols; ++x) ramp.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(x * 19 + y * 7);
+    for (int x = 0; x < ramp.cols; ++x)
+      ramp.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(x * 19 + y * 7);
   }
   cv::Mat noise(6, 31, CV_8UC1);
   cv::randu(noise, 0, 256);
   Seeds seeds;
   for (const cv::Mat& image : {ramp, noise}) {
-    for (int level : {0, 1, 9}) seeds.push_back(pcbtest::encodedPng(image, level, cv::IMWRITE_PNG_STRATEGY_DEFAULT));
+    for (int level : {0, 1, 9})
+      seeds.push_back(pcbtest::encodedPng(image, level, cv::IMWRITE_PNG_STRATEGY_DEFAULT));
     seeds.push_back(pcbtest::encodedPng(image, 6, cv::IMWRITE_PNG_STRATEGY_FIXED));
-    seeds.push_back(pcbtest::filteredGrayPng(image, [](int row) { return static_cast<std::uint8_t>(row % 5); }, 6, 40));
+    seeds.push_back(pcbtest::filteredGrayPng(
+        image, [](int row) { return static_cast<std::uint8_t>(row % 5); }, 6, 40));
   }
   seeds.push_back(pcbtest::encodedPng(cv::Mat(1, 1, CV_8UC1, cv::Scalar(200)), 6, 0));
   return seeds;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-    return 2;
+// A seed that cannot be written is an error: the replay tests would pass on
+// the seeds that remain.
+void writeSeeds(const fs::path& folder, const Seeds& seeds) {
+  fs::create_directories(folder);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    const fs::path file = folder / ("seed-" + std::to_string(i));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(seeds[i].data()),
+              static_cast<std::streamsize>(seeds[i].size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
   }
+}
+
+void writeCorpus(const char* folder) {
   const std::map<std::string, Seeds> corpus{
       {"panel_info", panelInfoSeeds()},
       {"hierarchy", hierarchySeeds()},
@@ -277,6 +281,21 @@ int main(int argc, char** argv) {
       {"reference_path", referencePathSeeds()},
       {"gray_png", grayPngSeeds()},
   };
-  for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(argv[1]) / target, seeds);
+  for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(folder) / target, seeds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  try {
+    writeCorpus(argv[1]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+    return 1;
+  }
   return 0;
 }

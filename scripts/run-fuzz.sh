@@ -4,7 +4,8 @@
 # at a time. Each target's corpus grows in BUILD/fuzz/corpus/<target>
 # (started from the generated seeds); a crash, leak, timeout or out-of-memory
 # input is saved in BUILD/fuzz/findings/<target>/. Prints one line of figures
-# per target and exits non-zero when any target found something.
+# per target and exits non-zero when any target found something or exited
+# non-zero.
 #
 # Usage: scripts/run-fuzz.sh [SECONDS] [JOBS] [BUILD]
 #   defaults: 60 seconds, 2 jobs, build-fuzz
@@ -40,9 +41,13 @@ run_one() {
   cp -n "$work/seeds/$t"/* "$corpus"/ 2>/dev/null || true
   local dict=()
   if [[ $json_targets == *" $t "* ]]; then dict=(-dict=fuzz/settings.dict); fi
+  # The exit status is kept for the summary rather than returned: a failing
+  # job would end the script at `wait -n` before the others have run.
+  local exit_status=0
   "$work/${t}_fuzzer" "$corpus" "${dict[@]}" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
-    -artifact_prefix="$findings" -print_final_stats=1 >"$work/logs/$t.log" 2>&1 || true
+    -artifact_prefix="$findings" -print_final_stats=1 >"$work/logs/$t.log" 2>&1 || exit_status=$?
+  echo "$exit_status" >"$work/logs/$t.status"
 }
 
 running=0
@@ -63,9 +68,10 @@ for t in "${targets[@]}"; do
   corpus=$(find "$work/corpus/$t" -type f | wc -l)
   found=$(find "$work/findings/$t" -type f | wc -l)
   printf '%-16s %12s %8s %8s\n' "$t" "${execs:-?}" "$corpus" "$found"
-  if [ "$found" -ne 0 ] || [ -z "$execs" ]; then status=1; fi
+  exit_status=$(cat "$work/logs/$t.status" 2>/dev/null || echo missing)
+  if [ "$found" -ne 0 ] || [ -z "$execs" ] || [ "$exit_status" != 0 ]; then status=1; fi
 done
 if [ "$status" -ne 0 ]; then
-  echo "fuzzing found something or a target did not run; see $work/logs and $work/findings"
+  echo "fuzzing found something or a target did not run cleanly; see $work/logs and $work/findings"
 fi
 exit "$status"

@@ -34,4 +34,5 @@ export OMP_TOOL_LIBRARIES=$archer
 # Archer, as it asks; every access of our code is still checked. The
 # suppression file names, with its reason, each report of an outside library.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/reliability/tsan.supp ${TSAN_OPTIONS:-}"
-ctest --test-dir "$build" -L concurrency --output-on-failure
+# A label that matches nothing would otherwise pass with no test run.
+ctest --test-dir "$build" -L concurrency --no-tests=error --output-on-failure

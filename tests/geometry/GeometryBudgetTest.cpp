@@ -241,18 +241,23 @@ std::vector<ExcessCase> excessCases() {
   return cases;
 }
 
+// Checks a verdict: none when `file` is empty, else a refusal naming `file`
+// whose reason starts with `reasonStart`.
+void expectVerdict(const std::optional<pcb::GeometryExcess>& excess, const std::string& file,
+                   const std::string& reasonStart) {
+  if (file.empty()) {
+    EXPECT_FALSE(excess.has_value()) << excess->file << ": " << excess->reason;
+    return;
+  }
+  ASSERT_TRUE(excess.has_value());
+  EXPECT_EQ(file, excess->file);
+  EXPECT_EQ(0u, excess->reason.find(reasonStart)) << excess->reason;
+}
+
 TEST(GeometryBudgetTest, ARecordBeyondTheBudgetIsRefusedByFileAndCause) {
   for (const ExcessCase& c : excessCases()) {
     SCOPED_TRACE(c.name);
-    const std::optional<pcb::GeometryExcess> excess =
-        pcb::findGeometryExcess(c.record, kPanel, smallLimits());
-    if (std::string(c.file).empty()) {
-      EXPECT_FALSE(excess.has_value()) << excess->file << ": " << excess->reason;
-      continue;
-    }
-    ASSERT_TRUE(excess.has_value());
-    EXPECT_EQ(c.file, excess->file);
-    EXPECT_EQ(0u, excess->reason.find(c.reason)) << excess->reason;
+    expectVerdict(pcb::findGeometryExcess(c.record, kPanel, smallLimits()), c.file, c.reason);
   }
 }
 
@@ -297,15 +302,12 @@ TEST(GeometryBudgetTest, AFilledPointBeyondTheCoordinateBoundIsRefused) {
       if (member[0] == 'm') record.markedPolylineGroups = {{MarkedPolyline{1, polygon}}};
       const std::optional<pcb::GeometryExcess> excess =
           pcb::findGeometryExcess(record, kPanel, limits);
-      if (c.accepted) {
-        EXPECT_FALSE(excess.has_value()) << excess->reason;
-        continue;
+      expectVerdict(excess, c.accepted ? "" : "reference_panel_info.png",
+                    std::string(member) + "point (");
+      if (!c.accepted && excess.has_value()) {
+        EXPECT_NE(std::string::npos,
+                  excess->reason.find("px lies more than 2 panel sizes outside the panel image"));
       }
-      ASSERT_TRUE(excess.has_value());
-      EXPECT_EQ("reference_panel_info.png", excess->file);
-      EXPECT_EQ(0u, excess->reason.find(std::string(member) + "point (")) << excess->reason;
-      EXPECT_NE(std::string::npos,
-                excess->reason.find("px lies more than 2 panel sizes outside the panel image"));
     }
   }
 }
@@ -344,15 +346,9 @@ TEST(GeometryBudgetTest, ATemplateRegionPointFarOutsideItsMaskIsRefused) {
     node.box = {0, 0, 10, 10};
     node.transform = cv::Mat::eye(2, 3, CV_64F);
     record.hierarchy.nodes["pad"] = {node};
-    const std::optional<pcb::GeometryExcess> excess =
-        pcb::findGeometryExcess(record, kPanel, limits);
-    if (c.accepted) {
-      EXPECT_FALSE(excess.has_value()) << excess->reason;
-      continue;
-    }
-    ASSERT_TRUE(excess.has_value());
-    EXPECT_EQ("reference_panel_hierarchy.png", excess->file);
-    EXPECT_EQ(0u, excess->reason.find("region pad of template pad: point (")) << excess->reason;
+    expectVerdict(pcb::findGeometryExcess(record, kPanel, limits),
+                  c.accepted ? "" : "reference_panel_hierarchy.png",
+                  "region pad of template pad: point (");
   }
 }
 

@@ -55,9 +55,7 @@ class ChangeCheckedLoadingTest : public testing::Test {
 
   // Rewrites the file with a write time of `nanoseconds` into one fixed second.
   void writeWithinOneSecond(const std::string& content, long nanoseconds) {
-    pcbtest::writeTextFile(native_, content);
-    const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, native_.c_str(), times, 0), 0);
+    pcbtest::writeTextFileWithinOneSecond(native_, content, nanoseconds);
   }
 
   bool load() { return loadWithLastWriteTimeChecking(path_.c_str(), &stamp_, fakeReader, &target_); }

@@ -34,9 +34,11 @@ example() {
   configure_client "$source/examples/client" "$work/client"
   cmake --build "$work/client" >/dev/null
   cd "$work"
-  local output
-  output=$("$work/client/client" "$work/none" a b || true)
+  local output exit_status=0
+  output=$("$work/client/client" "$work/none" a b) || exit_status=$?
   [ "$output" = "not loaded" ] || fail "example client printed '$output'"
+  # It exits 1 for a set that did not load; anything else is a crash.
+  [ "$exit_status" = 1 ] || fail "example client printed '$output' but exited with $exit_status"
 }
 
 # Every installed header compiles on its own, includes only installed
@@ -76,10 +78,11 @@ cmake_client() {
     fail "a client links the library's private dependencies"
   fi
   mkdir "$work/run" "$work/logs"
-  local output
+  local output exit_status=0
   output=$(cd "$work/run" && PCB_LOG_FOLDER="$work/logs" "$work/cmake-client/package_client" "$work/data") ||
-    true
+    exit_status=$?
   [[ "$output" == ok* ]] || fail "the CMake client printed '$output'"
+  [ "$exit_status" = 0 ] || fail "the CMake client printed '$output' but exited with $exit_status"
   grep -q $'\tloadData4TemporarilyInspect\tsuccess$' "$work/logs/Tarnwick.log" ||
     fail "PCB_LOG_FOLDER did not receive the log"
   [ ! -e "$work/run/DebugMessage" ] || fail "the log went to the working folder despite PCB_LOG_FOLDER"
@@ -105,11 +108,12 @@ versions() {
 
 # c++ app.cpp $(pkg-config --cflags --libs PCBOfflineData) builds and runs.
 pkgconfig() {
-  local flags output
+  local flags output exit_status=0
   flags=$(pkg-config --cflags --libs PCBOfflineData)
   c++ -std=c++17 -Wall -Wextra -Werror "$here/pkgconfig-client.cpp" $flags -o "$work/app"
-  output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./app "$work/none") || true
+  output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./app "$work/none") || exit_status=$?
   [ "$output" = "not loaded" ] || fail "the pkg-config client printed '$output'"
+  [ "$exit_status" = 0 ] || fail "the pkg-config client printed '$output' but exited with $exit_status"
 }
 
 # A client built in another mode of the standard library than the library

@@ -88,9 +88,7 @@ TEST(FileStatusTest, TheChangeKeySeesARewriteWithinTheSameSecond) {
   const std::string path = folder.file("s.json");
   const std::string pathText = pcbtest::pathTextOf(path);
   const auto writeAt = [&](const std::string& content, long nanoseconds) {
-    pcbtest::writeTextFile(path, content);
-    const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    pcbtest::writeTextFileWithinOneSecond(path, content, nanoseconds);
   };
   FileStatus first;
   FileStatus second;

@@ -17,14 +17,6 @@ namespace {
 using pcbtest::PngBytes;
 using pcbtest::PngChunk;
 
-cv::Mat openCvDecode(const PngBytes& file) {
-  try {
-    return cv::imdecode(file, cv::IMREAD_GRAYSCALE);
-  } catch (const cv::Exception&) {
-    return cv::Mat();
-  }
-}
-
 bool samePixels(const cv::Mat& a, const cv::Mat& b) {
   if (a.size() != b.size() || a.type() != b.type()) return false;
   return a.empty() || cv::countNonZero(a != b) == 0;
@@ -39,7 +31,7 @@ bool handledLikeOpenCv(const PngBytes& file) {
     EXPECT_TRUE(fast.empty());
     return false;
   }
-  const cv::Mat reference = openCvDecode(file);
+  const cv::Mat reference = pcbtest::openCvGrayDecode(file);
   EXPECT_FALSE(reference.empty()) << "the fast path took a file OpenCV refuses";
   EXPECT_EQ(fast.type(), CV_8UC1);
   EXPECT_TRUE(fast.isContinuous());
@@ -334,7 +326,7 @@ TEST(GrayPngDecoderTest, TheImageFileDecodeStepGivesOpenCvsResultForEveryKindOfF
     SCOPED_TRACE(file.name);
     cv::Mat decoded;
     const bool ok = decodeGrayscaleImage(file.file, &decoded);
-    const cv::Mat reference = openCvDecode(file.file);
+    const cv::Mat reference = pcbtest::openCvGrayDecode(file.file);
     EXPECT_EQ(ok, !reference.empty());
     EXPECT_TRUE(samePixels(decoded, reference));
   }

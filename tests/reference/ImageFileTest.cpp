@@ -16,20 +16,11 @@
 #include "common/LoadLimits.h"
 #include "reference/ImageFile.h"
 #include "support/PngFiles.h"
+#include "support/ScopedLoadLimits.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
 namespace {
-
-// Restores the budgets a test changed.
-class ScopedLimits {
- public:
-  explicit ScopedLimits(const LoadLimits& limits) : saved_(loadLimits()) { setLoadLimits(limits); }
-  ~ScopedLimits() { setLoadLimits(saved_); }
-
- private:
-  LoadLimits saved_;
-};
 
 TEST(ImageFileTest, GivesThePixelsOfTheLibrarysGrayscaleReading) {
   pcbtest::TempFolder folder;
@@ -107,13 +98,13 @@ TEST(ImageFileTest, AHeaderDeclaringMorePixelsThanTheBudgetIsNeverDecoded) {
   LoadLimits limits;
   limits.maxImagePixels = 99;
   {
-    const ScopedLimits scoped(limits);
+    const pcbtest::ScopedLoadLimits scoped(limits);
     read = readImageFile(pcbtest::pathTextOf(folder.file("small.png")), &image);
     EXPECT_EQ(read.status, ImageReadStatus::OverBudget);
     EXPECT_TRUE(image.empty());
   }
   limits.maxImagePixels = 100;
-  const ScopedLimits scoped(limits);
+  const pcbtest::ScopedLoadLimits scoped(limits);
   EXPECT_TRUE(readImageFile(pcbtest::pathTextOf(folder.file("small.png")), &image).ok());
   EXPECT_EQ(image.at<std::uint8_t>(9, 9), 3);
 }

@@ -3,6 +3,7 @@
 #include "common/LoadLimits.h"
 #include "reference/PanelInfoDecoder.h"
 #include "support/SampleRecords.h"
+#include "support/ScopedLoadLimits.h"
 #include "support/TempFolder.h"
 #include "testing/ByteRecordWriter.h"
 
@@ -230,10 +231,9 @@ TEST(PanelInfoDecoderTest, MalformedCountsFail) {
 // expansion is refused before anything is expanded, at the step that takes
 // it beyond the geometry budget, and leaves the record as it was.
 TEST(PanelInfoDecoderTest, AnExpansionBeyondTheGeometryBudgetFailsAndWritesNothing) {
-  const LoadLimits before = loadLimits();
-  LoadLimits limits = before;
+  LoadLimits limits = loadLimits();
   limits.maxGeometryBytes = 1 << 20;
-  setLoadLimits(limits);
+  const pcbtest::ScopedLoadLimits scoped(limits);
   StepRecord small = sampleStep();
   StepRecord large;
   large.points.resize(1000);
@@ -268,7 +268,6 @@ TEST(PanelInfoDecoderTest, AnExpansionBeyondTheGeometryBudgetFailsAndWritesNothi
       EXPECT_EQ(std::vector<std::uint32_t>{7}, record.stepCodes);
     }
   }
-  setLoadLimits(before);
 }
 
 }  // namespace

@@ -14,10 +14,15 @@ namespace {
 
 // Each decodes into a fresh output and, where the decode fails, checks that
 // the output kept what a failed decode must leave.
-DecodeResult decodeFreshWindows(const std::uint8_t* data, std::size_t size) {
-  std::vector<ReferenceWindow> out;
-  return decodeWindowList(data, size, &out);
+template <class Out, DecodeResult (*decode)(const std::uint8_t*, std::size_t, Out*)>
+DecodeResult decodeFresh(const std::uint8_t* data, std::size_t size) {
+  Out out;
+  return decode(data, size, &out);
 }
+
+constexpr auto decodeFreshWindows = decodeFresh<std::vector<ReferenceWindow>, decodeWindowList>;
+constexpr auto decodeFreshHierarchy = decodeFresh<PanelHierarchy, decodeHierarchyStream>;
+constexpr auto decodeFreshTargets = decodeFresh<std::vector<TargetRecord>, decodeTargetRecords>;
 
 DecodeResult decodeFreshPanel(const std::uint8_t* data, std::size_t size) {
   ReferenceData out;
@@ -54,20 +59,10 @@ DecodeResult expandFreshSteps(const std::uint8_t* data, std::size_t size) {
   return expandSteps(steps, &out);
 }
 
-DecodeResult decodeFreshHierarchy(const std::uint8_t* data, std::size_t size) {
-  PanelHierarchy out;
-  return decodeHierarchyStream(data, size, &out);
-}
-
 DecodeResult decodeFreshDrills(const std::uint8_t* data, std::size_t size) {
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> classes;
   return decodeDrillsStream(data, size, &drills, &classes);
-}
-
-DecodeResult decodeFreshTargets(const std::uint8_t* data, std::size_t size) {
-  std::vector<TargetRecord> out;
-  return decodeTargetRecords(data, size, &out);
 }
 
 DecodeResult decodeFreshCcdTargets(const std::uint8_t* data, std::size_t size) {

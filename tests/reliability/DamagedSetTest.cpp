@@ -23,6 +23,7 @@
 #include "scribbet/Scribbet.h"
 #include "support/DataSetWriter.h"
 #include "support/PngFiles.h"
+#include "support/ScopedLoadLimits.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -47,18 +48,6 @@ bool hasLine(const std::vector<LogLine>& lines, const std::string& tag,
            });
   });
 }
-
-// Restores the budgets a case changed.
-class ScopedLimits {
- public:
-  explicit ScopedLimits(const pcb::LoadLimits& limits) : saved_(pcb::loadLimits()) {
-    pcb::setLoadLimits(limits);
-  }
-  ~ScopedLimits() { pcb::setLoadLimits(saved_); }
-
- private:
-  pcb::LoadLimits saved_;
-};
 
 class DamagedSetTest : public testing::Test {
  protected:
@@ -229,7 +218,7 @@ TEST_F(DamagedSetTest, AJsonFileAboveTheBudgetIsRefusedBeforeParsing) {
   pcb::LoadLimits limits;
   limits.maxJsonBytes = fs::file_size(settings) - 1;
   {
-    const ScopedLimits scoped(limits);
+    const pcbtest::ScopedLoadLimits scoped(limits);
     work_.newLogLines();
     EXPECT_FALSE(inspectLoads());
     const std::vector<LogLine> lines = work_.newLogLines();
@@ -243,9 +232,7 @@ TEST_F(DamagedSetTest, AJsonFileAboveTheBudgetIsRefusedBeforeParsing) {
 TEST_F(DamagedSetTest, ASettingsRewriteWithinTheSecondOfTheLastLoadIsSeen) {
   const std::string settings = names_.settingsFolder() + "/PCBOnlineSettings.json";
   const auto writeAt = [&](const std::string& document, long nanoseconds) {
-    pcbtest::writeTextFile(settings, document);
-    const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, settings.c_str(), times, 0), 0);
+    pcbtest::writeTextFileWithinOneSecond(settings, document, nanoseconds);
   };
   std::string document = pcbtest::kOnlineSettingsDocument;
   const std::string key = "\"winBorder\"";

@@ -23,6 +23,7 @@
 #include "api/PCBOfflineData.h"
 #include "common/LoadLimits.h"
 #include "support/DataSetWriter.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -176,24 +177,18 @@ class BlowUpScenario {
 
   // Empty when every step behaved; otherwise what went wrong.
   std::string run(const BlowUpCase& blowUp) {
-    pcbtest::writeDataSet(names_, {0}, validContent());
-    writeLargePanel();
-    PCBOfflineData loader(names_.root.c_str(), names_.outer.c_str(), names_.inner.c_str());
-    if (!loader.getOfflineData4Inspect(0).valid()) return "the valid set did not load";
-    work_.newLogLines();
-
-    ReferenceFolderContent damaged = validContent();
-    blowUp.damage(&damaged);
-    writeReference(damaged, 5);
-    if (loader.getOfflineData4Inspect(0).valid()) return "the damaged set loaded";
-    const std::string expected = std::string("error: cannot decode ") + blowUp.file + ": ";
-    if (!logged(expected, blowUp.cause, blowUp.insteadLine)) {
-      return "no line \"" + expected + "..." + blowUp.cause + "...\"";
-    }
-
-    writeReference(validContent(), 10);
-    if (!loader.getOfflineData4Inspect(0).valid()) return "the restored set did not load";
-    return std::string();
+    return aroundTheValidSet([&](PCBOfflineData* loader) -> std::string {
+      work_.newLogLines();
+      ReferenceFolderContent damaged = validContent();
+      blowUp.damage(&damaged);
+      writeReference(damaged, 5);
+      if (loader->getOfflineData4Inspect(0).valid()) return "the damaged set loaded";
+      const std::string expected = std::string("error: cannot decode ") + blowUp.file + ": ";
+      if (!logged(expected, blowUp.cause, blowUp.insteadLine)) {
+        return "no line \"" + expected + "..." + blowUp.cause + "...\"";
+      }
+      return std::string();
+    });
   }
 
   // Lifts the geometry budget so the conversion itself meets the memory
@@ -203,25 +198,36 @@ class BlowUpScenario {
     pcb::LoadLimits limits = pcb::loadLimits();
     limits.maxGeometryBytes = std::uint64_t{1} << 44;
     pcb::setLoadLimits(limits);
+    return aroundTheValidSet([&](PCBOfflineData* loader) -> std::string {
+      ReferenceFolderContent damaged = validContent();
+      damaged.panel.drills = drills(100, 5e5f);
+      writeReference(damaged, 5);
+      try {
+        if (loader->getOfflineData4Inspect(0).valid()) {
+          return "the set loaded beyond the memory limit";
+        }
+      } catch (const std::exception&) {
+        // The derivation's allocation failure leaves the call, by design.
+      }
+      return std::string();
+    });
+  }
+
+ private:
+  // Loads the valid set, runs `damagedStep` on the same facade and, when it
+  // behaved (gave an empty text), loads the restored set.
+  std::string aroundTheValidSet(const std::function<std::string(PCBOfflineData*)>& damagedStep) {
     pcbtest::writeDataSet(names_, {0}, validContent());
     writeLargePanel();
     PCBOfflineData loader(names_.root.c_str(), names_.outer.c_str(), names_.inner.c_str());
     if (!loader.getOfflineData4Inspect(0).valid()) return "the valid set did not load";
-
-    ReferenceFolderContent damaged = validContent();
-    damaged.panel.drills = drills(100, 5e5f);
-    writeReference(damaged, 5);
-    try {
-      if (loader.getOfflineData4Inspect(0).valid()) return "the set loaded beyond the memory limit";
-    } catch (const std::exception&) {
-      // The derivation's allocation failure leaves the call, as specified.
-    }
+    const std::string failure = damagedStep(&loader);
+    if (!failure.empty()) return failure;
     writeReference(validContent(), 10);
     if (!loader.getOfflineData4Inspect(0).valid()) return "the restored set did not load";
     return std::string();
   }
 
- private:
   void writeLargePanel() {
     for (const char* kind : {"Inspect", "Learn"}) {
       cv::Mat panel(kPanelHeight, kPanelWidth, CV_8UC1, cv::Scalar(0));
@@ -289,42 +295,15 @@ TEST_F(GeometryBlowUpTest, EveryBlowUpFailsByFileAndCauseAndTheSetLoadsAgain) {
   }
 }
 
-#ifdef PCB_TEST_UNDER_ASAN
-// Sets an environment variable for the children started while it lives.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    const char* before = std::getenv(name);
-    if (before != nullptr) before_ = before;
-    hadValue_ = before != nullptr;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (hadValue_) {
-      setenv(name_, before_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::string before_;
-  bool hadValue_ = false;
-};
-#endif
-
 TEST_F(GeometryBlowUpTest, TheMemoryLimitMetInsideTheConversionLeavesTheHostAndTheSetUsable) {
 #ifdef PCB_TEST_UNDER_ASAN
   // With no address-space limit under the sanitizer, its allocator fails
   // every block above 64 MB instead (in the child, which reads the options
   // when it starts): each drill's circle line is 100 MB.
   const char* const options = std::getenv("ASAN_OPTIONS");
-  const ScopedEnvironment asan("ASAN_OPTIONS",
-                               std::string(options != nullptr ? options : "") +
-                                   ":allocator_may_return_null=1:max_allocation_size_mb=64");
+  const pcbtest::ScopedEnvironment asan(
+      "ASAN_OPTIONS", std::string(options != nullptr ? options : "") +
+                          ":allocator_may_return_null=1:max_allocation_size_mb=64");
 #endif
   EXPECT_EXIT(runLimited([] { return BlowUpScenario().runIntoTheMemoryLimit(); }),
               testing::ExitedWithCode(0), "held");

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +28,6 @@ namespace fs = std::filesystem;
 constexpr int kLoaders = 3;
 constexpr int kLoadsPerThread = 12;
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Reference content whose every window file holds `perFile` windows.
 pcb::ReferenceFolderContent contentWith(int perFile) {
   pcb::ReferenceFolderContent content;
@@ -48,7 +42,7 @@ std::string windowFile(const std::string& folder, int index) {
 // The bytes of the six window files of a complete set.
 std::array<std::string, 6> windowBytesOf(const std::string& folder) {
   std::array<std::string, 6> bytes;
-  for (int i = 0; i < 6; ++i) bytes[i] = contentOf(windowFile(folder, i));
+  for (int i = 0; i < 6; ++i) bytes[i] = pcbtest::readFileBytes(windowFile(folder, i));
   return bytes;
 }
 

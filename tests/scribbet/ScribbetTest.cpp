@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scribbet/CollectingSink.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -57,19 +58,6 @@ class ScopedLogFolder {
   ~ScopedLogFolder() { Scribbet::setLogFolder(""); }
   ScopedLogFolder(const ScopedLogFolder&) = delete;
   ScopedLogFolder& operator=(const ScopedLogFolder&) = delete;
-};
-
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() { ::unsetenv(name_); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
 };
 
 TEST(ScribbetTest, SinkReceivesEveryLineAfterItIsInTheFile) {
@@ -121,7 +109,7 @@ TEST(ScribbetTest, EnvironmentVariableNamesTheLogFolder) {
   pcbtest::ScopedWorkingFolder work;
   const std::string folder = work.folder().file("host/logs");
   {
-    const ScopedEnvironment environment("PCB_LOG_FOLDER", folder);
+    const pcbtest::ScopedEnvironment environment("PCB_LOG_FOLDER", folder);
     Scribbet::put("tag", "to the host's folder");
   }
   Scribbet::put("tag", "to the working folder");
@@ -133,7 +121,7 @@ TEST(ScribbetTest, EnvironmentVariableNamesTheLogFolder) {
 
 TEST(ScribbetTest, CallNamesTheLogFolderOverTheEnvironment) {
   pcbtest::ScopedWorkingFolder work;
-  const ScopedEnvironment environment("PCB_LOG_FOLDER", work.folder().file("environment"));
+  const pcbtest::ScopedEnvironment environment("PCB_LOG_FOLDER", work.folder().file("environment"));
   {
     const ScopedLogFolder folder(work.folder().file("call"));
     Scribbet::put("tag", "named by the call");

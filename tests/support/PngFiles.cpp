@@ -173,6 +173,15 @@ PngBytes encodedPng(const cv::Mat& image, int level, int strategy) {
   return out;
 }
 
+cv::Mat openCvGrayDecode(const PngBytes& file) {
+  if (file.empty()) return cv::Mat();
+  try {
+    return cv::imdecode(file, cv::IMREAD_GRAYSCALE);
+  } catch (const cv::Exception&) {
+    return cv::Mat();
+  }
+}
+
 std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
   std::string bytes("\x89PNG\r\n\x1a\n", 8);
   bytes += std::string("\0\0\0\x0dIHDR", 8);

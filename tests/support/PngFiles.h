@@ -48,6 +48,10 @@ PngBytes filteredGrayPng(const cv::Mat& pixels, const std::function<std::uint8_t
 // cv::imencode to PNG with the given compression level and strategy.
 PngBytes encodedPng(const cv::Mat& image, int level, int strategy);
 
+// OpenCV's own grayscale reading of the bytes, the reference the fast path is
+// held to; empty when OpenCV refuses them.
+cv::Mat openCvGrayDecode(const PngBytes& file);
+
 // A PNG signature and header chunk declaring `width` x `height` 8-bit gray
 // pixels and nothing after it (its CRC left zero): a file of a few bytes that
 // declares as much as a header can.

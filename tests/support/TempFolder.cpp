@@ -1,5 +1,8 @@
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +81,13 @@ std::string readFileBytes(const std::string& path) {
 
 void shiftWriteTime(const std::string& path, int seconds) {
   fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
+}
+
+void writeTextFileWithinOneSecond(const std::string& path, const std::string& content,
+                                  long nanoseconds) {
+  writeTextFile(path, content);
+  const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 }  // namespace pcbtest

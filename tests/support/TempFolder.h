@@ -72,4 +72,9 @@ std::string readFileBytes(const std::string& path);
 // Sets the last write time of `path` to `seconds` past its current one.
 void shiftWriteTime(const std::string& path, int seconds);
 
+// Writes `content` to `path` with a write time of `nanoseconds` into one
+// fixed second, so that two such writes differ below the second alone.
+void writeTextFileWithinOneSecond(const std::string& path, const std::string& content,
+                                  long nanoseconds);
+
 }  // namespace pcbtest
