@@ -176,8 +176,9 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
 
 // Decodes the set until no file of it changed during a decode, at most
 // kDecodeAttempts times: a file written while it is read may decode to a mix
-// of its old and new content, or a set to a mix of two. On success `keys`
-// holds the time and file keys the decoded files had.
+// of its old and new content, or a set to a mix of two. `record` is empty
+// at the start. On success `keys` holds the time and file keys the decoded
+// files had.
 bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::string>& setPaths,
                          ReferenceData* record, ChangeKeys* keys) {
   for (int attempt = 1;; ++attempt) {
@@ -194,6 +195,11 @@ bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::s
       return false;
     }
     log("warning: file " + setPaths[changed] + " changed while the set was loaded, decoding again");
+    // The next decode starts from an empty record, as the first did: an
+    // optional file gone by then, or a decoder that never ran, must leave
+    // nothing of this decode behind.
+    clearInParallel(&record->windows);
+    *record = ReferenceData();
   }
 }
 
