@@ -126,11 +126,13 @@ class Tally {
   explicit Tally(double budget) : budget_(budget) {}
 
   // Adds `bytes` to `file`; a record of more than the whole budget is
-  // reported as itself.
-  void add(const char* file, const char* content, double bytes, const std::string& what) {
+  // reported as itself, named by `describe()`. Only that record is described:
+  // a large set has a hundred thousand records that fit.
+  template <class Describe>
+  void add(const char* file, const char* content, double bytes, const Describe& describe) {
     if (excess_) return;
     if (!(bytes <= budget_)) {
-      excess_ = GeometryExcess{file, what + " exceeds the geometry budget"};
+      excess_ = GeometryExcess{file, describe() + " exceeds the geometry budget"};
       return;
     }
     for (Share& share : shares_) {
@@ -258,12 +260,13 @@ void addRegionMasks(const ReferenceData& record, cv::Size panelSize, Tally* tall
     for (const auto& polygon : group) bytes += polygon.size() * sizeof(cv::Point);
   }
   for (const auto& polygon : record.outlines) bytes += polygon.size() * sizeof(cv::Point);
-  tally->add(panellayout::kPanelInfoFile, "the region masks and the value image", bytes,
-             "the mask area of " + std::to_string(record.regionGroups.size()) +
-                 " region groups, about " + shortNumber(bytes) + " bytes,");
+  tally->add(panellayout::kPanelInfoFile, "the region masks and the value image", bytes, [&] {
+    return "the mask area of " + std::to_string(record.regionGroups.size()) +
+           " region groups, about " + shortNumber(bytes) + " bytes,";
+  });
   // The value image is the panel image's size.
   tally->add(panellayout::kPanelInfoFile, "the region masks and the value image",
-             static_cast<double>(panelSize.area()), "the value image");
+             static_cast<double>(panelSize.area()), [] { return std::string("the value image"); });
 }
 
 // A template's regions are drawn in the hierarchy's own frame into a mask of
@@ -301,29 +304,32 @@ void checkTemplatePoints(const RegionTemplateSize& size, const PanelHierarchy& h
 void addTemplates(const RegionTemplateSize& size, Tally* tally) {
   const double bytes = size.maskPixels + size.templates * sizeof(RegionTemplate) +
                        size.placements * sizeof(Placement);
-  tally->add(hierarchylayout::kFile, "the region templates", bytes,
-             "the mask area of " + std::to_string(size.templates) +
-                 " region templates (the largest, " + size.largest.name + ", " +
-                 shortNumber(size.largest.width) + " x " + shortNumber(size.largest.height) +
-                 " px) with " + std::to_string(size.placements) + " placements");
+  tally->add(hierarchylayout::kFile, "the region templates", bytes, [&] {
+    return "the mask area of " + std::to_string(size.templates) +
+           " region templates (the largest, " + size.largest.name + ", " +
+           shortNumber(size.largest.width) + " x " + shortNumber(size.largest.height) +
+           " px) with " + std::to_string(size.placements) + " placements";
+  });
 }
 
 void addDrills(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
   for (std::size_t i = 0; i < record.drills.size() && !tally->refused(); ++i) {
     const ClassifiedDrill& drill = record.drills[i];
-    const double longest =
-        std::max(longestLine(drill.contours1, s), longestLine(drill.contours2, s));
-    tally->add(drilllayout::kFile, "the drills and slots", drillGroupBytes(drill, s),
-               "drill " + std::to_string(i) + " (radius " + shortNumber(s * drill.radius) +
-                   " px, longest contour " + shortNumber(longest) + " px)");
+    tally->add(drilllayout::kFile, "the drills and slots", drillGroupBytes(drill, s), [&] {
+      const double longest =
+          std::max(longestLine(drill.contours1, s), longestLine(drill.contours2, s));
+      return "drill " + std::to_string(i) + " (radius " + shortNumber(s * drill.radius) +
+             " px, longest contour " + shortNumber(longest) + " px)";
+    });
   }
   for (std::size_t j = 0; j < record.drillClasses.size() && !tally->refused(); ++j) {
     const DrillClass& slot = record.drillClasses[j];
-    tally->add(drilllayout::kFile, "the drills and slots", drillClassBytes(slot, s),
-               "slot " + std::to_string(j) + " (outline " +
-                   shortNumber(polylineLength(slot.outline, s)) + " px, " +
-                   std::to_string(slot.circles.size()) + " circles)");
+    tally->add(drilllayout::kFile, "the drills and slots", drillClassBytes(slot, s), [&] {
+      return "slot " + std::to_string(j) + " (outline " +
+             shortNumber(polylineLength(slot.outline, s)) + " px, " +
+             std::to_string(slot.circles.size()) + " circles)";
+    });
   }
 }
 
@@ -331,14 +337,15 @@ void addWindows(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
   for (std::size_t i = 0; i < record.windows.size() && !tally->refused(); ++i) {
     const ReferenceWindow& window = record.windows[i];
-    double longest = 0.0;
-    for (const WindowPart& part : window.parts) {
-      longest = std::max(longest, polylineLength(part.contour, s));
-    }
-    tally->add(kWindowFiles, "the windows", windowBytes(window, s),
-               "window " + std::to_string(i) + " (id " +
-                   std::to_string(static_cast<std::int32_t>(window.id)) + ", longest contour " +
-                   shortNumber(longest) + " px)");
+    tally->add(kWindowFiles, "the windows", windowBytes(window, s), [&] {
+      double longest = 0.0;
+      for (const WindowPart& part : window.parts) {
+        longest = std::max(longest, polylineLength(part.contour, s));
+      }
+      return "window " + std::to_string(i) + " (id " +
+             std::to_string(static_cast<std::int32_t>(window.id)) + ", longest contour " +
+             shortNumber(longest) + " px)";
+    });
   }
 }
 
@@ -347,7 +354,7 @@ void addSteps(const ReferenceData& record, Tally* tally) {
   for (const auto& group : record.stepPoints) bytes += group.size() * sizeof(StepPoint);
   for (const auto& polygon : record.stepPolygons) bytes += polygon.size() * kPointBytes;
   tally->add(panellayout::kStepInfoFile, "the expanded step points and polygons", bytes,
-             "the expansion of the step points and polygons");
+             [] { return std::string("the expansion of the step points and polygons"); });
 }
 
 void addEverything(const ReferenceData& record, const RegionTemplateSize& templates,

@@ -33,11 +33,6 @@ struct GrayPngChunks {
   std::vector<Span> imageData;  // the IDAT chunks' data, in file order
 };
 
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
-         std::uint32_t{p[3]};
-}
-
 bool isType(const std::uint8_t* type, const char* name) {
   return std::memcmp(type, name, png::kChunkTypeBytes) == 0;
 }
@@ -54,13 +49,13 @@ bool readChunks(const std::uint8_t* bytes, std::size_t size, GrayPngChunks* chun
   for (;;) {
     if (size - position < png::kChunkFrameBytes) return false;
     const std::uint8_t* frame = bytes + position;
-    const std::uint32_t length = bigEndian32(frame);
+    const std::uint32_t length = png::bigEndian32(frame);
     if (length > png::kMaxChunkLength) return false;
     if (size - position - png::kChunkFrameBytes < length) return false;
     const std::uint8_t* type = frame + png::kChunkLengthBytes;
     const std::uint8_t* data = type + png::kChunkTypeBytes;
     const std::uint32_t crc = libdeflate_crc32(0, type, png::kChunkTypeBytes + length);
-    if (crc != bigEndian32(data + length)) return false;
+    if (crc != png::bigEndian32(data + length)) return false;
     position += png::kChunkFrameBytes + length;
     const bool first = chunks->header.data == nullptr;
     if (isType(type, png::kHeaderType) && first) {
@@ -99,8 +94,8 @@ bool withinDecoderLimits(const GrayPngHeader& header) {
 bool readHeader(Span chunk, GrayPngHeader* header) {
   if (chunk.size != png::kHeaderBytes) return false;
   const std::uint8_t* p = chunk.data;
-  header->width = bigEndian32(p + png::kWidthOffset);
-  header->height = bigEndian32(p + png::kHeightOffset);
+  header->width = png::bigEndian32(p + png::kWidthOffset);
+  header->height = png::bigEndian32(p + png::kHeightOffset);
   return p[png::kBitDepthOffset] == png::kBitDepth8 &&
          p[png::kColorTypeOffset] == png::kColorTypeGray &&
          p[png::kCompressionOffset] == png::kCompressionDeflate &&

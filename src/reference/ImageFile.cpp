@@ -8,22 +8,17 @@
 #include "common/LoadLimits.h"
 #include "platform/RegularFile.h"
 #include "reference/GrayPngDecoder.h"
+#include "reference/PngLayout.h"
 
 namespace pcb {
 
 namespace {
 
-constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kChunkTypeOffset = 12;  // signature, chunk length
-constexpr std::size_t kSizeOffset = 16;       // then "IHDR"
-constexpr std::size_t kHeaderEnd = kSizeOffset + 8;
-
-std::uint32_t bigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) << 24 |
-         static_cast<std::uint32_t>(bytes[offset + 1]) << 16 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 8 |
-         static_cast<std::uint32_t>(bytes[offset + 3]);
-}
+// The header chunk comes first: its length and type follow the signature,
+// then width and height open its data.
+constexpr std::size_t kChunkTypeOffset = png::kSignatureBytes + png::kChunkLengthBytes;
+constexpr std::size_t kHeaderDataOffset = kChunkTypeOffset + png::kChunkTypeBytes;
+constexpr std::size_t kHeaderEnd = kHeaderDataOffset + png::kHeightOffset + 4;
 
 ImageRead failed(ImageReadStatus status, std::string reason, cv::Mat* image) {
   image->release();
@@ -40,10 +35,12 @@ ImageReadStatus statusOf(platform::ReadFault fault) {
 bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
                      std::uint32_t* height) {
   if (bytes.size() < kHeaderEnd) return false;
-  if (std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) return false;
-  if (std::memcmp(bytes.data() + kChunkTypeOffset, "IHDR", 4) != 0) return false;
-  *width = bigEndianAt(bytes, kSizeOffset);
-  *height = bigEndianAt(bytes, kSizeOffset + 4);
+  if (std::memcmp(bytes.data(), png::kSignature, png::kSignatureBytes) != 0) return false;
+  if (std::memcmp(bytes.data() + kChunkTypeOffset, png::kHeaderType, png::kChunkTypeBytes) != 0) {
+    return false;
+  }
+  *width = png::bigEndian32(bytes.data() + kHeaderDataOffset + png::kWidthOffset);
+  *height = png::bigEndian32(bytes.data() + kHeaderDataOffset + png::kHeightOffset);
   return true;
 }
 

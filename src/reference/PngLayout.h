@@ -53,7 +53,12 @@ constexpr unsigned kZlibHeaderCheckDivisor = 31;
 
 // Each filtered row starts with one filter-type byte.
 enum class RowFilter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
-constexpr std::uint8_t kRowFilterCount = 5;
+
+// The 32-bit big-endian field at `p`. REQUIRES: four readable bytes.
+inline std::uint32_t bigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+         std::uint32_t{p[3]};
+}
 
 }  // namespace png
 }  // namespace pcb

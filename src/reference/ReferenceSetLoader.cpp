@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "common/LoadLimits.h"
 #include "common/LogFile.h"
@@ -61,31 +62,6 @@ bool refused(const std::string& path, const platform::FileStatus& status, bool p
   return true;
 }
 
-// The status of every key file, taken once: the existence check and the
-// change keys read the same query. Fails with the first missing file, as its
-// log line names only that one.
-bool queryKeyFiles(const std::vector<std::string>& paths,
-                   std::vector<platform::FileStatus>* statuses) {
-  for (const std::string& path : paths) {
-    platform::FileStatus status;
-    const bool present = platform::queryFileStatus(path.c_str(), &status);
-    if (refused(path, status, present)) return false;
-    statuses->push_back(status);
-  }
-  return true;
-}
-
-ChangeKeys changeKeysOf(const std::vector<std::string>& paths,
-                        const std::vector<platform::FileStatus>& statuses) {
-  ChangeKeys keys;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    keys.path += paths[i];
-    keys.writeTime += platform::formatWriteTime(statuses[i].modifiedSeconds);
-    keys.fileKey += platform::changeKeyOf(statuses[i]);
-  }
-  return keys;
-}
-
 // What every file of the set looked like at one moment: its key, or that it
 // was not there. The key files come first, in key order.
 struct SetSnapshot {
@@ -93,17 +69,41 @@ struct SetSnapshot {
   std::string writeTime;  // time key of the key files
 };
 
-SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
-  SetSnapshot snapshot;
-  for (std::size_t i = 0; i < setPaths.size(); ++i) {
+// Adds the next file of the set; `status` is null when it was not there.
+void addFile(const platform::FileStatus* status, SetSnapshot* snapshot) {
+  const bool keyFile = snapshot->fileKeys.size() < referencefiles::changeKeyFiles().size();
+  snapshot->fileKeys.push_back(status != nullptr ? platform::changeKeyOf(*status) : "absent;");
+  if (keyFile && status != nullptr) {
+    snapshot->writeTime += platform::formatWriteTime(status->modifiedSeconds);
+  }
+}
+
+// Queries the files of the set that the snapshot does not hold yet.
+void addQueriedFiles(const std::vector<std::string>& setPaths, SetSnapshot* snapshot) {
+  for (std::size_t i = snapshot->fileKeys.size(); i < setPaths.size(); ++i) {
     platform::FileStatus status;
     const bool present = platform::queryFileStatus(setPaths[i].c_str(), &status);
-    snapshot.fileKeys.push_back(present ? platform::changeKeyOf(status) : "absent;");
-    if (i < referencefiles::changeKeyFiles().size() && present) {
-      snapshot.writeTime += platform::formatWriteTime(status.modifiedSeconds);
-    }
+    addFile(present ? &status : nullptr, snapshot);
   }
+}
+
+SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
+  SetSnapshot snapshot;
+  addQueriedFiles(setPaths, &snapshot);
   return snapshot;
+}
+
+// The status of every key file, taken once: the existence check, the change
+// keys and the snapshot the first decode starts from read the same query.
+// Fails with the first missing file, as its log line names only that one.
+bool queryKeyFiles(const std::vector<std::string>& paths, SetSnapshot* snapshot) {
+  for (const std::string& path : paths) {
+    platform::FileStatus status;
+    const bool present = platform::queryFileStatus(path.c_str(), &status);
+    if (refused(path, status, present)) return false;
+    addFile(&status, snapshot);
+  }
+  return true;
 }
 
 // Index of the first file whose key differs, or the file count.
@@ -113,12 +113,13 @@ std::size_t firstChange(const SetSnapshot& before, const SetSnapshot& after) {
   return i;
 }
 
-std::string keyFilesKey(const SetSnapshot& snapshot) {
-  std::string key;
+// The time and file keys of the key files in `snapshot`.
+void takeKeys(const SetSnapshot& snapshot, ChangeKeys* keys) {
+  keys->writeTime = snapshot.writeTime;
+  keys->fileKey.clear();
   for (std::size_t i = 0; i < referencefiles::changeKeyFiles().size(); ++i) {
-    key += snapshot.fileKeys[i];
+    keys->fileKey += snapshot.fileKeys[i];
   }
-  return key;
 }
 
 // Runs one decoder on its own thread's terms: whatever it raises becomes a
@@ -176,17 +177,17 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
 
 // Decodes the set until no file of it changed during a decode, at most
 // kDecodeAttempts times: a file written while it is read may decode to a mix
-// of its old and new content, or a set to a mix of two. On success `keys`
-// holds the time and file keys the decoded files had.
+// of its old and new content, or a set to a mix of two. `before` is what the
+// files looked like before the first decode; `record` is empty at the start.
+// On success `keys` holds the time and file keys the decoded files had.
 bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::string>& setPaths,
-                         ReferenceData* record, ChangeKeys* keys) {
+                         SetSnapshot before, ReferenceData* record, ChangeKeys* keys) {
   for (int attempt = 1;; ++attempt) {
-    const SetSnapshot before = snapshotOf(setPaths);
     const bool decoded = decodeAcceptedSet(folderText, record);
-    const std::size_t changed = firstChange(before, snapshotOf(setPaths));
+    SetSnapshot after = snapshotOf(setPaths);
+    const std::size_t changed = firstChange(before, after);
     if (changed == setPaths.size()) {
-      keys->writeTime = before.writeTime;
-      keys->fileKey = keyFilesKey(before);
+      takeKeys(before, keys);
       return decoded;
     }
     if (attempt == kDecodeAttempts) {
@@ -194,6 +195,13 @@ bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::s
       return false;
     }
     log("warning: file " + setPaths[changed] + " changed while the set was loaded, decoding again");
+    // The next decode starts from an empty record, as the first did: an
+    // optional file gone by then, or a decoder that never ran, must leave
+    // nothing of this decode behind.
+    clearInParallel(&record->windows);
+    *record = ReferenceData();
+    // Taken after this decode, before the next one: where that one starts.
+    before = std::move(after);
   }
 }
 
@@ -318,12 +326,14 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   for (const std::string& name : referencefiles::changeKeyFiles()) {
     paths.push_back(filePathText(folder, name));
   }
-  std::vector<platform::FileStatus> statuses;
-  if (!queryKeyFiles(paths, &statuses)) {
+  SetSnapshot snapshot;
+  if (!queryKeyFiles(paths, &snapshot)) {
     stamp.loaded = false;
     return false;
   }
-  ChangeKeys keys = changeKeysOf(paths, statuses);
+  ChangeKeys keys;
+  for (const std::string& path : paths) keys.path += path;
+  takeKeys(snapshot, &keys);
   if (keys.path == stamp.path && keys.writeTime == stamp.writeTime &&
       keys.fileKey == stamp.fileKey && stamp.loaded) {
     log("file is alerady loaded");
@@ -336,9 +346,12 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   for (const char* name : {panellayout::kStepInfoFile, drilllayout::kFile}) {
     setPaths.push_back(filePathText(folder, name));
   }
+  addQueriedFiles(setPaths, &snapshot);
   ReferenceData record;
   const WindowsReleasedInParallel windowsRelease(&record.windows);
-  if (!decodeUnchangingSet(folderText, setPaths, &record, &keys)) return false;
+  if (!decodeUnchangingSet(folderText, setPaths, std::move(snapshot), &record, &keys)) {
+    return false;
+  }
   // Not a number, infinite, negative or too small to divide by: every length
   // derived from such a scale would be nonsense.
   if (!std::isnormal(record.scale) || record.scale < 0.0f) {

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "reference/DrillLayout.h"
+#include "scribbet/Scribbet.h"
+#include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
+
 namespace pcb {
 namespace {
 
@@ -33,6 +43,42 @@ TEST(ReferenceSetLoaderTest, OnlyAnExactClosingControlPointIsDropped) {
               cases[i].expected);
     EXPECT_EQ(part.contour.size(), cases[i].points.size()) << "other lists are not touched";
   }
+}
+
+// Removes a file of the set through a log sink once the first decode has
+// finished: it runs on the loading thread before the set's files are looked
+// at again, so the load sees the change and decodes a second time.
+class RemovingFileSink {
+ public:
+  explicit RemovingFileSink(std::string path) : path_(std::move(path)) {
+    id_ = Scribbet::addSink([this](const std::string& tag, const std::string& message) {
+      if (tag != "loadReferenceData" || message.rfind("parse refData success", 0) != 0) return;
+      if (!path_.empty()) std::remove(path_.c_str());
+      path_.clear();
+    });
+  }
+  ~RemovingFileSink() { Scribbet::removeSink(id_); }
+
+ private:
+  std::string path_;
+  int id_ = 0;
+};
+
+TEST(ReferenceSetLoaderTest, ASecondDecodeKeepsNothingOfTheFirst) {
+  pcbtest::ScopedWorkingFolder work;
+  pcbtest::TempFolder folder;
+  ReferenceFolderContent content;
+  content.panel.drills.emplace_back();
+  writeReferenceFolder(folder.path(), content);
+  const RemovingFileSink sink(folder.file(drilllayout::kFile));
+  ReferenceGeometry geometry;
+  ASSERT_TRUE(loadReferenceData(folder.path(), &geometry, cv::Mat(8, 8, CV_8UC1, cv::Scalar(0))));
+  const pcbtest::LogLine warning{
+      "loadReferenceData", "warning: file " + pcbtest::pathTextOf(folder.file(drilllayout::kFile)) +
+                               " changed while the set was loaded, decoding again"};
+  const std::vector<pcbtest::LogLine> lines = work.newLogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), warning), lines.end());
+  EXPECT_TRUE(geometry.drills.empty()) << "the drill file was gone for the second decode";
 }
 
 }  // namespace
