@@ -74,7 +74,10 @@ bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image
 ImageRead readImageFile(const std::string& pathText, cv::Mat* image) {
   try {
     std::vector<std::uint8_t> bytes;
-    const platform::FileRead read = platform::readRegularFile(pathText, &bytes);
+    // The decoders count bytes in int: a larger file can never decode, and
+    // reading it whole first would only take its size in memory.
+    const platform::FileRead read =
+        platform::readRegularFile(pathText, &bytes, static_cast<std::uint64_t>(INT_MAX));
     if (!read.ok()) return failed(statusOf(read.fault), read.reason, image);
     std::string reason;
     if (!withinPixelBudget(bytes, &reason)) {

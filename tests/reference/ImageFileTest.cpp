@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -60,6 +61,9 @@ TEST(ImageFileTest, ADamagedOrMisplacedFileFailsWithItsCauseAndAnEmptyImage) {
   pcbtest::writeTextFile(folder.file("empty.png"), "");
   pcbtest::writeTextFile(folder.file("text.png"), "not an image");
   ASSERT_EQ(::mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
+  // Sparse: larger than any decodable image, yet no disk space or time to write.
+  pcbtest::writeTextFile(folder.file("huge.png"), good);
+  ASSERT_EQ(::truncate(folder.file("huge.png").c_str(), 1LL << 31), 0);
   const struct {
     std::string path;
     ImageReadStatus status;
@@ -70,6 +74,8 @@ TEST(ImageFileTest, ADamagedOrMisplacedFileFailsWithItsCauseAndAnEmptyImage) {
       {folder.file("empty.png"), ImageReadStatus::Undecodable, "not a readable image"},
       {folder.file("text.png"), ImageReadStatus::Undecodable, "not a readable image"},
       {folder.file("fifo.png"), ImageReadStatus::Unreadable, "a FIFO, not a regular file"},
+      {folder.file("huge.png"), ImageReadStatus::Unreadable,
+       "2147483648 bytes, above the budget of 2147483647 bytes"},
       {"/dev/zero", ImageReadStatus::Unreadable, "a device, not a regular file"},
       {folder.path(), ImageReadStatus::Unreadable, "a directory, not a regular file"},
       {folder.file("none.png"), ImageReadStatus::Missing, "no such file"},
