@@ -4,8 +4,8 @@
 #include <exception>
 #include <functional>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -250,6 +250,17 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
 
 namespace {
 
+// The text of a kept exception, for a failure line.
+std::string exceptionText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    return caught.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record) {
   // One failure list per decoder, so the threads never share a container.
   std::vector<DecodeFailure> windows, panel, drills, hierarchy;
@@ -275,16 +286,24 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
       },
   };
   std::vector<std::thread> threads;
-  std::vector<DecodeFailure> failures;
+  threads.reserve(std::size(tasks));
+  // A thread that cannot start (no thread left, or no memory for its task)
+  // is kept without allocating until every started one has been joined: an
+  // exception that left here with a thread still running would end the process.
+  std::exception_ptr startFailure;
   try {
     for (const auto& task : tasks) threads.emplace_back(task);
-  } catch (const std::system_error& error) {
-    failures.push_back({"the reference set", std::string("cannot start a decoding thread: ") +
-                                                 error.what()});
+  } catch (...) {
+    startFailure = std::current_exception();
   }
   // Every thread that was started is joined, also when a later one failed to
   // start, before anything reads the record.
   for (std::thread& thread : threads) thread.join();
+  std::vector<DecodeFailure> failures;
+  if (startFailure) {
+    failures.push_back({"the reference set", "cannot start a decoding thread: " +
+                                                 exceptionText(startFailure)});
+  }
   for (const auto* list : {&windows, &panel, &drills, &hierarchy}) {
     failures.insert(failures.end(), list->begin(), list->end());
   }
