@@ -73,6 +73,7 @@ const Section<LearnSettings> kTrailingSections[] = {
 }  // namespace
 
 bool readLearnSettings(const json& document, LearnSettings* settings) {
+  requireSettingsObject(document);
   readSections(document, kLeadingSections, settings);
   readParam(document, "DrillThickness", &settings->DrillThickness);
   readSections(document, kTrailingSections, settings);

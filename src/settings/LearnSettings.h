@@ -98,9 +98,10 @@ struct LearnSettings {
 namespace pcb {
 
 // Reads the parsed "PCBLearnSettings.json" over `settings` in place and
-// returns true. Only keys present in the document are read, in a fixed order.
-// A value of the wrong JSON type throws the library's type_error; everything
-// read before it stays in the record.
+// returns true. A root that is not a JSON object throws the library's
+// type_error and reads nothing. Only keys present in the document are read,
+// in a fixed order. A value of the wrong JSON type throws the library's
+// type_error; everything read before it stays in the record.
 bool readLearnSettings(const nlohmann::json& document, LearnSettings* settings);
 
 }  // namespace pcb

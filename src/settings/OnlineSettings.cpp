@@ -224,6 +224,7 @@ const Section<OnlineSettings> kSections[] = {
 }  // namespace
 
 bool readOnlineSettings(const json& document, OnlineSettings* settings) {
+  requireSettingsObject(document);
   readParam(document, "DebugView", &settings->DebugView);
   readRankOptions(document, settings);
   readSections(document, kSections, settings);

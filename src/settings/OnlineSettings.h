@@ -201,8 +201,9 @@ struct OnlineSettings {
 namespace pcb {
 
 // Reads the parsed "PCBOnlineSettings.json" over `settings` in place and
-// returns true. Only keys present in the document are read, in a fixed order;
-// "RankOptions", when present, replaces the whole rank-name map before the
+// returns true. A root that is not a JSON object throws the library's
+// type_error and reads nothing. Only keys present in the document are read,
+// in a fixed order; "RankOptions", when present, replaces the whole rank-name map before the
 // criterion maps are read with it. A value of the wrong JSON type throws the
 // library's type_error; everything read before it stays in the record.
 bool readOnlineSettings(const nlohmann::json& document, OnlineSettings* settings);

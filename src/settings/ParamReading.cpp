@@ -1,5 +1,7 @@
 #include "settings/ParamReading.h"
 
+#include <string>
+
 #include "settings/JsonConversion.h"
 
 namespace pcb {
@@ -19,6 +21,12 @@ void readWith(const json& object, const char* key, Param<T>* field, Convert conv
 }
 
 }  // namespace
+
+void requireSettingsObject(const json& document) {
+  if (document.is_object()) return;
+  throw json::type_error::create(
+      302, std::string("type must be object, but is ") + document.type_name(), &document);
+}
 
 const json* findMember(const json& object, const char* key) {
   if (!object.is_object()) {

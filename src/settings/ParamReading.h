@@ -13,6 +13,12 @@
 // JSON library's type_error (the field is then unchanged).
 namespace pcb {
 
+// A settings document's root must be the JSON object of its sections and
+// keys. Any other value (an array, a number, null: a file overwritten with
+// something else) throws the library's type_error instead of reading as a
+// settings file that sets nothing.
+void requireSettingsObject(const nlohmann::json& document);
+
 // The member `key` of `object`, or null when `object` is not a JSON object or
 // lacks the key. The result points into `object`.
 const nlohmann::json* findMember(const nlohmann::json& object, const char* key);

@@ -20,6 +20,11 @@ const DocumentCase kDocuments[] = {
        EXPECT_FALSE(s.DrillThickness.isSet);
        EXPECT_FALSE(s.OnlineAlign.sparePair.isSet);
      }},
+    {"a root that is not an object is refused", R"([{"DrillThickness": 0.35}])",
+     "type must be object, but is array",
+     [](const LearnSettings& s) { EXPECT_FALSE(s.DrillThickness.isSet); }},
+    {"a root string is refused", R"("DrillThickness")", "type must be object, but is string",
+     [](const LearnSettings& s) { EXPECT_FALSE(s.DrillThickness.isSet); }},
     {"DrillThickness is read from the root only",
      R"({"DrillThickness": 0.35, "Etch": {"DrillThickness": 9, "thinLength": 2}})", "",
      [](const LearnSettings& s) {

@@ -77,6 +77,13 @@ const DocumentCase kDocuments[] = {
        EXPECT_EQ(s.GlobalSettings.winBorder.value, 16);
        EXPECT_EQ(s.LineDetector.criterions.size(), 1u);
      }},
+    {"a root array is refused and reads nothing", R"([{"GlobalSettings": {"winBorder": 4}}])",
+     "type must be object, but is array",
+     [](const OnlineSettings& s) { EXPECT_EQ(s.GlobalSettings.winBorder.value, 16); }},
+    {"a root number is refused", "42", "type must be object, but is number",
+     [](const OnlineSettings& s) { EXPECT_EQ(s.LineDetector.criterions.size(), 1u); }},
+    {"a root null is refused", "null", "type must be object, but is null",
+     [](const OnlineSettings& s) { EXPECT_EQ(s.RankOptions.size(), 3u); }},
     {"sections that are not objects are skipped",
      R"({"GlobalSettings": 5, "LineDetector": [1], "PostProcessing": {"OxideFilter": "x"}})", "",
      [](const OnlineSettings& s) {
