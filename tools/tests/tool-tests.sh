@@ -192,6 +192,19 @@ PY
     [ "$(png_size stdout.png)" = "364x260" ] || fail "picture on standard output $(png_size stdout.png)"
     expect_in err.txt "wrote - (364x260)"
     ;;
+  RenderRefusesFifoPanelImage)
+    sample
+    rm "$inspect_folder/panel_image.png"
+    mkfifo "$inspect_folder/panel_image.png"
+    # Reading the picture size from the header must not wait for a writer.
+    set +e
+    timeout 60 "$tool" render ds boardA top --ccd 0 -o fifo.png >out.txt 2>err.txt
+    rc=$?
+    set -e
+    expect_rc 1 "render over a FIFO panel image"
+    expect_in err.txt "render: inspect failed: cannot load ds/Reference/boardA/top/Inspect/panel_image.png"
+    [ ! -e fifo.png ] || fail "a picture was written"
+    ;;
   ExportWritesOneRowPerItem)
     sample
     run export ds boardA top --ccd 0 --what windows
