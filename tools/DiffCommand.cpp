@@ -70,9 +70,7 @@ json documentChanges(const std::vector<FileComparison>& files) {
 }
 
 json loadOf(const Side& side) {
-  if (side.load.call().succeeded()) return {{"success", true}, {"error", nullptr}};
-  const FailureCause cause = failureCause(side.load.call());
-  return {{"success", false}, {"error", errorObject(cause.tag, cause.message)}};
+  return {{"success", side.load.call().succeeded()}, {"error", callError(side.load.call())}};
 }
 
 json windowChanges(const ReferenceGeometry& a, const ReferenceGeometry& b) {
