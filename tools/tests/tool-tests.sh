@@ -192,6 +192,14 @@ PY
     [ "$(png_size stdout.png)" = "364x260" ] || fail "picture on standard output $(png_size stdout.png)"
     expect_in err.txt "wrote - (364x260)"
     ;;
+  SampleFailsWhenAFileCannotBeWritten)
+    mkdir -p ds/Settings/boardA/top
+    ln -s /dev/full ds/Settings/boardA/top/PCBOnlineSettings.json
+    run sample ds --cameras 1 --force
+    expect_rc 1 "a sample whose settings land on a full device"
+    expect_in err.txt "sample: cannot write "
+    expect_in err.txt "/ds/Settings/boardA/top/PCBOnlineSettings.json"
+    ;;
   RenderRefusesFifoPanelImage)
     sample
     rm "$inspect_folder/panel_image.png"
