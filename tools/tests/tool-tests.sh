@@ -556,6 +556,19 @@ assert s["offCopperWarning"] is False, s
     run check ds boardA top --warn-off-copper 101
     expect_rc 2 "a threshold above 100 %"
     ;;
+  DiffSurvivesDeeplyNestedDocument)
+    sample
+    cp -r ds other
+    "$python" -c '
+import sys
+depth = 200000
+open(sys.argv[1], "w").write("[" * depth + "1" + "]" * depth)
+' other/GlobalSettings/defectTypeDescription.json
+    run diff ds boardA top other boardA top
+    expect_rc 1 "diff against a document nested 200000 deep"
+    expect_in out.txt "changed	GlobalSettings/defectTypeDescription.json"
+    expect_in out.txt "/0/0/0/0/0/0/0/0"
+    ;;
   ListShowsDataSets)
     sample
     run sample ds --outer boardB --inner bottom --cameras 1 --force
