@@ -80,7 +80,7 @@ void addExportCommand(CLI::App& app) {
       ->type_name("csv|json")
       ->check(CLI::IsMember({"csv", "json"}));
   addFlag(command, "--learn", &options->learn, "export the Learn reference set");
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runExport(*options); });
 }
 

@@ -71,7 +71,7 @@ void addLoadCommand(CLI::App& app) {
                    "default: the data set's settings folder)")
       ->type_name("DIR");
   addFlag(command, "--json", &options->json, "print the summary as one JSON document");
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runLoad(*options); });
 }
 

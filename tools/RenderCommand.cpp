@@ -190,7 +190,7 @@ void addRenderCommand(CLI::App& app) {
                       "panel pixels around the window of --window (default 20)")
       ->type_name("M")
       ->check(CLI::Range(0, 100000));
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runRender(*options); });
 }
 

@@ -98,7 +98,7 @@ void addViewCommand(CLI::App& app) {
   command->add_option("-o,--output", options->output, "the page to write")
       ->required()
       ->type_name("FILE");
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runView(*options); });
 }
 
