@@ -469,6 +469,17 @@ assert [f["path"] for f in missing] == ["ds/Reference/boardA/top/Inspect/referen
 assert checked["error"]["tag"] == "check"
 '
     ;;
+  CheckSurvivesDeeplyNestedDocument)
+    sample
+    "$python" -c '
+import sys
+depth = 100000
+open(sys.argv[1], "w").write("{\"cameraCenter\": \"x\", \"deep\": " + "[" * depth + "]" * depth + "}")
+' ds/Learn/boardA/top/Stage1/ccd0.json
+    run check ds boardA top --purpose classify --ccd 0
+    expect_rc 1 "check of a refused document nested 100000 deep"
+    expect_in err.txt "check: json error ds/Learn/boardA/top/Stage1/ccd0.json: the reader refuses the document"
+    ;;
   CheckJudgesDamagedFiles)
     sample
     mv ds pristine
