@@ -37,9 +37,9 @@ void collectPointers(const json& value, const json::json_pointer& at,
   }
 }
 
-// Probing walks the document recursively and copies it for every probe, and
-// a copy recurses once per level too: a document nested a hundred thousand
-// deep would exhaust the call stack.
+// Probing walks the document recursively and copies it, and a copy recurses
+// once per level too: a document nested a hundred thousand deep would
+// exhaust the call stack.
 constexpr std::size_t kMaxProbedDepth = 64;
 
 // Whether the document nests no deeper than kMaxProbedDepth, found on a
@@ -84,14 +84,18 @@ std::optional<std::string> refusedKeyPath(const json& document, const DocumentRe
   if (!shallowEnough(document)) return std::nullopt;
   std::vector<json::json_pointer> pointers;
   collectPointers(document, json::json_pointer(), &pointers);
+  // One copy, each value swapped for the probes and put back: a copy per
+  // probe made a refused document of 20000 values take over a minute.
+  json changed = document;
   for (const json::json_pointer& pointer : pointers) {
-    const json::value_t type = document.at(pointer).type();
+    json& slot = changed[pointer];
+    json original = std::move(slot);
     for (const json& probe : probeValues()) {
-      if (probe.type() == type) continue;
-      json changed = document;
-      changed[pointer] = probe;
+      if (probe.type() == original.type()) continue;
+      slot = probe;
       if (accepts(changed, read)) return pointer.to_string();
     }
+    slot = std::move(original);
   }
   return std::nullopt;
 }

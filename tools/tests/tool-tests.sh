@@ -480,6 +480,21 @@ open(sys.argv[1], "w").write("{\"cameraCenter\": \"x\", \"deep\": " + "[" * dept
     expect_rc 1 "check of a refused document nested 100000 deep"
     expect_in err.txt "check: json error ds/Learn/boardA/top/Stage1/ccd0.json: the reader refuses the document"
     ;;
+  CheckFindsTheRefusedKeyOfAWideDocument)
+    sample
+    "$python" -c '
+import json, sys
+document = json.load(open(sys.argv[1]))
+document.update({"cameraCenter": "x", "wide": list(range(20000))})
+json.dump(document, open(sys.argv[1], "w"))
+' ds/Learn/boardA/top/Stage1/ccd0.json
+    set +e
+    timeout 30 "$tool" check ds boardA top --purpose classify --ccd 0 >out.txt 2>err.txt
+    rc=$?
+    set -e
+    expect_rc 1 "check of a refused document of 20000 values"
+    expect_in err.txt "check: json error ds/Learn/boardA/top/Stage1/ccd0.json: /cameraCenter: "
+    ;;
   CheckJudgesDamagedFiles)
     sample
     mv ds pristine
