@@ -72,6 +72,14 @@ bool offCopperWarns(const CheckedReferenceSet& set, double threshold) {
   return set.loaded && set.offCopperPercent() > threshold;
 }
 
+// "STATE PATH[: REASON]", how an unsound file is named on standard error and
+// in the document's error.
+std::string unsoundText(const CheckedFile& file) {
+  std::string text = fileStateName(file.verdict.state) + std::string(" ") + file.path();
+  if (!file.verdict.reason.empty()) text += ": " + file.verdict.reason;
+  return text;
+}
+
 // ---- text ------------------------------------------------------------------
 
 std::string stateLabel(const CheckedFile& file) {
@@ -150,8 +158,7 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   for (const CheckedFile& file : check.files) {
     if (file.sound()) continue;
     ++unsound;
-    std::cerr << "check: " << fileStateName(file.verdict.state) << " " << file.path()
-              << (file.verdict.reason.empty() ? "" : ": " + file.verdict.reason) << '\n';
+    std::cerr << "check: " << unsoundText(file) << '\n';
   }
   if (unsound == 0) {
     std::cout << "every file is sound\n";
@@ -217,10 +224,7 @@ json checkResultJson(const CheckOptions& options, const DataSetCheck& check) {
 json checkError(const DataSetCheck& check) {
   if (check.cameras.empty()) return errorObject("check", "no camera calibration found");
   for (const CheckedFile& file : check.files) {
-    if (file.sound()) continue;
-    std::string message = fileStateName(file.verdict.state) + std::string(" ") + file.path();
-    if (!file.verdict.reason.empty()) message += ": " + file.verdict.reason;
-    return errorObject("check", message);
+    if (!file.sound()) return errorObject("check", unsoundText(file));
   }
   return nullptr;
 }

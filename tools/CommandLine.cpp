@@ -97,6 +97,10 @@ CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 }
 
+CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose) {
+  return addFlag(command, "--verbose", verbose, "print the log lines of a failed call");
+}
+
 void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix) {
   command->add_option(prefix + "ROOT", names->root, "root folder of the data sets")
       ->required()

@@ -42,6 +42,10 @@ void setAction(CLI::App* command, CommandAction action);
 CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
                      const std::string& description);
 
+// "--verbose" of a command that reports a failed purpose call: its log lines
+// follow the cause (see reportFailure).
+CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose);
+
 // The three strings a loader is constructed with.
 struct DataSetNames {
   std::string root;

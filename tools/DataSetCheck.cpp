@@ -105,11 +105,7 @@ bool CheckedFile::sound() const {
 
 std::string CheckedFile::path() const { return osPath(pathText()); }
 
-std::string CheckedFile::pathText() const {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return filePathText(folder, name);
-  return filePathText(folder + "/" + name.substr(0, slash), name.substr(slash + 1));
-}
+std::string CheckedFile::pathText() const { return pathTextOf(folder, name); }
 
 double CheckedReferenceSet::offCopperPercent() const {
   return lines == 0 ? 0.0

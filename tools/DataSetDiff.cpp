@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <system_error>
+#include <vector>
 
 namespace pcb::tool {
 
@@ -52,12 +53,52 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
                     std::istreambuf_iterator<char>(inB), std::istreambuf_iterator<char>());
 }
 
-// Every leaf of the document by its JSON pointer (an empty object or array
-// reads as a null leaf).
+// A member name as a JSON pointer token.
+std::string pointerToken(const std::string& name) {
+  std::string token;
+  for (char c : name) token += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+  return token;
+}
+
+// Every leaf of the document by its JSON pointer, as flatten() names them (an
+// empty object or array reads as a null leaf). Walked on a stack of its own,
+// with one pointer text grown and cut back: flatten() recurses once per level
+// and copies the pointer at each, so a changed document nested some hundred
+// thousand levels deep crashed the tool.
 std::map<std::string, nlohmann::json> leavesOf(const nlohmann::json& document) {
+  struct Level {
+    const nlohmann::json* node;
+    nlohmann::json::const_iterator next;
+    std::size_t index;        // of `next`, named by it in an array
+    std::size_t pointerSize;  // of the node's own pointer
+  };
   std::map<std::string, nlohmann::json> leaves;
-  const nlohmann::json flat = document.flatten();
-  for (auto it = flat.begin(); it != flat.end(); ++it) leaves[it.key()] = it.value();
+  std::string pointer;
+  std::vector<Level> levels;
+  const auto enter = [&](const nlohmann::json& node) {
+    if (!node.is_structured()) {
+      leaves[pointer] = node;
+    } else if (node.empty()) {
+      leaves[pointer] = nullptr;
+    } else {
+      levels.push_back({&node, node.cbegin(), 0, pointer.size()});
+    }
+  };
+  enter(document);
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.node->cend()) {
+      levels.pop_back();
+      continue;
+    }
+    pointer.resize(level.pointerSize);
+    pointer += '/';
+    pointer += level.node->is_array() ? std::to_string(level.index) : pointerToken(level.next.key());
+    const nlohmann::json& child = *level.next;
+    ++level.next;
+    ++level.index;
+    enter(child);  // may grow `levels`: `level` is not used after it
+  }
   return leaves;
 }
 

@@ -9,7 +9,7 @@
 #include "PurposeCall.h"
 #include "Purposes.h"
 #include "ToolDocument.h"
-#include "dataset/OfflineData.h"
+#include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
 
@@ -35,16 +35,13 @@ const char* const kDetails =
 // One side of the comparison: its folders and its inspection load.
 struct Side {
   Side(const DataSetNames& names, int ccd)
-      : runner(names.root, names.outer, names.inner),
-        call(callPurpose(runner, Purpose::Inspect, ccd, runner.folders().settingsFolder)) {}
+      : load(names.root, names.outer, names.inner, ccd, false) {}
 
   const ReferenceGeometry* geometry() const {
-    if (!call.succeeded()) return nullptr;
-    return &offlineDataOf(call.ref)->inspectReference.geometry;
+    return load.set() == nullptr ? nullptr : &load.set()->geometry;
   }
 
-  PurposeRunner runner;
-  PurposeCall call;
+  ReferenceSetCall load;
 };
 
 nlohmann::json parsedOrNull(const std::string& path) {
@@ -73,9 +70,7 @@ json documentChanges(const std::vector<FileComparison>& files) {
 }
 
 json loadOf(const Side& side) {
-  if (side.call.succeeded()) return {{"success", true}, {"error", nullptr}};
-  const FailureCause cause = failureCause(side.call);
-  return {{"success", false}, {"error", errorObject(cause.tag, cause.message)}};
+  return {{"success", side.load.call().succeeded()}, {"error", callError(side.load.call())}};
 }
 
 json windowChanges(const ReferenceGeometry& a, const ReferenceGeometry& b) {
@@ -171,12 +166,12 @@ void printResult(std::ostream& out, const json& result) {
 int runDiff(const DiffOptions& options) {
   const Side a(options.a, options.ccd);
   const Side b(options.b, options.ccd);
-  const std::vector<FileComparison> files =
-      compareFiles(a.runner.folders(), options.a.root, b.runner.folders(), options.b.root);
+  const std::vector<FileComparison> files = compareFiles(
+      a.load.runner().folders(), options.a.root, b.load.runner().folders(), options.b.root);
   const json result = diffResult(options, a, b, files);
   if (options.json) {
-    std::vector<LogEntry> log = a.call.log;
-    log.insert(log.end(), b.call.log.begin(), b.call.log.end());
+    std::vector<LogEntry> log = a.load.call().log;
+    log.insert(log.end(), b.load.call().log.begin(), b.load.call().log.end());
     std::cout << jsonText(toolDocument("diff", options.a, true, nullptr, log, result)) << '\n';
   } else {
     printResult(std::cout, result);

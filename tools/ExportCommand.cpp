@@ -6,9 +6,8 @@
 #include "CommandLine.h"
 #include "GeometryRows.h"
 #include "PurposeCall.h"
-#include "Purposes.h"
 #include "ToolDocument.h"
-#include "dataset/OfflineData.h"
+#include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
 
@@ -45,20 +44,17 @@ nlohmann::ordered_json resultOf(const ExportOptions& options, const GeometryTabl
 }
 
 int runExport(const ExportOptions& options) {
-  const Purpose purpose = options.learn ? Purpose::Learn : Purpose::Inspect;
-  PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
-  const PurposeCall call = callPurpose(runner, purpose, options.ccd, std::string());
-  if (!call.succeeded()) {
-    reportFailure(std::cerr, "export", call, options.verbose);
+  const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
+                              options.ccd, options.learn);
+  if (load.set() == nullptr) {
+    reportFailure(std::cerr, "export", load.call(), options.verbose);
     return kExitDataSetFails;
   }
-  const OfflineData& data = *offlineDataOf(call.ref);
-  const ReferenceSet& set = options.learn ? data.learnReference : data.inspectReference;
-  const GeometryTable table = tableOf(options.what, set.geometry);
+  const GeometryTable table = tableOf(options.what, load.set()->geometry);
   if (options.format == "csv") {
     std::cout << csvText(table);
   } else {
-    std::cout << jsonText(toolDocument("export", options.names, true, nullptr, call.log,
+    std::cout << jsonText(toolDocument("export", options.names, true, nullptr, load.call().log,
                                        resultOf(options, table)))
               << '\n';
   }
@@ -84,7 +80,7 @@ void addExportCommand(CLI::App& app) {
       ->type_name("csv|json")
       ->check(CLI::IsMember({"csv", "json"}));
   addFlag(command, "--learn", &options->learn, "export the Learn reference set");
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runExport(*options); });
 }
 

@@ -189,15 +189,13 @@ FileVerdict judge(const std::string& pathText, const std::string& name) {
   return checkImageFile(pathText);
 }
 
-// The path text of `name` below `folder`, with its subfolder joined as the
-// library joins it.
+}  // namespace
+
 std::string pathTextOf(const std::string& folder, const std::string& name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string::npos) return filePathText(folder, name);
   return filePathText(folder + "/" + name.substr(0, slash), name.substr(slash + 1));
 }
-
-}  // namespace
 
 const char* fileStateName(FileState state) {
   switch (state) {

@@ -28,6 +28,11 @@ struct FileVerdict {
   std::string version;
 };
 
+// The path text of the file `name` (may start with a subfolder) of the data
+// folder `folder` ('/' separated), with its subfolder joined as the library
+// joins it.
+std::string pathTextOf(const std::string& folder, const std::string& name);
+
 // Reads the file `name` (may start with a subfolder, "Stage2/ccd0.json") of
 // the data folder `folder` ('/' separated) with the reader the library uses
 // for that file, and judges it. Never throws.

@@ -1,6 +1,7 @@
 #include "JsonKeyProbe.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace pcb::tool {
@@ -36,6 +37,25 @@ void collectPointers(const json& value, const json::json_pointer& at,
   }
 }
 
+// Probing walks the document recursively and copies it, and a copy recurses
+// once per level too: a document nested a hundred thousand deep would
+// exhaust the call stack.
+constexpr std::size_t kMaxProbedDepth = 64;
+
+// Whether the document nests no deeper than kMaxProbedDepth, found on a
+// stack of its own.
+bool shallowEnough(const json& document) {
+  std::vector<std::pair<const json*, std::size_t>> pending{{&document, 0}};
+  while (!pending.empty()) {
+    const auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth == kMaxProbedDepth) return false;
+    for (const json& member : *value) pending.emplace_back(&member, depth + 1);
+  }
+  return true;
+}
+
 bool accepts(const json& document, const DocumentReader& read) {
   try {
     return read(document);
@@ -61,16 +81,21 @@ std::string readerRefusal(const json& document, const DocumentReader& read) {
 }
 
 std::optional<std::string> refusedKeyPath(const json& document, const DocumentReader& read) {
+  if (!shallowEnough(document)) return std::nullopt;
   std::vector<json::json_pointer> pointers;
   collectPointers(document, json::json_pointer(), &pointers);
+  // One copy, each value swapped for the probes and put back: a copy per
+  // probe made a refused document of 20000 values take over a minute.
+  json changed = document;
   for (const json::json_pointer& pointer : pointers) {
-    const json::value_t type = document.at(pointer).type();
+    json& slot = changed[pointer];
+    json original = std::move(slot);
     for (const json& probe : probeValues()) {
-      if (probe.type() == type) continue;
-      json changed = document;
-      changed[pointer] = probe;
+      if (probe.type() == original.type()) continue;
+      slot = probe;
       if (accepts(changed, read)) return pointer.to_string();
     }
+    slot = std::move(original);
   }
   return std::nullopt;
 }

@@ -16,7 +16,8 @@ using DocumentReader = std::function<bool(const nlohmann::json& document)>;
 // other type (a number, a text, a switch, a pair, an object, null) lets
 // `read` accept the document, the deepest such value first. Nothing when no single value does, e.g.
 // when a required key is missing or two values are wrong. The readers themselves do not tell where
-// they stopped, so the document is probed with them.
+// they stopped, so the document is probed with them. A document nested more
+// than 64 levels deep, far beyond any the readers read, is not probed: nothing.
 std::optional<std::string> refusedKeyPath(const nlohmann::json& document,
                                           const DocumentReader& read);
 

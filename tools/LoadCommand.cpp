@@ -29,12 +29,6 @@ const char* const kDetails =
     "the key settings and the stage results. A failed call prints its cause on\n"
     "standard error (with the lines it logged under --verbose) and exits with 1.";
 
-nlohmann::ordered_json errorOf(const PurposeCall& call) {
-  if (call.succeeded()) return nullptr;
-  const FailureCause cause = failureCause(call);
-  return errorObject(cause.tag, cause.message);
-}
-
 int runLoad(const LoadOptions& options) {
   const Purpose purpose = *purposeNamed(options.purpose);
   if (!options.settingsFolder.empty() && purpose != Purpose::TemporarilyInspect) {
@@ -48,7 +42,7 @@ int runLoad(const LoadOptions& options) {
   const nlohmann::ordered_json summary =
       summarizeDataSet(runner.dataOf(purpose), purpose, options.ccd, call.ref, runner.folders());
   if (options.json) {
-    std::cout << jsonText(toolDocument("load", options.names, call.succeeded(), errorOf(call),
+    std::cout << jsonText(toolDocument("load", options.names, call.succeeded(), callError(call),
                                        call.log, summary))
               << '\n';
   } else {
@@ -77,7 +71,7 @@ void addLoadCommand(CLI::App& app) {
                    "default: the data set's settings folder)")
       ->type_name("DIR");
   addFlag(command, "--json", &options->json, "print the summary as one JSON document");
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runLoad(*options); });
 }
 

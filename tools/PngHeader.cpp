@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace pcb::tool {
 
@@ -22,6 +24,11 @@ std::uint32_t bigEndianAt(const unsigned char* bytes) {
 }  // namespace
 
 std::optional<cv::Size> pngSizeFromHeader(const std::string& path) {
+  // Opening a FIFO would wait for a writer and a device may have effects:
+  // only a regular file is read, anything else is left for the load to
+  // refuse with its log line.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::array<unsigned char, kHeaderBytes> header{};
   if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;

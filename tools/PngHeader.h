@@ -7,8 +7,8 @@
 namespace pcb::tool {
 
 // The width and height a PNG file declares in its header, read from its
-// first 24 bytes without decoding it; nothing when the file cannot be read
-// or does not start like a PNG file. `path` is as the operating system
+// first 24 bytes without decoding it; nothing when it is not a regular
+// file, cannot be read or does not start like a PNG file. `path` is as the operating system
 // writes it.
 std::optional<cv::Size> pngSizeFromHeader(const std::string& path);
 

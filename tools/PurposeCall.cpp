@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "QuietStandardError.h"
+#include "dataset/OfflineData.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
@@ -58,6 +59,17 @@ void reportFailure(std::ostream& out, const std::string& command, const PurposeC
   out << command << ": " << purposeName(call.purpose) << " failed: " << failureCause(call).message
       << '\n';
   if (verbose) printLog(out, call.log);
+}
+
+ReferenceSetCall::ReferenceSetCall(const std::string& root, const std::string& outer,
+                                   const std::string& inner, int ccd, bool learn)
+    : runner_(root, outer, inner),
+      call_(callPurpose(runner_, learn ? Purpose::Learn : Purpose::Inspect, ccd, std::string())) {}
+
+const ReferenceSet* ReferenceSetCall::set() const {
+  if (!call_.succeeded()) return nullptr;
+  const OfflineData& data = *offlineDataOf(call_.ref);
+  return call_.purpose == Purpose::Learn ? &data.learnReference : &data.inspectReference;
 }
 
 void printLog(std::ostream& out, const std::vector<LogEntry>& log) {

@@ -8,6 +8,8 @@
 #include "LogCause.h"
 #include "Purposes.h"
 
+struct ReferenceSet;
+
 namespace pcb::tool {
 
 // Collects the lines the library logs while it lives, from every thread of
@@ -55,6 +57,23 @@ FailureCause failureCause(const PurposeCall& call);
 // log lines after it.
 void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
                    bool verbose);
+
+// The reference set an Inspect call (or a Learn call, for learn stage one)
+// loads, with the runner it lives in: what export, render, view and diff show.
+class ReferenceSetCall {
+ public:
+  ReferenceSetCall(const std::string& root, const std::string& outer, const std::string& inner,
+                   int ccd, bool learn);
+
+  const PurposeRunner& runner() const { return runner_; }
+  const PurposeCall& call() const { return call_; }
+  // The loaded set, or null when the call failed.
+  const ReferenceSet* set() const;
+
+ private:
+  PurposeRunner runner_;
+  PurposeCall call_;
+};
 
 // Writes log entries as "  tag | message" lines.
 void printLog(std::ostream& out, const std::vector<LogEntry>& log);

@@ -11,7 +11,7 @@
 #include "PngHeader.h"
 #include "PurposeCall.h"
 #include "Purposes.h"
-#include "dataset/OfflineData.h"
+#include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
 
@@ -135,14 +135,13 @@ int runRender(const RenderCommandOptions& options) {
   const DataFolders folders =
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const RenderOptions picture = pictureOptions(options, referenceFolderOf(purpose, folders));
-  PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
-  const PurposeCall call = callPurpose(runner, purpose, options.ccd, std::string());
-  if (!call.succeeded()) {
-    reportFailure(std::cerr, "render", call, options.verbose);
+  const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
+                              options.ccd, options.learn);
+  if (load.set() == nullptr) {
+    reportFailure(std::cerr, "render", load.call(), options.verbose);
     return kExitDataSetFails;
   }
-  const OfflineData& data = *offlineDataOf(call.ref);
-  const ReferenceSet& set = options.learn ? data.learnReference : data.inspectReference;
+  const ReferenceSet& set = *load.set();
   RenderOptions drawn = picture;
   if (options.window >= 0) {
     drawn.crop = windowCrop(set, options.window, options.margin);
@@ -191,7 +190,7 @@ void addRenderCommand(CLI::App& app) {
                       "panel pixels around the window of --window (default 20)")
       ->type_name("M")
       ->check(CLI::Range(0, 100000));
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runRender(*options); });
 }
 

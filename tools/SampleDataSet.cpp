@@ -22,6 +22,9 @@ void writeJson(const std::string& path, const nlohmann::json& document) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << document.dump(2) << '\n';
+  // A small document sits in the stream's buffer until the close, where a
+  // full disk first shows.
+  out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 

@@ -50,6 +50,12 @@ json errorObject(const std::string& tag, const std::string& message) {
   return {{"tag", tag}, {"message", message}};
 }
 
+json callError(const PurposeCall& call) {
+  if (call.succeeded()) return nullptr;
+  const FailureCause cause = failureCause(call);
+  return errorObject(cause.tag, cause.message);
+}
+
 json pathMembers(const std::string& pathText) {
   if (pathText.empty()) return {{"path", nullptr}, {"pathText", nullptr}};
   return {{"path", osPath(pathText)}, {"pathText", pathText}};

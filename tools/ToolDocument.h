@@ -26,6 +26,10 @@ nlohmann::ordered_json toolDocument(const std::string& command, const DataSetNam
 // {tag, message}.
 nlohmann::ordered_json errorObject(const std::string& tag, const std::string& message);
 
+// The "error" of a document about `call`: null when it succeeded, else the
+// tag and message of its failure cause.
+nlohmann::ordered_json callError(const PurposeCall& call);
+
 // A path as the operating system writes it and as the library's path text:
 // {"path": ..., "pathText": ...}, both null when `pathText` is empty.
 nlohmann::ordered_json pathMembers(const std::string& pathText);

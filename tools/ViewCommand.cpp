@@ -8,10 +8,9 @@
 
 #include "CommandLine.h"
 #include "PurposeCall.h"
-#include "Purposes.h"
 #include "ViewerData.h"
 #include "ViewerPage.h"
-#include "dataset/OfflineData.h"
+#include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
 
@@ -64,16 +63,13 @@ std::string captionOf(const ViewCommandOptions& options) {
 
 int runView(const ViewCommandOptions& options) {
   refuseMissingFolder(options.output);
-  const bool learn = options.reference == "learn";
-  const Purpose purpose = learn ? Purpose::Learn : Purpose::Inspect;
-  PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
-  const PurposeCall call = callPurpose(runner, purpose, options.ccd, std::string());
-  if (!call.succeeded()) {
-    reportFailure(std::cerr, "view", call, options.verbose);
+  const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
+                              options.ccd, options.reference == "learn");
+  if (load.set() == nullptr) {
+    reportFailure(std::cerr, "view", load.call(), options.verbose);
     return kExitDataSetFails;
   }
-  const OfflineData& data = *offlineDataOf(call.ref);
-  const ReferenceSet& set = learn ? data.learnReference : data.inspectReference;
+  const ReferenceSet& set = *load.set();
   ViewerCaption caption;
   caption.title = captionOf(options);
   const std::string page = viewerPage(viewerData(set, caption));
@@ -102,7 +98,7 @@ void addViewCommand(CLI::App& app) {
   command->add_option("-o,--output", options->output, "the page to write")
       ->required()
       ->type_name("FILE");
-  addFlag(command, "--verbose", &options->verbose, "print the log lines of a failed call");
+  addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runView(*options); });
 }
 

@@ -192,6 +192,27 @@ PY
     [ "$(png_size stdout.png)" = "364x260" ] || fail "picture on standard output $(png_size stdout.png)"
     expect_in err.txt "wrote - (364x260)"
     ;;
+  SampleFailsWhenAFileCannotBeWritten)
+    mkdir -p ds/Settings/boardA/top
+    ln -s /dev/full ds/Settings/boardA/top/PCBOnlineSettings.json
+    run sample ds --cameras 1 --force
+    expect_rc 1 "a sample whose settings land on a full device"
+    expect_in err.txt "sample: cannot write "
+    expect_in err.txt "/ds/Settings/boardA/top/PCBOnlineSettings.json"
+    ;;
+  RenderRefusesFifoPanelImage)
+    sample
+    rm "$inspect_folder/panel_image.png"
+    mkfifo "$inspect_folder/panel_image.png"
+    # Reading the picture size from the header must not wait for a writer.
+    set +e
+    timeout 60 "$tool" render ds boardA top --ccd 0 -o fifo.png >out.txt 2>err.txt
+    rc=$?
+    set -e
+    expect_rc 1 "render over a FIFO panel image"
+    expect_in err.txt "render: inspect failed: cannot load ds/Reference/boardA/top/Inspect/panel_image.png"
+    [ ! -e fifo.png ] || fail "a picture was written"
+    ;;
   ExportWritesOneRowPerItem)
     sample
     run export ds boardA top --ccd 0 --what windows
@@ -448,6 +469,32 @@ assert [f["path"] for f in missing] == ["ds/Reference/boardA/top/Inspect/referen
 assert checked["error"]["tag"] == "check"
 '
     ;;
+  CheckSurvivesDeeplyNestedDocument)
+    sample
+    "$python" -c '
+import sys
+depth = 100000
+open(sys.argv[1], "w").write("{\"cameraCenter\": \"x\", \"deep\": " + "[" * depth + "]" * depth + "}")
+' ds/Learn/boardA/top/Stage1/ccd0.json
+    run check ds boardA top --purpose classify --ccd 0
+    expect_rc 1 "check of a refused document nested 100000 deep"
+    expect_in err.txt "check: json error ds/Learn/boardA/top/Stage1/ccd0.json: the reader refuses the document"
+    ;;
+  CheckFindsTheRefusedKeyOfAWideDocument)
+    sample
+    "$python" -c '
+import json, sys
+document = json.load(open(sys.argv[1]))
+document.update({"cameraCenter": "x", "wide": list(range(20000))})
+json.dump(document, open(sys.argv[1], "w"))
+' ds/Learn/boardA/top/Stage1/ccd0.json
+    set +e
+    timeout 30 "$tool" check ds boardA top --purpose classify --ccd 0 >out.txt 2>err.txt
+    rc=$?
+    set -e
+    expect_rc 1 "check of a refused document of 20000 values"
+    expect_in err.txt "check: json error ds/Learn/boardA/top/Stage1/ccd0.json: /cameraCenter: "
+    ;;
   CheckJudgesDamagedFiles)
     sample
     mv ds pristine
@@ -534,6 +581,19 @@ assert s["offCopperWarning"] is False, s
 '
     run check ds boardA top --warn-off-copper 101
     expect_rc 2 "a threshold above 100 %"
+    ;;
+  DiffSurvivesDeeplyNestedDocument)
+    sample
+    cp -r ds other
+    "$python" -c '
+import sys
+depth = 200000
+open(sys.argv[1], "w").write("[" * depth + "1" + "]" * depth)
+' other/GlobalSettings/defectTypeDescription.json
+    run diff ds boardA top other boardA top
+    expect_rc 1 "diff against a document nested 200000 deep"
+    expect_in out.txt "changed	GlobalSettings/defectTypeDescription.json"
+    expect_in out.txt "/0/0/0/0/0/0/0/0"
     ;;
   ListShowsDataSets)
     sample
