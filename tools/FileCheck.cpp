@@ -181,6 +181,14 @@ FileVerdict checkImageFile(const std::string& pathText) {
   return verdict(FileState::Ok);
 }
 
+// A directory, FIFO or device in place of a file, refused as the load refuses
+// it: never opened, its kind named.
+FileVerdict notRegular(const std::string& name, platform::FileKind kind) {
+  const FileState state = endsWith(name, ".json") ? FileState::JsonError
+                                                  : FileState::UnreadableImage;
+  return verdict(state, std::string(platform::kindText(kind)) + ", not a regular file");
+}
+
 FileVerdict judge(const std::string& pathText, const std::string& name) {
   if (endsWith(name, ".json")) return checkJsonFile(pathText, name);
   if (const StreamDecoder decode = streamDecoderFor(baseName(name))) {
@@ -217,10 +225,11 @@ const char* fileStateName(FileState state) {
 
 FileVerdict checkFile(const std::string& folder, const std::string& name) {
   const std::string pathText = pathTextOf(folder, name);
+  // Only a name that is not there is missing; a directory or a FIFO in its
+  // place is judged by the readers below, which refuse it as the load does.
   platform::FileStatus status;
-  if (!platform::queryFileStatus(pathText.c_str(), &status) || status.isDirectory) {
-    return verdict(FileState::Missing);
-  }
+  if (!platform::queryFileStatus(pathText.c_str(), &status)) return verdict(FileState::Missing);
+  if (status.kind != platform::FileKind::Regular) return notRegular(name, status.kind);
   try {
     return judge(pathText, name);
   } catch (const std::exception& error) {

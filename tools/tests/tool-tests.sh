@@ -524,6 +524,8 @@ echo '{"garbage' >ds/GlobalSettings/defectTypeDescription.json|ds/GlobalSettings
 set_json_key $settings/PCBOnlineSettings.json GlobalSettings.winBorder '"wide"'|ds/Settings/boardA/top/PCBOnlineSettings.json|json error|/GlobalSettings/winBorder: type must be number, but is string
 set_json_key ds/Learn/boardA/top/Stage1/ccd0.json matchRef '"here"'|ds/Learn/boardA/top/Stage1/ccd0.json|json error|/matchRef: a value of type string is refused
 rm ds/Calibration/StationConfig.json|ds/Calibration/StationConfig.json|missing|
+rm $inspect_folder/classified_drills.png; mkdir $inspect_folder/classified_drills.png|ds/Reference/boardA/top/Inspect/classified_drills.png|unreadable image|a directory, not a regular file
+echo '[]' >$settings/PCBOnlineSettings.json|ds/Settings/boardA/top/PCBOnlineSettings.json|json error|type must be object, but is array
 TABLE
     ;;
   CheckEveryCamera)
