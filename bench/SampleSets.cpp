@@ -6,11 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#ifdef PCB_BENCH_SAMPLE_GENERATOR
 #include "SampleDataSet.h"
-#else
-#include "support/DataSetWriter.h"
-#endif
 
 namespace pcbbench {
 
@@ -54,17 +50,9 @@ BenchFolder& benchFolder() {
 }
 
 void generate(const SampleSet& set) {
-#ifdef PCB_BENCH_SAMPLE_GENERATOR
   pcb::SampleOptions options;
   options.scale = set.scale;
   pcb::writeSampleDataSet(set.root, options);
-#else
-  pcbtest::DataSetNames names;
-  names.root = set.root;
-  names.outer = set.outer;
-  names.inner = set.inner;
-  pcbtest::writeDataSet(names, {0});
-#endif
 }
 
 SampleSet describe(SampleSize size) {

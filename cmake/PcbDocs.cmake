@@ -9,7 +9,7 @@ if(DOXYGEN_FOUND)
     string(APPEND PCB_DOCS_INPUT " \"${PROJECT_SOURCE_DIR}/src/${header}\"")
   endforeach()
   string(APPEND PCB_DOCS_INPUT
-    " \"${PCB_GENERATED_INCLUDE_DIR}/api/Version.h\" \"${PROJECT_SOURCE_DIR}/tools/SampleDataSet.h\"")
+    " \"${PCB_GENERATED_INCLUDE_DIR}/api/Version.h\" \"${PROJECT_SOURCE_DIR}/sample/SampleDataSet.h\"")
   set(PCB_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/api-docs)
   set(PCB_DOCS_FILTER ${CMAKE_CURRENT_LIST_DIR}/doxygen-comment-filter.sed)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)

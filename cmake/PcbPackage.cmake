@@ -6,7 +6,6 @@
 include(CMakePackageConfigHelpers)
 include(${CMAKE_CURRENT_LIST_DIR}/PcbPublicHeaders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/PcbVersion.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/PcbSample.cmake)
 
 set(PCB_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/PCBOfflineData)
 set(PCB_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/PCBOfflineData)

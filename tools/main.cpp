@@ -4,18 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
-#include "CheckCommand.h"
-#include "CommandLine.h"
-#include "CompletionCommand.h"
-#include "DiffCommand.h"
-#include "ExportCommand.h"
-#include "HelpCommand.h"
-#include "ListCommand.h"
-#include "LoadCommand.h"
-#include "RenderCommand.h"
-#include "SampleCommand.h"
-#include "ToolVersion.h"
-#include "ViewCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/ToolVersion.h"
+#include "commands/Commands.h"
 
 namespace {
 

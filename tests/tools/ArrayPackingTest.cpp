@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ArrayPacking.h"
 #include "PackedBytes.h"
+#include "pictures/ArrayPacking.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "ArrayPacking.h"
 #include "PackedBytes.h"
-#include "PanelTiles.h"
+#include "pictures/ArrayPacking.h"
+#include "pictures/PanelTiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PolylineSimplify.h"
+#include "pictures/PolylineSimplify.h"
 
 namespace {
 

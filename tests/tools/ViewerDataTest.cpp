@@ -9,7 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "PackedBytes.h"
-#include "ViewerData.h"
+#include "pictures/ViewerData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ViewerPage.h"
+#include "pictures/ViewerPage.h"
 
 namespace {
 

@@ -1,0 +1,144 @@
+#include "cli/CommandLine.h"
+
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace pcb::tool {
+
+namespace {
+
+constexpr const char* kToolName = "pcb-offline-data";
+
+// Opens the help with the command's own synopsis, where CLI11 would list
+// "[OPTIONS]", followed by its one-line description and its details.
+class SynopsisFormatter : public CLI::Formatter {
+ public:
+  SynopsisFormatter(std::string synopsis, std::string details)
+      : synopsis_(std::move(synopsis)), details_(std::move(details)) {}
+
+  std::string synopsisLines() const {
+    return "usage: " + std::string(kToolName) + " " + synopsis_ + "\n";
+  }
+
+  std::string make_usage(const CLI::App* command, std::string) const override {
+    std::string usage = synopsisLines() + "\n" + command->get_description() + "\n";
+    if (!details_.empty()) usage += details_ + "\n";
+    return usage;
+  }
+
+  std::string make_description(const CLI::App*) const override { return std::string(); }
+
+ private:
+  std::string synopsis_;
+  std::string details_;
+};
+
+std::map<const CLI::App*, CommandAction>& actions() {
+  static std::map<const CLI::App*, CommandAction> registered;
+  return registered;
+}
+
+// The subcommand the parse reached last, or the tool itself.
+const CLI::App* chosenCommand(const CLI::App& app) {
+  const CLI::App* command = &app;
+  while (!command->get_subcommands().empty()) command = command->get_subcommands().front();
+  return command;
+}
+
+std::string prefixOf(const CLI::App& command) {
+  return command.get_parent() == nullptr ? kToolName : command.get_name();
+}
+
+// CLI11 takes an unknown first word for a missing command.
+std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error, int argc,
+                           char** argv) {
+  if (chosenCommand(app) != &app || argc < 2 || argv[1][0] == '-') return error.what();
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == argv[1]) return error.what();
+  }
+  return "unknown command \"" + std::string(argv[1]) + "\"";
+}
+
+int refuse(const CLI::App& command, const std::string& message) {
+  std::cerr << prefixOf(command) << ": " << message << '\n' << usageOf(command);
+  return kExitBadArguments;
+}
+
+int runAction(const CLI::App& app) {
+  const CLI::App* command = chosenCommand(app);
+  const auto action = actions().find(command);
+  if (action == actions().end()) return refuse(*command, "give a command");
+  try {
+    return action->second();
+  } catch (const ArgumentError& error) {
+    return refuse(*command, error.what());
+  }
+}
+
+}  // namespace
+
+CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& synopsis,
+                     const std::string& summary, const std::string& details) {
+  CLI::App* command = app.add_subcommand(name, summary);
+  setSynopsis(*command, synopsis, details);
+  return command;
+}
+
+void setSynopsis(CLI::App& command, const std::string& synopsis, const std::string& details) {
+  command.formatter(std::make_shared<SynopsisFormatter>(synopsis, details));
+}
+
+void setAction(CLI::App* command, CommandAction action) { actions()[command] = std::move(action); }
+
+CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
+                     const std::string& description) {
+  return command->add_flag(name, *value, description)
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose) {
+  return addFlag(command, "--verbose", verbose, "print the log lines of a failed call");
+}
+
+void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix) {
+  command->add_option(prefix + "ROOT", names->root, "root folder of the data sets")
+      ->required()
+      ->type_name("");
+  command->add_option(prefix + "OUTER", names->outer, "outer name of the data set")
+      ->required()
+      ->type_name("");
+  command->add_option(prefix + "INNER", names->inner, "inner name of the data set")
+      ->required()
+      ->type_name("");
+}
+
+CLI::Option* addCcdOption(CLI::App* command, int* ccd) {
+  return command->add_option("--ccd", *ccd, "camera index")
+      ->type_name("N")
+      ->check(CLI::Range(-1000000, 1000000).description(""));
+}
+
+std::string usageOf(const CLI::App& command) {
+  const auto synopsis = std::dynamic_pointer_cast<SynopsisFormatter>(command.get_formatter());
+  const std::string usage = synopsis ? synopsis->synopsisLines() : "";
+  return usage + "Run '" + kToolName + " help" +
+         (command.get_parent() == nullptr ? "" : " " + command.get_name()) + "' for the details.\n";
+}
+
+int runCommandLine(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << chosenCommand(app)->help();
+    return kExitOk;
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << '\n';
+    return kExitOk;
+  } catch (const CLI::ParseError& error) {
+    return refuse(*chosenCommand(app), parseErrorText(app, error, argc, argv));
+  }
+  return runAction(app);
+}
+
+}  // namespace pcb::tool

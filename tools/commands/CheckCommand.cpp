@@ -1,0 +1,278 @@
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "cli/CommandLine.h"
+#include "cli/ToolDocument.h"
+#include "commands/Commands.h"
+#include "inspect/DataSetCheck.h"
+#include "inspect/PurposeCall.h"
+#include "inspect/Purposes.h"
+
+namespace pcb::tool {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+struct CheckOptions {
+  DataSetNames names;
+  std::string ccd = "all";
+  std::string purpose = "all";
+  std::string settingsFolder;
+  double offCopperWarnPercent = 10.0;
+  bool json = false;
+  bool verbose = false;
+};
+
+const char* const kDetails =
+    "Reads every file the chosen purposes read (all of them by default), for the\n"
+    "chosen camera or every camera the calibration folder holds, through the\n"
+    "library's own readers, and judges each: ok, missing, unreadable image,\n"
+    "decode error with its reason, JSON error with the key path, refused version\n"
+    "(the files that are ok only with --verbose).\n"
+    "A reference set whose files are sound is loaded: its windows per window file\n"
+    "and the share of its lines that lie on no copper are shown, with a warning\n"
+    "above --warn-off-copper percent. Exit 0 when every file is sound, 1 when any\n"
+    "is not (an absent optional file is sound), 2 for bad arguments.";
+
+std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
+  if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
+  std::size_t end = 0;
+  int ccd = 0;
+  try {
+    ccd = std::stoi(options.ccd, &end);
+  } catch (const std::exception&) {
+    end = 0;
+  }
+  if (end == 0 || end != options.ccd.size() || ccd < -1000000 || ccd > 1000000) {
+    throw ArgumentError("--ccd needs a camera index or all, not \"" + options.ccd + "\"");
+  }
+  return {ccd};
+}
+
+std::vector<Purpose> purposesOf(const CheckOptions& options) {
+  if (options.purpose == "all") return allPurposes();
+  const Purpose purpose = *purposeNamed(options.purpose);
+  if (!options.settingsFolder.empty() && purpose != Purpose::TemporarilyInspect) {
+    throw ArgumentError("--settings-folder is read by temporarily-inspect only");
+  }
+  return {purpose};
+}
+
+std::string percentText(double percent) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << percent << " %";
+  return text.str();
+}
+
+bool offCopperWarns(const CheckedReferenceSet& set, double threshold) {
+  return set.loaded && set.offCopperPercent() > threshold;
+}
+
+// "STATE PATH[: REASON]", how an unsound file is named on standard error and
+// in the document's error.
+std::string unsoundText(const CheckedFile& file) {
+  std::string text = fileStateName(file.verdict.state) + std::string(" ") + file.path();
+  if (!file.verdict.reason.empty()) text += ": " + file.verdict.reason;
+  return text;
+}
+
+// ---- text ------------------------------------------------------------------
+
+std::string stateLabel(const CheckedFile& file) {
+  if (file.verdict.state == FileState::Missing && file.optional) return "absent";
+  std::string label = fileStateName(file.verdict.state);
+  if (file.verdict.state != FileState::Ok) {
+    for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return label;
+}
+
+void printFile(std::ostream& out, const CheckedFile& file) {
+  std::string line = "  " + stateLabel(file);
+  line.resize(std::max<std::size_t>(line.size() + 2, 20), ' ');
+  line += file.path();
+  if (!file.verdict.reason.empty()) line += ": " + file.verdict.reason;
+  if (file.verdict.windows >= 0) line += "  (" + std::to_string(file.verdict.windows) + " windows)";
+  if (!file.verdict.version.empty()) line += "  (version " + file.verdict.version + ")";
+  if (file.optional) line += "  (optional)";
+  out << line << '\n';
+}
+
+void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double threshold) {
+  out << "reference set " << set.folder << ": ";
+  if (!set.loaded) {
+    out << "not loaded, as a file of it is not sound\n";
+    return;
+  }
+  out << "windows per file";
+  for (long long windows : set.windowsPerFile) out << ' ' << windows;
+  out << ", " << set.lines << " lines, " << percentText(set.offCopperPercent()) << " on no copper";
+  if (offCopperWarns(set, threshold)) out << "  WARNING: above " << percentText(threshold);
+  out << '\n';
+}
+
+void printVerdicts(std::ostream& out, const DataSetCheck& check) {
+  out << "purposes:\n";
+  for (const PurposeVerdict& verdict : check.verdicts) {
+    out << "  " << std::left << std::setw(20) << purposeName(verdict.purpose) << "ccd "
+        << verdict.ccd << ": "
+        << (verdict.unsoundFiles.empty()
+                ? std::string("sound")
+                : "FAILS on " + std::to_string(verdict.unsoundFiles.size()) + " file(s)")
+        << '\n';
+  }
+}
+
+int printText(const CheckOptions& options, const DataSetCheck& check) {
+  std::cout << "check " << options.names.root << " " << options.names.outer << " "
+            << options.names.inner << ":\n";
+  std::size_t okFiles = 0;
+  for (const CheckedFile& file : check.files) {
+    if (file.verdict.state == FileState::Ok && !options.verbose) {
+      ++okFiles;
+    } else {
+      printFile(std::cout, file);
+    }
+  }
+  if (okFiles != 0) std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
+  for (const CheckedReferenceSet& set : check.referenceSets) {
+    printReferenceSet(std::cout, set, options.offCopperWarnPercent);
+  }
+  printVerdicts(std::cout, check);
+  for (const CheckedReferenceSet& set : check.referenceSets) {
+    if (offCopperWarns(set, options.offCopperWarnPercent)) {
+      std::cerr << "check: warning: " << percentText(set.offCopperPercent()) << " of the lines of "
+                << set.folder << " lie on no copper\n";
+    }
+  }
+  if (check.cameras.empty()) {
+    std::cerr << "check: no camera calibration (ccd<N>.json) in " << options.names.root
+              << "/Calibration\n";
+    return kExitDataSetFails;
+  }
+  std::size_t unsound = 0;
+  for (const CheckedFile& file : check.files) {
+    if (file.sound()) continue;
+    ++unsound;
+    std::cerr << "check: " << unsoundText(file) << '\n';
+  }
+  if (unsound == 0) {
+    std::cout << "every file is sound\n";
+    return kExitOk;
+  }
+  std::cout << unsound << " file(s) are not sound\n";
+  return kExitDataSetFails;
+}
+
+// ---- JSON ------------------------------------------------------------------
+
+json textOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+
+json fileJson(const CheckedFile& file) {
+  json entry = pathMembers(file.pathText());
+  entry.update({{"state", fileStateName(file.verdict.state)},
+                {"sound", file.sound()},
+                {"optional", file.optional},
+                {"reason", textOrNull(file.verdict.reason)},
+                {"keyPath", textOrNull(file.verdict.keyPath)},
+                {"windows", file.verdict.windows >= 0 ? json(file.verdict.windows) : json(nullptr)},
+                {"version", textOrNull(file.verdict.version)},
+                {"purposes", file.purposes}});
+  return entry;
+}
+
+json referenceSetJson(const CheckedReferenceSet& set, double threshold) {
+  const bool loaded = set.loaded;
+  return {{"folder", set.folder},
+          {"loaded", loaded},
+          {"windowsPerFile", loaded ? json(set.windowsPerFile) : json(nullptr)},
+          {"lines", loaded ? json(set.lines) : json(nullptr)},
+          {"linesOffCopper", loaded ? json(set.linesOffCopper) : json(nullptr)},
+          {"offCopperPercent", loaded ? json(set.offCopperPercent()) : json(nullptr)},
+          {"offCopperWarning", offCopperWarns(set, threshold)}};
+}
+
+json checkResultJson(const CheckOptions& options, const DataSetCheck& check) {
+  json purposes = json::array();
+  for (Purpose purpose : check.purposes) purposes.push_back(purposeName(purpose));
+  json files = json::array();
+  for (const CheckedFile& file : check.files) files.push_back(fileJson(file));
+  json sets = json::array();
+  for (const CheckedReferenceSet& set : check.referenceSets) {
+    sets.push_back(referenceSetJson(set, options.offCopperWarnPercent));
+  }
+  json verdicts = json::array();
+  for (const PurposeVerdict& verdict : check.verdicts) {
+    verdicts.push_back({{"purpose", purposeName(verdict.purpose)},
+                        {"ccd", verdict.ccd},
+                        {"sound", verdict.unsoundFiles.empty()},
+                        {"unsoundFiles", verdict.unsoundFiles}});
+  }
+  return {{"cameras", check.cameras},
+          {"purposes", purposes},
+          {"offCopperWarnPercent", options.offCopperWarnPercent},
+          {"files", files},
+          {"referenceSets", sets},
+          {"purposeVerdicts", verdicts}};
+}
+
+// The first unsound file, as the document's error.
+json checkError(const DataSetCheck& check) {
+  if (check.cameras.empty()) return errorObject("check", "no camera calibration found");
+  for (const CheckedFile& file : check.files) {
+    if (!file.sound()) return errorObject("check", unsoundText(file));
+  }
+  return nullptr;
+}
+
+int runCheck(const CheckOptions& options) {
+  const DataFolders folders =
+      makeDataFolders(options.names.root, options.names.outer, options.names.inner);
+  const std::vector<Purpose> purposes = purposesOf(options);
+  const std::vector<int> cameras = camerasOf(options, folders);
+  const std::string settingsFolder =
+      options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
+  const CallLog log;
+  const DataSetCheck check = checkDataSet(folders, cameras, purposes, settingsFolder);
+  if (!options.json) return printText(options, check);
+  std::cout << jsonText(toolDocument("check", options.names, check.sound(), checkError(check),
+                                     log.entries(), checkResultJson(options, check)))
+            << '\n';
+  return check.sound() ? kExitOk : kExitDataSetFails;
+}
+
+}  // namespace
+
+void addCheckCommand(CLI::App& app) {
+  CLI::App* command = addCommand(
+      app, "check",
+      "check ROOT OUTER INNER [--ccd N|all] [--purpose P|all] [--settings-folder DIR]\n"
+      "                       [--warn-off-copper PERCENT] [--json] [--verbose]",
+      "Judges every file the purposes read, through the library's own readers.", kDetails);
+  auto options = std::make_shared<CheckOptions>();
+  addDataSetArguments(command, &options->names);
+  command->add_option("--ccd", options->ccd, "camera index, or all (default: all)")
+      ->type_name("N|all");
+  std::vector<std::string> purposes = purposeNames();
+  purposes.push_back("all");
+  command->add_option("--purpose", options->purpose, "the purpose to check (default: all)")
+      ->type_name("P|all")
+      ->check(CLI::IsMember(purposes));
+  command
+      ->add_option("--settings-folder", options->settingsFolder,
+                   "folder of the temporary online settings (temporarily-inspect)")
+      ->type_name("DIR");
+  command
+      ->add_option("--warn-off-copper", options->offCopperWarnPercent,
+                   "warn when more than PERCENT of a set's lines lie on no copper (default 10)")
+      ->type_name("PERCENT")
+      ->check(CLI::Range(0.0, 100.0));
+  addFlag(command, "--json", &options->json, "print the report as one JSON document");
+  addFlag(command, "--verbose", &options->verbose, "list the files that are ok too");
+  setAction(command, [options] { return runCheck(*options); });
+}
+
+}  // namespace pcb::tool

@@ -1,0 +1,118 @@
+#include <iostream>
+#include <memory>
+
+#include "cli/CommandLine.h"
+#include "commands/Commands.h"
+#include "inspect/Purposes.h"
+
+namespace pcb::tool {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words, const char* separator = " ") {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : separator) + word;
+  return text;
+}
+
+std::vector<std::string> commandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return names;
+}
+
+std::vector<std::string> optionNames(const CLI::Option& option) {
+  std::vector<std::string> names;
+  for (const std::string& name : option.get_snames()) names.push_back("-" + name);
+  for (const std::string& name : option.get_lnames()) names.push_back("--" + name);
+  return names;
+}
+
+// The words a value of `option` may be, or empty for a file name.
+std::vector<std::string> valueWords(const CLI::Option& option) {
+  std::vector<std::string> words;
+  const std::string type = option.get_type_name();
+  if (option.check_lname("purpose")) words = purposeNames();
+  if (type.find("|all") != std::string::npos) words.push_back("all");
+  return words;
+}
+
+bool takesPath(const CLI::Option& option) {
+  const std::string type = option.get_type_name();
+  return type == "DIR" || type == "FILE";
+}
+
+// What follows an option taking a value: its words, file names, or nothing
+// for a number or a name.
+void writeValueArm(std::ostream& out, const CLI::Option& option) {
+  const std::vector<std::string> words = valueWords(option);
+  out << "        " << joined(optionNames(option), "|") << ")\n";
+  if (!words.empty()) {
+    out << "          COMPREPLY=($(compgen -W \"" << joined(words)
+        << "\" -- \"$cur\")); return;;\n";
+  } else if (takesPath(option)) {
+    out << "          COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n";
+  } else {
+    out << "          COMPREPLY=(); return;;\n";
+  }
+}
+
+// One "case" arm per command: what follows its options taking a value, then
+// its options or file names.
+void writeCommand(std::ostream& out, const CLI::App& command) {
+  std::vector<std::string> options;
+  out << "    " << command.get_name() << ")\n"
+      << "      case \"$prev\" in\n";
+  for (const CLI::Option* option : command.get_options()) {
+    if (!option->nonpositional()) continue;
+    const std::vector<std::string> names = optionNames(*option);
+    options.insert(options.end(), names.begin(), names.end());
+    if (option->get_items_expected_max() != 0) writeValueArm(out, *option);
+  }
+  out << "      esac\n";
+  if (command.get_name() == "help") {
+    out << "      COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\")); return;;\n";
+    return;
+  }
+  out << "      if [[ \"$cur\" == -* ]]; then\n"
+      << "        COMPREPLY=($(compgen -W \"" << joined(options) << "\" -- \"$cur\"))\n"
+      << "      else\n"
+      << "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+      << "      fi\n"
+      << "      return;;\n";
+}
+
+void writeBashScript(std::ostream& out, const CLI::App& app) {
+  out << "# bash completion of pcb-offline-data, written by `pcb-offline-data completion bash`\n"
+      << "_pcb_offline_data() {\n"
+      << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+      << "  local commands=\"" << joined(commandNames(app)) << "\"\n"
+      << "  if [[ $COMP_CWORD -eq 1 ]]; then\n"
+      << "    COMPREPLY=($(compgen -W \"$commands --help --version\" -- \"$cur\"))\n"
+      << "    return\n"
+      << "  fi\n"
+      << "  case \"${COMP_WORDS[1]}\" in\n";
+  for (const CLI::App* command : app.get_subcommands({})) writeCommand(out, *command);
+  out << "  esac\n"
+      << "}\n"
+      << "complete -o filenames -F _pcb_offline_data pcb-offline-data\n";
+}
+
+}  // namespace
+
+void addCompletionCommand(CLI::App& app) {
+  CLI::App* command = addCommand(app, "completion", "completion bash",
+                                 "Prints the bash completion script of the tool.",
+                                 "Source its output, or put it where bash-completion finds it.");
+  // The parser writes the shell into it when the command runs: the action
+  // keeps it alive.
+  auto shell = std::make_shared<std::string>();
+  command->add_option("SHELL", *shell, "the shell")->required()->check(CLI::IsMember({"bash"}));
+  setAction(command, [&app, shell] {
+    if (*shell != "bash") throw ArgumentError("no completion for the shell " + *shell);
+    writeBashScript(std::cout, app);
+    return kExitOk;
+  });
+}
+
+}  // namespace pcb::tool

@@ -1,0 +1,86 @@
+#include <iostream>
+#include <memory>
+
+#include "cli/CommandLine.h"
+#include "cli/ToolDocument.h"
+#include "commands/Commands.h"
+#include "inspect/GeometryRows.h"
+#include "inspect/PurposeCall.h"
+#include "loading/ReferenceSet.h"
+
+namespace pcb::tool {
+
+namespace {
+
+struct ExportOptions {
+  DataSetNames names;
+  int ccd = 0;
+  bool learn = false;
+  std::string what;
+  std::string format = "csv";
+  bool verbose = false;
+};
+
+const char* const kDetails =
+    "Loads the data set for inspection (or learn stage one with --learn) and writes\n"
+    "one row per window (id, roi in panel pixels, parts, features, lines, labels),\n"
+    "per drill group or class (id, roi, centre, radius, circle items) or per window\n"
+    "line (window, line, label, points) to standard output, as CSV or as one JSON\n"
+    "document (docs/json-schema.md).";
+
+GeometryTable tableOf(const std::string& what, const ReferenceGeometry& geometry) {
+  if (what == "windows") return windowTable(geometry);
+  if (what == "drills") return drillTable(geometry);
+  return lineTable(geometry);
+}
+
+nlohmann::ordered_json resultOf(const ExportOptions& options, const GeometryTable& table) {
+  return {{"what", options.what},
+          {"ccd", options.ccd},
+          {"reference", options.learn ? "learn" : "inspect"},
+          {"columns", table.columns},
+          {"rows", table.rows}};
+}
+
+int runExport(const ExportOptions& options) {
+  const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
+                              options.ccd, options.learn);
+  if (load.set() == nullptr) {
+    reportFailure(std::cerr, "export", load.call(), options.verbose);
+    return kExitDataSetFails;
+  }
+  const GeometryTable table = tableOf(options.what, load.set()->geometry);
+  if (options.format == "csv") {
+    std::cout << csvText(table);
+  } else {
+    std::cout << jsonText(toolDocument("export", options.names, true, nullptr, load.call().log,
+                                       resultOf(options, table)))
+              << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void addExportCommand(CLI::App& app) {
+  CLI::App* command = addCommand(app, "export",
+                                 "export ROOT OUTER INNER --ccd N --what windows|drills|lines\n"
+                                 "                        [--format csv|json] [--learn]",
+                                 "Writes the windows, drills or lines of a reference set as rows.",
+                                 kDetails);
+  auto options = std::make_shared<ExportOptions>();
+  addDataSetArguments(command, &options->names);
+  addCcdOption(command, &options->ccd)->required();
+  command->add_option("--what", options->what, "the rows to write")
+      ->required()
+      ->type_name("windows|drills|lines")
+      ->check(CLI::IsMember({"windows", "drills", "lines"}));
+  command->add_option("--format", options->format, "csv (default) or json")
+      ->type_name("csv|json")
+      ->check(CLI::IsMember({"csv", "json"}));
+  addFlag(command, "--learn", &options->learn, "export the Learn reference set");
+  addFailureLogFlag(command, &options->verbose);
+  setAction(command, [options] { return runExport(*options); });
+}
+
+}  // namespace pcb::tool

@@ -1,0 +1,196 @@
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <opencv2/imgcodecs.hpp>
+
+#include "cli/CommandLine.h"
+#include "commands/Commands.h"
+#include "inspect/PurposeCall.h"
+#include "inspect/Purposes.h"
+#include "loading/ReferenceSet.h"
+#include "pictures/PanelRenderer.h"
+#include "pictures/PngHeader.h"
+
+namespace pcb::tool {
+
+namespace {
+
+struct RenderCommandOptions {
+  DataSetNames names;
+  int ccd = 0;
+  bool learn = false;
+  std::string output;
+  std::string crop;
+  int zoom = 1;
+  bool noLegend = false;
+  bool labels = false;
+  std::int64_t window = -1;
+  int margin = 20;
+  bool verbose = false;
+};
+
+// Larger pictures would take gigabytes and open in no viewer.
+constexpr int kMaxPictureSide = 16384;
+
+const char* const kDetails =
+    "Loads the data set for inspection (or learn stage one with --learn) and draws\n"
+    "its reference set over the binarised panel image: window boxes, contour lines\n"
+    "coloured by the copper component under them (red: on no copper), control\n"
+    "points, drills and slots, region mask and region template outlines, step\n"
+    "points and marked areas. The picture has the panel's size, or that of the\n"
+    "crop (panel pixels) times the zoom (1 to 16), with a strip to its right for the\n"
+    "key of the colours and a scale bar. --window ID draws the box around one window\n"
+    "and --margin panel pixels around it; --labels writes every window's id; -o -\n"
+    "writes the PNG to standard output. A picture wider or higher than 16384 pixels\n"
+    "is refused.";
+
+cv::Rect parseCrop(const std::string& text) {
+  int x = 0, y = 0, w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &end) != 4 || x < 0 || y < 0 ||
+      w <= 0 || h <= 0) {
+    throw ArgumentError("--crop needs X,Y,W,H with X and Y from 0 and W and H above 0, not \"" +
+                        text + "\"");
+  }
+  return cv::Rect(x, y, w, h);
+}
+
+// Refuses a crop that does not lie inside the panel the header declares; a
+// panel image whose header cannot be read is left for the load to report.
+void refuseCropOutsidePanel(const cv::Rect& crop, const std::string& referenceFolder) {
+  const std::optional<cv::Size> panel = panelSizeFromHeader(referenceFolder);
+  if (!panel || (crop & cv::Rect(cv::Point(), *panel)) == crop) return;
+  throw ArgumentError("crop " + std::to_string(crop.x) + "," + std::to_string(crop.y) + "," +
+                      std::to_string(crop.width) + "," + std::to_string(crop.height) +
+                      " lies outside the " + std::to_string(panel->width) + "x" +
+                      std::to_string(panel->height) + " panel");
+}
+
+std::string sizeText(cv::Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void refuseOversizedPicture(cv::Size crop, const RenderOptions& picture) {
+  const cv::Size size = pictureSize(crop, picture);
+  if (size.width > kMaxPictureSide || size.height > kMaxPictureSide) {
+    throw ArgumentError("the picture would be " + sizeText(size) + " pixels, more than " +
+                        std::to_string(kMaxPictureSide) + " on a side; crop or zoom out");
+  }
+}
+
+bool toStandardOutput(const std::string& output) { return output == "-"; }
+
+void refuseUnwritableExtension(const std::string& output) {
+  if (!toStandardOutput(output) && !cv::haveImageWriter(output)) {
+    throw ArgumentError("no image writer serves the extension of " + output);
+  }
+}
+
+RenderOptions pictureOptions(const RenderCommandOptions& options,
+                             const std::string& referenceFolder) {
+  RenderOptions picture;
+  picture.legend = !options.noLegend;
+  picture.zoom = options.zoom;
+  picture.labels = options.labels;
+  if (!options.crop.empty()) {
+    picture.crop = parseCrop(options.crop);
+    refuseCropOutsidePanel(picture.crop, referenceFolder);
+  }
+  if (!picture.crop.empty()) {
+    refuseOversizedPicture(picture.crop.size(), picture);
+  } else if (options.window < 0) {
+    const std::optional<cv::Size> panel = panelSizeFromHeader(referenceFolder);
+    if (panel) refuseOversizedPicture(*panel, picture);
+  }
+  return picture;
+}
+
+// The crop around window `id` with `margin` panel pixels on every side, cut
+// to the panel.
+cv::Rect windowCrop(const ReferenceSet& set, std::int64_t id, int margin) {
+  for (const WindowGeometry& window : set.geometry.windows) {
+    if (static_cast<std::int64_t>(window.id) != id) continue;
+    const cv::Rect box = cv::Rect(window.roi) + cv::Size(1, 1);
+    const cv::Rect around(box.x - margin, box.y - margin, box.width + 2 * margin,
+                          box.height + 2 * margin);
+    return around & cv::Rect(cv::Point(), set.panelImage.value.size());
+  }
+  throw ArgumentError("no window " + std::to_string(id) + " in the reference set");
+}
+
+bool writePicture(const std::string& output, const cv::Mat& image) {
+  if (!toStandardOutput(output)) return cv::imwrite(output, image);
+  std::vector<std::uint8_t> png;
+  if (!cv::imencode(".png", image, png)) return false;
+  std::cout.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(std::cout.flush());
+}
+
+int runRender(const RenderCommandOptions& options) {
+  refuseUnwritableExtension(options.output);
+  const Purpose purpose = options.learn ? Purpose::Learn : Purpose::Inspect;
+  const DataFolders folders =
+      makeDataFolders(options.names.root, options.names.outer, options.names.inner);
+  const RenderOptions picture = pictureOptions(options, referenceFolderOf(purpose, folders));
+  const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
+                              options.ccd, options.learn);
+  if (load.set() == nullptr) {
+    reportFailure(std::cerr, "render", load.call(), options.verbose);
+    return kExitDataSetFails;
+  }
+  const ReferenceSet& set = *load.set();
+  RenderOptions drawn = picture;
+  if (options.window >= 0) {
+    drawn.crop = windowCrop(set, options.window, options.margin);
+    refuseOversizedPicture(drawn.crop.size(), drawn);
+  }
+  const cv::Mat image = renderReferenceSet(set, drawn);
+  if (!writePicture(options.output, image)) {
+    std::cerr << "render: cannot write " << options.output << "\n";
+    return kExitDataSetFails;
+  }
+  // A picture on standard output keeps the report off it.
+  std::ostream& report = toStandardOutput(options.output) ? std::cerr : std::cout;
+  report << "wrote " << options.output << " (" << sizeText(image.size()) << ")\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app) {
+  CLI::App* command =
+      addCommand(app, "render",
+                 "render ROOT OUTER INNER --ccd N [--learn] -o FILE.png|-\n"
+                 "                        [--crop X,Y,W,H | --window ID [--margin M]]\n"
+                 "                        [--zoom Z] [--labels] [--no-legend]",
+                 "Draws a reference set over its panel image.", kDetails);
+  auto options = std::make_shared<RenderCommandOptions>();
+  addDataSetArguments(command, &options->names);
+  addCcdOption(command, &options->ccd)->required();
+  addFlag(command, "--learn", &options->learn, "draw the Learn reference set");
+  command->add_option("-o,--output", options->output, "the picture to write")
+      ->required()
+      ->type_name("FILE");
+  command->add_option("--crop", options->crop, "the part of the panel to draw, in panel pixels")
+      ->type_name("X,Y,W,H");
+  command->add_option("--zoom", options->zoom, "output pixels per panel pixel")
+      ->type_name("Z")
+      ->check(CLI::Range(1, 16));
+  addFlag(command, "--no-legend", &options->noLegend,
+          "leave out the strip with the key of the colours and the scale bar");
+  addFlag(command, "--labels", &options->labels, "write every window's id at its box");
+  command->add_option("--window", options->window, "draw the box around this window only")
+      ->type_name("ID")
+      ->check(CLI::NonNegativeNumber)
+      ->excludes("--crop");
+  command->add_option("--margin", options->margin,
+                      "panel pixels around the window of --window (default 20)")
+      ->type_name("M")
+      ->check(CLI::Range(0, 100000));
+  addFailureLogFlag(command, &options->verbose);
+  setAction(command, [options] { return runRender(*options); });
+}
+
+}  // namespace pcb::tool

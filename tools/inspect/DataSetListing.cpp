@@ -1,0 +1,85 @@
+#include "inspect/DataSetListing.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/PathText.h"
+#include "inspect/DataSetCheck.h"
+
+namespace pcb::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+bool isFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+std::vector<std::string> subfolders(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_directory(kind)) names.insert(it->path().filename().string());
+  }
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+// The OUTER/INNER pairs below `folder`.
+void collectNamePairs(const std::string& folder,
+                      std::set<std::pair<std::string, std::string>>* pairs) {
+  for (const std::string& outer : subfolders(folder)) {
+    for (const std::string& inner : subfolders(folder + "/" + outer)) pairs->insert({outer, inner});
+  }
+}
+
+std::vector<LearnedCamera> learnedCameras(const std::string& learnResultFolder) {
+  std::map<int, std::vector<int>> cameras;
+  for (int stage = 1; stage <= 3; ++stage) {
+    const std::string folder = learnResultFolder + "/Stage" + std::to_string(stage);
+    for (int ccd : camerasInFolder(folder)) cameras[ccd].push_back(stage);
+  }
+  std::vector<LearnedCamera> list;
+  for (const auto& [ccd, stages] : cameras) list.push_back({ccd, stages});
+  return list;
+}
+
+ListedDataSet describe(const std::string& root, const std::string& outer,
+                       const std::string& inner) {
+  const DataFolders folders = makeDataFolders(root, outer, inner);
+  ListedDataSet set;
+  set.outer = outer;
+  set.inner = inner;
+  if (isFolder(folders.inspectReferenceFolder)) set.referenceSets.push_back("Inspect");
+  if (isFolder(folders.learnReferenceFolder)) set.referenceSets.push_back("Learn");
+  set.onlineSettings = isFile(folders.settingsFolder + "/PCBOnlineSettings.json");
+  set.learnSettings = isFile(folders.settingsFolder + "/PCBLearnSettings.json");
+  set.learnedCameras = learnedCameras(folders.learnResultFolder);
+  return set;
+}
+
+}  // namespace
+
+RootListing listDataSets(const std::string& root) {
+  RootListing listing;
+  listing.calibratedCameras = camerasInFolder(root + "/Calibration");
+  listing.stationConfig = isFile(root + "/Calibration/StationConfig.json");
+  std::set<std::pair<std::string, std::string>> pairs;
+  for (const char* folder : {"/Reference", "/Settings", "/Learn"}) {
+    collectNamePairs(root + folder, &pairs);
+  }
+  for (const auto& [outer, inner] : pairs) listing.dataSets.push_back(describe(root, outer, inner));
+  return listing;
+}
+
+}  // namespace pcb::tool

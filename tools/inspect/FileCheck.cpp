@@ -1,0 +1,240 @@
+#include "inspect/FileCheck.h"
+
+#include <exception>
+#include <functional>
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "common/PathText.h"
+#include "inspect/JsonKeyProbe.h"
+#include "loading/ImageReaders.h"
+#include "loading/JsonFile.h"
+#include "platform/FileStatus.h"
+#include "reference/ByteRecordImage.h"
+#include "reference/DrillDecoder.h"
+#include "reference/HierarchyDecoder.h"
+#include "reference/PanelInfoDecoder.h"
+#include "reference/ReferenceData.h"
+#include "reference/TargetReaders.h"
+#include "reference/VersionFile.h"
+#include "reference/WindowDecoder.h"
+#include "settings/LearnSettings.h"
+#include "settings/OnlineSettings.h"
+#include "settings/Stage1Result.h"
+#include "settings/Stage2Result.h"
+#include "settings/Stage3Result.h"
+
+namespace pcb::tool {
+
+namespace {
+
+using json = nlohmann::json;
+
+const char* const kRefused = "the reader refuses the document";
+
+FileVerdict verdict(FileState state, std::string reason = std::string()) {
+  FileVerdict result;
+  result.state = state;
+  result.reason = std::move(reason);
+  return result;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The file name without its subfolder.
+std::string baseName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// ---- JSON documents --------------------------------------------------------
+
+template <class Record, bool (*readRecord)(const json&, Record*)>
+DocumentReader recordReader() {
+  return [](const json& document) {
+    Record record;
+    return readRecord(document, &record);
+  };
+}
+
+// The reader of a JSON file: its record's reader, or none for the files the
+// library keeps as parsed JSON.
+DocumentReader documentReaderFor(const std::string& name) {
+  const std::string base = baseName(name);
+  if (base == "PCBOnlineSettings.json") return recordReader<OnlineSettings, readOnlineSettings>();
+  if (base == "PCBLearnSettings.json") return recordReader<LearnSettings, readLearnSettings>();
+  if (startsWith(name, "Stage1/")) return recordReader<Stage1Result, readStage1Result>();
+  if (startsWith(name, "Stage2/")) return recordReader<Stage2Result, readStage2Result>();
+  if (startsWith(name, "Stage3/")) return recordReader<Stage3Result, readStage3Result>();
+  return DocumentReader();
+}
+
+FileVerdict checkJsonFile(const std::string& pathText, const std::string& name) {
+  json document;
+  try {
+    if (!loadJsonFile(pathText.c_str(), &document)) {
+      return verdict(FileState::JsonError, "cannot be opened");
+    }
+  } catch (const std::exception& error) {
+    return verdict(FileState::JsonError, withoutLibraryPrefix(error.what()));
+  }
+  const DocumentReader read = documentReaderFor(name);
+  if (!read) return verdict(FileState::Ok);
+  const std::string refusal = readerRefusal(document, read);
+  if (refusal.empty()) return verdict(FileState::Ok);
+  FileVerdict result = verdict(FileState::JsonError, refusal);
+  if (const std::optional<std::string> path = refusedKeyPath(document, read)) {
+    result.keyPath = *path;
+    // A reader that only answers no leaves the value's type as the clue.
+    const std::string why =
+        refusal == kRefused ? std::string("a value of type ") +
+                                  document.at(json::json_pointer(*path)).type_name() + " is refused"
+                            : refusal;
+    result.reason = *path + ": " + why;
+  }
+  return result;
+}
+
+// ---- byte-record images ----------------------------------------------------
+
+using StreamDecoder = std::function<DecodeResult(const ByteRecordImage& image, FileVerdict*)>;
+
+StreamDecoder windowDecoder() {
+  return [](const ByteRecordImage& image, FileVerdict* result) {
+    std::vector<ReferenceWindow> windows;
+    const DecodeResult decoded = decodeWindowList(image.data(), image.size(), &windows);
+    if (decoded.ok()) result->windows = static_cast<long long>(windows.size());
+    return decoded;
+  };
+}
+
+StreamDecoder versionDecoder() {
+  return [](const ByteRecordImage& image, FileVerdict* result) {
+    const DecodeResult decoded = decodeVersionStream(image.data(), image.size(), &result->version);
+    if (decoded.ok() && compareVersion(result->version) != 0) {
+      result->state = FileState::RefusedVersion;
+      result->reason = "version " + result->version + " is refused; the library reads V3.19.x";
+    }
+    return decoded;
+  };
+}
+
+template <class Record, DecodeResult (*decode)(const std::uint8_t*, std::size_t, Record*)>
+StreamDecoder recordDecoder() {
+  return [](const ByteRecordImage& image, FileVerdict*) {
+    Record record;
+    return decode(image.data(), image.size(), &record);
+  };
+}
+
+StreamDecoder drillDecoder() {
+  return [](const ByteRecordImage& image, FileVerdict*) {
+    std::vector<ClassifiedDrill> drills;
+    std::vector<DrillClass> classes;
+    return decodeDrillsStream(image.data(), image.size(), &drills, &classes);
+  };
+}
+
+// The decoder of a byte-record file of a reference folder, or none.
+StreamDecoder streamDecoderFor(const std::string& base) {
+  if (startsWith(base, "reference_window_")) return windowDecoder();
+  if (base == "reference_version_info.png") return versionDecoder();
+  if (base == "reference_panel_info.png") {
+    return recordDecoder<ReferenceData, decodePanelInfoStream>();
+  }
+  if (base == "reference_step_info.png") {
+    return recordDecoder<std::vector<StepRecord>, readStepInfoStream>();
+  }
+  if (base == "reference_panel_hierarchy.png") {
+    return recordDecoder<PanelHierarchy, decodeHierarchyStream>();
+  }
+  if (base == "ccd_targets.png") return recordDecoder<CcdTargetSet, decodeCcdTargets>();
+  if (base == "registration_targets_x2.png" || base == "complement_targets_x2.png") {
+    return recordDecoder<std::vector<TargetRecord>, decodeTargetRecords>();
+  }
+  if (base == "classified_drills.png") return drillDecoder();
+  return StreamDecoder();
+}
+
+FileVerdict checkRecordFile(const std::string& pathText, const StreamDecoder& decode) {
+  const ByteRecordImage image = ByteRecordImage::open(pathText);
+  if (image.empty()) return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+  FileVerdict result;
+  const DecodeResult decoded = decode(image, &result);
+  if (!decoded.ok()) return verdict(FileState::DecodeError, decoded.reason());
+  return result;
+}
+
+// Plain images: the panel image, its critical twin and the histograms.
+FileVerdict checkImageFile(const std::string& pathText) {
+  cv::Mat image;
+  if (!readGrayscaleImage(pathText.c_str(), &image)) {
+    return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+  }
+  return verdict(FileState::Ok);
+}
+
+// A directory, FIFO or device in place of a file, refused as the load refuses
+// it: never opened, its kind named.
+FileVerdict notRegular(const std::string& name, platform::FileKind kind) {
+  const FileState state = endsWith(name, ".json") ? FileState::JsonError
+                                                  : FileState::UnreadableImage;
+  return verdict(state, std::string(platform::kindText(kind)) + ", not a regular file");
+}
+
+FileVerdict judge(const std::string& pathText, const std::string& name) {
+  if (endsWith(name, ".json")) return checkJsonFile(pathText, name);
+  if (const StreamDecoder decode = streamDecoderFor(baseName(name))) {
+    return checkRecordFile(pathText, decode);
+  }
+  return checkImageFile(pathText);
+}
+
+}  // namespace
+
+std::string pathTextOf(const std::string& folder, const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return filePathText(folder, name);
+  return filePathText(folder + "/" + name.substr(0, slash), name.substr(slash + 1));
+}
+
+const char* fileStateName(FileState state) {
+  switch (state) {
+    case FileState::Ok:
+      return "ok";
+    case FileState::Missing:
+      return "missing";
+    case FileState::UnreadableImage:
+      return "unreadable image";
+    case FileState::DecodeError:
+      return "decode error";
+    case FileState::JsonError:
+      return "json error";
+    case FileState::RefusedVersion:
+      return "refused version";
+  }
+  return "unknown";
+}
+
+FileVerdict checkFile(const std::string& folder, const std::string& name) {
+  const std::string pathText = pathTextOf(folder, name);
+  // Only a name that is not there is missing; a directory or a FIFO in its
+  // place is judged by the readers below, which refuse it as the load does.
+  platform::FileStatus status;
+  if (!platform::queryFileStatus(pathText.c_str(), &status)) return verdict(FileState::Missing);
+  if (status.kind != platform::FileKind::Regular) return notRegular(name, status.kind);
+  try {
+    return judge(pathText, name);
+  } catch (const std::exception& error) {
+    return verdict(FileState::DecodeError, error.what());
+  }
+}
+
+}  // namespace pcb::tool

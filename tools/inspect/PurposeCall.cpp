@@ -1,0 +1,79 @@
+#include "inspect/PurposeCall.h"
+
+#include <exception>
+#include <mutex>
+
+#include "dataset/OfflineData.h"
+#include "inspect/QuietStandardError.h"
+#include "scribbet/Scribbet.h"
+
+namespace pcb::tool {
+
+struct CallLog::Lines {
+  mutable std::mutex mutex;
+  std::vector<LogEntry> entries;
+};
+
+CallLog::CallLog() : lines_(std::make_shared<Lines>()) {
+  sinkId_ = Scribbet::addSink([lines = lines_](const std::string& tag, const std::string& message) {
+    const std::lock_guard<std::mutex> hold(lines->mutex);
+    lines->entries.push_back({tag, message});
+  });
+}
+
+CallLog::~CallLog() { Scribbet::removeSink(sinkId_); }
+
+std::vector<LogEntry> CallLog::entries() const {
+  const std::lock_guard<std::mutex> hold(lines_->mutex);
+  return lines_->entries;
+}
+
+PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
+                        const std::string& settingsFolder) {
+  PurposeCall call;
+  call.purpose = purpose;
+  const CallLog log;
+  const QuietStandardError quiet;
+  try {
+    call.ref = runner.run(purpose, ccd, settingsFolder);
+  } catch (const std::exception& failure) {
+    call.raised = failure.what();
+  } catch (...) {
+    call.raised = "unknown exception";
+  }
+  call.log = log.entries();
+  return call;
+}
+
+FailureCause failureCause(const PurposeCall& call) {
+  if (!call.raised.empty()) {
+    return {purposeName(call.purpose), "the call raised: " + osPath(call.raised)};
+  }
+  const FailureCause logged = causeInLog(call.log);
+  if (!logged.message.empty()) return logged;
+  return {purposeName(call.purpose), "the call logged no cause"};
+}
+
+void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
+                   bool verbose) {
+  out << command << ": " << purposeName(call.purpose) << " failed: " << failureCause(call).message
+      << '\n';
+  if (verbose) printLog(out, call.log);
+}
+
+ReferenceSetCall::ReferenceSetCall(const std::string& root, const std::string& outer,
+                                   const std::string& inner, int ccd, bool learn)
+    : runner_(root, outer, inner),
+      call_(callPurpose(runner_, learn ? Purpose::Learn : Purpose::Inspect, ccd, std::string())) {}
+
+const ReferenceSet* ReferenceSetCall::set() const {
+  if (!call_.succeeded()) return nullptr;
+  const OfflineData& data = *offlineDataOf(call_.ref);
+  return call_.purpose == Purpose::Learn ? &data.learnReference : &data.inspectReference;
+}
+
+void printLog(std::ostream& out, const std::vector<LogEntry>& log) {
+  for (const LogEntry& entry : log) out << "  " << entry.tag << " | " << entry.message << '\n';
+}
+
+}  // namespace pcb::tool

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "inspect/LogCause.h"
+#include "inspect/Purposes.h"
+
+struct ReferenceSet;
+
+namespace pcb::tool {
+
+// Collects the lines the library logs while it lives, from every thread of
+// this process, through a log sink: lines other processes write into the
+// same log file never reach it, and it works when the file cannot be written.
+class CallLog {
+ public:
+  CallLog();
+  ~CallLog();
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+
+  // The lines collected so far, in the order they were written.
+  std::vector<LogEntry> entries() const;
+
+ private:
+  struct Lines;
+  std::shared_ptr<Lines> lines_;
+  int sinkId_;
+};
+
+// One purpose call with what it logged.
+struct PurposeCall {
+  Purpose purpose = Purpose::Inspect;
+  PCBOfflineDataRef ref{OfflineDataInfo(), PCBOfflineDataRef::None, nullptr};
+  std::vector<LogEntry> log;
+  std::string raised;  // what the call threw, empty when it returned
+
+  bool succeeded() const { return raised.empty() && ref.valid(); }
+};
+
+// Runs `purpose` on `runner` collecting the lines the call logs; whatever
+// the call throws is kept in `raised` instead of leaving the tool. Standard
+// error stays quiet during the call (see QuietStandardError).
+PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
+                        const std::string& settingsFolder);
+
+// The cause of a failed call in one line: the last error line it logged,
+// with its paths as the operating system writes them ("file
+// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
+// the tag of that line.
+FailureCause failureCause(const PurposeCall& call);
+
+// Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's
+// log lines after it.
+void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
+                   bool verbose);
+
+// The reference set an Inspect call (or a Learn call, for learn stage one)
+// loads, with the runner it lives in: what export, render, view and diff show.
+class ReferenceSetCall {
+ public:
+  ReferenceSetCall(const std::string& root, const std::string& outer, const std::string& inner,
+                   int ccd, bool learn);
+
+  const PurposeRunner& runner() const { return runner_; }
+  const PurposeCall& call() const { return call_; }
+  // The loaded set, or null when the call failed.
+  const ReferenceSet* set() const;
+
+ private:
+  PurposeRunner runner_;
+  PurposeCall call_;
+};
+
+// Writes log entries as "  tag | message" lines.
+void printLog(std::ostream& out, const std::vector<LogEntry>& log);
+
+}  // namespace pcb::tool

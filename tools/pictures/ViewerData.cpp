@@ -1,0 +1,225 @@
+#include "pictures/ViewerData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "pictures/ArrayPacking.h"
+#include "pictures/PanelRenderer.h"
+#include "pictures/PanelTiles.h"
+#include "pictures/PolylineSimplify.h"
+
+namespace pcb::tool {
+
+namespace {
+
+using Points = std::vector<cv::Point2f>;
+
+constexpr float kStepsPerPixel = 8.0f;
+constexpr float kThinning = 0.2f;  // pixels a thinned line may stray from its course
+constexpr int kTileSize = 512;
+
+// Panel pixels to whole eighth pixels, clamped far outside any panel; a
+// coordinate that is not a number lands on 0.
+std::int32_t toSteps(float pixels) {
+  constexpr double kLimit = 1.0e9;
+  const double steps = static_cast<double>(pixels) * kStepsPerPixel;
+  if (!(steps == steps)) return 0;
+  return static_cast<std::int32_t>(std::lround(std::clamp(steps, -kLimit, kLimit)));
+}
+
+// Polylines as one point list: polyline i runs from point start[i] to
+// start[i + 1]; its first point is origin[i] in eighth pixels, each next one
+// a step from the one before (a first point has a zero step). Steps are 16
+// bits when every one fits, else 32.
+class PolylineSet {
+ public:
+  void add(const Points& line, cv::Point2f offset) {
+    std::int32_t x = 0, y = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const std::int32_t nx = toSteps(line[i].x + offset.x);
+      const std::int32_t ny = toSteps(line[i].y + offset.y);
+      if (i == 0) origin_.insert(origin_.end(), {nx, ny});
+      steps_.push_back(i == 0 ? 0 : nx - x);
+      steps_.push_back(i == 0 ? 0 : ny - y);
+      x = nx;
+      y = ny;
+    }
+    if (line.empty()) origin_.insert(origin_.end(), {0, 0});
+    start_.push_back(static_cast<std::uint32_t>(steps_.size() / 2));
+  }
+
+  std::size_t size() const { return start_.size() - 1; }
+
+  nlohmann::json packed() const {
+    const bool wide = std::any_of(steps_.begin(), steps_.end(), [](std::int32_t step) {
+      return step < std::numeric_limits<std::int16_t>::min() ||
+             step > std::numeric_limits<std::int16_t>::max();
+    });
+    nlohmann::json out = {{"count", size()},
+                          {"start", packArray(start_)},
+                          {"origin", packArray(origin_)},
+                          {"wide", wide}};
+    out["steps"] = wide ? packArray(steps_)
+                        : packArray(std::vector<std::int16_t>(steps_.begin(), steps_.end()));
+    return out;
+  }
+
+ private:
+  std::vector<std::uint32_t> start_{0};
+  std::vector<std::int32_t> origin_;
+  std::vector<std::int32_t> steps_;
+};
+
+Points positionsOf(const ScratchVector<ContourPoint>& points) {
+  Points out;
+  out.reserve(points.size());
+  for (const ContourPoint& p : points) out.push_back(p.pos);
+  return out;
+}
+
+void addRect(const cv::Rect2f& r, std::vector<float>* boxes) {
+  boxes->insert(boxes->end(), {r.x, r.y, r.width, r.height});
+}
+
+std::uint32_t count(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
+  std::vector<std::uint32_t> ids, features, points, lineStart{0};
+  std::vector<std::int32_t> labels;
+  std::vector<float> boxes;
+  PolylineSet lines, controls;
+  for (const WindowGeometry& window : geometry.windows) {
+    ids.push_back(window.id);
+    addRect(window.roi, &boxes);
+    features.push_back(count(window.features.size()));
+    std::size_t pointCount = 0;
+    for (const ContourLine& line : window.lines.lines) {
+      pointCount += line.points.size();
+      labels.push_back(line.label);
+      lines.add(simplifyPolyline(positionsOf(line.points), kThinning), window.roi.tl());
+    }
+    points.push_back(count(pointCount));
+    lineStart.push_back(count(lines.size()));
+    controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()), window.roi.tl());
+  }
+  return {{"count", ids.size()},          {"id", packArray(ids)},
+          {"roi", packArray(boxes)},      {"features", packArray(features)},
+          {"points", packArray(points)},  {"lineStart", packArray(lineStart)},
+          {"label", packArray(labels)},   {"lines", lines.packed()},
+          {"controls", controls.packed()}};
+}
+
+void addLineSet(const LineSet& set, cv::Point2f offset, PolylineSet* out) {
+  for (const ContourLine& line : set.lines) {
+    out->add(simplifyPolyline(positionsOf(line.points), kThinning), offset);
+  }
+}
+
+nlohmann::json drillsOf(const ReferenceGeometry& geometry) {
+  std::vector<std::uint32_t> ids;
+  std::vector<float> boxes, centres, radii;
+  PolylineSet outlines, rings;
+  for (const DrillGeometry& drill : geometry.drills) {
+    ids.push_back(drill.id);
+    addRect(drill.roi, &boxes);
+    const cv::Point2f offset = drill.roi.tl();
+    centres.insert(centres.end(), {drill.center.x + offset.x, drill.center.y + offset.y});
+    radii.push_back(drill.radius);
+    addLineSet(drill.outline, offset, &outlines);
+    for (const DrillFeature& feature : drill.features) addLineSet(feature.ring, offset, &rings);
+  }
+  return {{"count", ids.size()},        {"id", packArray(ids)},
+          {"roi", packArray(boxes)},    {"centre", packArray(centres)},
+          {"radius", packArray(radii)}, {"outlines", outlines.packed()},
+          {"rings", rings.packed()}};
+}
+
+nlohmann::json regionMasksOf(const ReferenceGeometry& geometry) {
+  PolylineSet outlines;
+  for (const RegionMask& region : geometry.regionMasks) {
+    if (region.mask.empty()) continue;
+    for (const Points& outline : maskOutlines(region.mask)) {
+      outlines.add(outline, cv::Point2f(region.origin));
+    }
+  }
+  return outlines.packed();
+}
+
+nlohmann::json regionTemplatesOf(const ReferenceGeometry& geometry) {
+  PolylineSet outlines;
+  for (const RegionTemplate& region : geometry.regionTemplates) {
+    if (region.mask.empty()) continue;
+    const std::vector<Points> shapes = maskOutlines(region.mask);
+    for (const Placement& placement : region.placements) {
+      if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
+      for (const Points& shape : shapes) {
+        outlines.add(placedOutline(shape, region.origin, placement.transform), {0, 0});
+      }
+    }
+  }
+  return outlines.packed();
+}
+
+// Outlines of the marked areas on one side of the neutral value 128, holes
+// included, for an even-odd fill.
+nlohmann::json marksOf(const ReferenceSet& set, bool raised) {
+  PolylineSet outlines;
+  const cv::Mat& values = set.geometry.valueImage;
+  if (values.size() == set.panelImage.value.size() && values.type() == CV_8UC1) {
+    const cv::Mat marked = raised ? (values > 128) : (values < 128);
+    for (const Points& outline : maskOutlines(marked)) outlines.add(outline, {0, 0});
+  }
+  return outlines.packed();
+}
+
+nlohmann::json stepsOf(const ReferenceGeometry& geometry) {
+  PolylineSet polygons;
+  std::vector<float> points;
+  for (const StepPoint& p : geometry.stepPoints) points.insert(points.end(), {p.x, p.y});
+  for (const auto& polygon : geometry.stepPolygons) {
+    Points outline(polygon.begin(), polygon.end());
+    if (!outline.empty()) outline.push_back(outline.front());
+    polygons.add(outline, {0, 0});
+  }
+  return {{"count", geometry.stepPoints.size()},
+          {"points", packArray(points)},
+          {"polygons", polygons.packed()}};
+}
+
+nlohmann::json tilesOf(const ReferenceSet& set) {
+  const cv::Rect whole(cv::Point(), set.panelImage.value.size());
+  const cv::Mat picture = panelBackground(set, whole, 1, false);
+  nlohmann::json levels = nlohmann::json::array();
+  for (const TileLevel& level : tilePyramid(picture, kTileSize)) {
+    levels.push_back({{"factor", level.factor},
+                      {"columns", level.columns},
+                      {"rows", level.rows},
+                      {"images", level.images}});
+  }
+  return {{"size", kTileSize}, {"levels", levels}};
+}
+
+}  // namespace
+
+nlohmann::json viewerData(const ReferenceSet& set, const ViewerCaption& caption) {
+  const ReferenceGeometry& geometry = set.geometry;
+  return {{"format", 1},
+          {"title", caption.title},
+          {"panel", {{"width", set.panelImage.value.cols}, {"height", set.panelImage.value.rows}}},
+          {"stepsPerPixel", kStepsPerPixel},
+          {"tiles", tilesOf(set)},
+          {"windows", windowsOf(geometry)},
+          {"drills", drillsOf(geometry)},
+          {"regionMasks", regionMasksOf(geometry)},
+          {"regionTemplates", regionTemplatesOf(geometry)},
+          {"raisedMarks", marksOf(set, true)},
+          {"loweredMarks", marksOf(set, false)},
+          {"steps", stepsOf(geometry)}};
+}
+
+}  // namespace pcb::tool
