@@ -10,6 +10,7 @@
 #include "PurposeCall.h"
 #include "ViewerData.h"
 #include "ViewerPage.h"
+#include "VisibleText.h"
 #include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
@@ -74,11 +75,11 @@ int runView(const ViewCommandOptions& options) {
   caption.title = captionOf(options);
   const std::string page = viewerPage(viewerData(set, caption));
   if (!writePage(options.output, page)) {
-    std::cerr << "view: cannot write " << options.output << "\n";
+    std::cerr << "view: cannot write " << visibleText(options.output) << "\n";
     return kExitDataSetFails;
   }
-  std::cout << "wrote " << options.output << " (" << set.geometry.windows.size() << " windows, "
-            << page.size() << " bytes)\n";
+  std::cout << "wrote " << visibleText(options.output) << " (" << set.geometry.windows.size()
+            << " windows, " << page.size() << " bytes)\n";
   return kExitOk;
 }
 
