@@ -679,9 +679,16 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
 import sys
 open(sys.argv[1], "w").write("{\"values\": [" + ",".join(["0"] * 4000000) + "]}")
 ' ds/Settings/boardA/top/PCBOnlineSettings.json
-    run_limited "$limit" check ds boardA top --ccd 0 --purpose inspect
-    expect_rc 1 "check of a document the heap cannot hold, under $limit MB"
-    expect_in err.txt "check: json error ds/Settings/boardA/top/PCBOnlineSettings.json: out of memory reading the document"
+    settings_line="check: json error ds/Settings/boardA/top/PCBOnlineSettings.json"
+    # From the lowest limit up to where the document fits: the parse runs out
+    # at every point of the document, and each time the check ends in order.
+    for mb in $(seq "$limit" 32 $((limit + 160))); do
+      run_limited "$mb" check ds boardA top --ccd 0 --purpose inspect
+      expect_rc 1 "check of a document the heap cannot hold, under $mb MB"
+      if [ "$mb" -eq "$limit" ] || grep -qF "$settings_line" err.txt; then
+        expect_in err.txt "$settings_line: out of memory reading the document"
+      fi
+    done
     ;;
   ViewKeepsNamesOutOfThePage)
     sample
