@@ -3,7 +3,6 @@
 // conversion on one thread against all cores, over three sample sizes.
 
 #include <benchmark/benchmark.h>
-#include <omp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FreshProcess.h"
@@ -27,10 +27,10 @@
 #include "common/ScratchArena.h"
 #include "geometry/DrillConversion.h"
 #include "geometry/LineComponentLabels.h"
-#include "platform/ParallelLoop.h"
 #include "geometry/ReferenceConversion.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
+#include "platform/ParallelLoop.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/DrillDecoder.h"
 #include "reference/DrillLayout.h"
@@ -395,11 +395,11 @@ void lineLabels(benchmark::State& state, SampleSize size) {
   setPerWindowCounters(state, geometry.windows.size());
 }
 
-// The whole conversion on `threads` threads of the default team.
+// The whole conversion on `threads` threads of the loop team.
 void convertOn(benchmark::State& state, SampleSize size, int threads) {
   const DecodedSet& set = decodedSet(size);
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = pcb::loopThreads();
+  pcb::setLoopThreads(threads);
   for (auto _ : state) {
     ReferenceGeometry geometry;
     pcb::convertReferenceGeometry(set.record, set.panelImage, &geometry);
@@ -407,20 +407,20 @@ void convertOn(benchmark::State& state, SampleSize size, int threads) {
     geometry = ReferenceGeometry();
     state.ResumeTiming();
   }
-  omp_set_num_threads(before);
+  pcb::setLoopThreads(before);
   state.counters["threads"] = threads;
   setPerWindowCounters(state, set.record.windows.size());
 }
 
-// The line labels alone on `threads` threads of the default team.
+// The line labels alone on `threads` threads of the loop team.
 void labelsOn(benchmark::State& state, SampleSize size, int threads) {
   const DecodedSet& set = decodedSet(size);
   ReferenceGeometry geometry;
   pcb::convertReferenceGeometry(set.record, set.panelImage, &geometry);
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = pcb::loopThreads();
+  pcb::setLoopThreads(threads);
   for (auto _ : state) pcb::labelLineComponents(set.panelImage, &geometry);
-  omp_set_num_threads(before);
+  pcb::setLoopThreads(before);
   state.counters["threads"] = threads;
   setPerWindowCounters(state, geometry.windows.size());
 }
@@ -521,7 +521,7 @@ void registerAll() {
       }
       if (std::strcmp(entry.name, "Memory") == 0) b->Iterations(1);
     }
-    for (int threads : {1, omp_get_num_procs()}) {
+    for (int threads : {1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))}) {
       const std::string threadSuffix = suffix + "/threads:" + std::to_string(threads);
       benchmark::RegisterBenchmark(("Convert" + threadSuffix).c_str(), convertOn, size, threads)
           ->Unit(benchmark::kMillisecond)

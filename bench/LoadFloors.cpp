@@ -10,8 +10,9 @@
 
 #include "api/DataFolders.h"
 #include "common/PathText.h"
-#include "platform/WriteTime.h"
 #include "platform/FileStatus.h"
+#include "platform/ParallelLoop.h"
+#include "platform/WriteTime.h"
 #include "reference/DrillLayout.h"
 #include "reference/GrayPngDecoder.h"
 #include "reference/HierarchyLayout.h"
@@ -50,8 +51,7 @@ std::size_t decodeAll(const std::vector<std::string>& paths, Decode decode) {
 
 std::size_t decodeWindowFiles(const std::array<std::string, 6>& paths, Decode decode) {
   std::array<std::size_t, 6> bytes{};
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < 6; ++i) bytes[i] = decode(paths[i]);
+  pcb::parallelFor(6, [&](int i) { bytes[i] = decode(paths[i]); });
   std::size_t total = 0;
   for (std::size_t b : bytes) total += b;
   return total;

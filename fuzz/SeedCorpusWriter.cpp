@@ -174,6 +174,39 @@ Seeds stageSeeds(const char* document) {
   return {bytesOf(document), bytesOf("{}"), bytesOf("[1, 2]")};
 }
 
+// The documents of every reader, each behind the byte that picks its
+// reader in the refused-key target, and refused ones of each kind.
+Seeds refusedKeySeeds() {
+  const std::vector<std::pair<std::uint8_t, Seeds>> documents{
+      {0, onlineSettingsSeeds()},
+      {0, {bytesOf(R"({"GlobalSettings": {"winBorder": "wide"}})")}},
+      {1, learnSettingsSeeds()},
+      {2, stageSeeds(pcbtest::kStage1Document)},
+      {3, stageSeeds(pcbtest::kStage2Document)},
+      {4, stageSeeds(pcbtest::kStage3Document)}};
+  Seeds seeds;
+  for (const auto& [reader, kind] : documents) {
+    for (const Bytes& document : kind) {
+      Bytes seed{reader};
+      seed.insert(seed.end(), document.begin(), document.end());
+      seeds.push_back(seed);
+    }
+  }
+  return seeds;
+}
+
+// Names and texts, NUL separated, that the page template or the HTML parser
+// could take for their own.
+Seeds viewerPageSeeds() {
+  const std::string texts[] = {std::string("boardA / top, ccd 0"),
+                               std::string("@DATA@\0/*@SCRIPT@*/\0@TITLE@", 27),
+                               std::string("<!--<script>\0</script>\0]]>", 26),
+                               std::string("\xe2\x80\xa8\0\xe2\x80\xa9\0\xff\xfe", 10)};
+  Seeds seeds;
+  for (const std::string& text : texts) seeds.push_back(bytesOf(text));
+  return seeds;
+}
+
 template <class List>
 List firstOf(const List& list, std::size_t count) {
   return List(list.begin(),
@@ -280,6 +313,8 @@ void writeCorpus(const char* folder) {
       {"stage3_result", stageSeeds(pcbtest::kStage3Document)},
       {"reference_path", referencePathSeeds()},
       {"gray_png", grayPngSeeds()},
+      {"refused_key", refusedKeySeeds()},
+      {"viewer_page", viewerPageSeeds()},
   };
   for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(folder) / target, seeds);
 }

@@ -19,14 +19,16 @@ jobs=${2:-2}
 build=${3:-build-fuzz}
 targets=(panel_info hierarchy window_list drills target_records ccd_targets version
          online_settings learn_settings stage1_result stage2_result stage3_result
-         reference_path gray_png)
-json_targets=" online_settings learn_settings stage1_result stage2_result stage3_result "
+         reference_path gray_png refused_key viewer_page)
+json_targets=" online_settings learn_settings stage1_result stage2_result stage3_result refused_key "
 
 bash scripts/install-deps.sh
 source scripts/llvm.sh
 
+# The tool's libraries are configured for its two targets; the tool itself
+# is not built.
 cmake -S . -B "$build" -G Ninja -DPCB_FUZZ=ON -DPCB_SANITIZE=ON \
-  -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF
+  -DPCB_BUILD_TOOLS=ON -DPCB_BUILD_BENCH=OFF
 build_targets=(pcb_fuzz_seed_corpus)
 for t in "${targets[@]}"; do build_targets+=("${t}_fuzzer"); done
 cmake --build "$build" -j "$(nproc)" --target "${build_targets[@]}"

@@ -2,6 +2,8 @@
 // it fails, judges every file of it, writes a sample data set, draws a
 // reference set and writes a page to explore one in a browser.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <new>
 #include <opencv2/core/utils/logger.hpp>
 
 #include "cli/CommandLine.h"
@@ -16,9 +18,7 @@ const char* const kDetails =
     "library logs to DebugMessage/Tarnwick.log under the working folder.\n"
     "Exit codes: 0 ok, 1 the data set fails, 2 bad arguments.";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // The library's log line names the file and the cause; OpenCV's and
   // libpng's own warnings about the same file would only repeat it.
   cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
@@ -37,4 +37,17 @@ int main(int argc, char** argv) {
   pcb::tool::addHelpCommand(app);
   pcb::tool::addCompletionCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A command reports its own failures; the heap running out before or
+  // after one still ends in a line, never an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("pcb-offline-data: out of memory\n", stderr);
+    return pcb::tool::kExitDataSetFails;
+  }
 }

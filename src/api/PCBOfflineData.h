@@ -16,9 +16,24 @@ struct OfflineData;
 // "DebugMessage/Tarnwick.log" names the cause.
 //
 // Thread-safety: purpose calls on one facade's data set run one after the
-// other; calls on different data sets run in parallel. A purpose call throws
-// only when a file's last write time cannot be read after its status was, or
-// when a reader raises something that is not a std::exception.
+// other; calls on different data sets run in parallel.
+//
+// Exceptions: a file that cannot be read or is refused (also for want of
+// memory in its reader) fails the call with an invalid reference. A purpose
+// call throws only
+//  - boost::filesystem::filesystem_error when a file's last write time
+//    cannot be read after its status was;
+//  - what the geometry derivation of a reference set raises: cv::Exception
+//    (a hierarchy transform that is not a one-channel 2x3 matrix, an empty
+//    polygon in a list to be filled) and std::bad_alloc when the memory runs
+//    out during it. The set is then not loaded and what was derived is
+//    released; the next call derives it afresh;
+//  - std::bad_alloc when the memory runs out in the call's own work outside
+//    the readers and the derivation (its paths, lists and log lines);
+//  - what a reader raises that is not a std::exception.
+// Each is logged under the purpose's tag ("error: ...") before it leaves.
+// The library never ends the host process: a parallel loop that cannot
+// start its threads runs on those it has.
 //
 // REQUIRES (constructors): the three strings are NUL-terminated, not null.
 class PCBOfflineData {

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "settings/RefusalWatch.h"
+
 namespace pcb {
 
 namespace {
@@ -19,8 +21,20 @@ std::int32_t truncateToInt32(double number) {
   return static_cast<std::int32_t>(number);
 }
 
+// value.get<T>(), the value noted as refused when its type is not converted.
+template <class T>
+T converted(const json& value) {
+  try {
+    return value.get<T>();
+  } catch (const json::type_error&) {
+    noteRefusal(value);
+    throw;
+  }
+}
+
 void requireArray(const json& value) {
   if (!value.is_array()) {
+    noteRefusal(value);
     throw json::type_error::create(
         302, std::string("type must be array, but is ") + value.type_name(), &value);
   }
@@ -32,16 +46,16 @@ std::int32_t toInt32(const json& value) {
   if (value.is_number_float()) {
     return truncateToInt32(value.get<double>());
   }
-  return value.get<std::int32_t>();
+  return converted<std::int32_t>(value);
 }
 
-float toFloat(const json& value) { return value.get<float>(); }
+float toFloat(const json& value) { return converted<float>(value); }
 
-double toDouble(const json& value) { return value.get<double>(); }
+double toDouble(const json& value) { return converted<double>(value); }
 
-bool toBool(const json& value) { return value.get<bool>(); }
+bool toBool(const json& value) { return converted<bool>(value); }
 
-std::string toText(const json& value) { return value.get<std::string>(); }
+std::string toText(const json& value) { return converted<std::string>(value); }
 
 std::vector<std::int32_t> toInt32List(const json& value) {
   requireArray(value);

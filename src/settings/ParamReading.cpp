@@ -3,6 +3,7 @@
 #include <string>
 
 #include "settings/JsonConversion.h"
+#include "settings/RefusalWatch.h"
 
 namespace pcb {
 
@@ -24,6 +25,7 @@ void readWith(const json& object, const char* key, Param<T>* field, Convert conv
 
 void requireSettingsObject(const json& document) {
   if (document.is_object()) return;
+  noteRefusal(document);
   throw json::type_error::create(
       302, std::string("type must be object, but is ") + document.type_name(), &document);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cstdint>
 #include <opencv2/core.hpp>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "geometry/LineComponentLabels.h"
+#include "platform/ParallelLoop.h"
 
 namespace {
 
@@ -208,10 +208,10 @@ void labelEachAlone(const cv::Mat& panel, ReferenceGeometry* geometry, std::stri
 // Runs `body` with a default team of `threads`, restoring the team after.
 template <class Body>
 void onThreads(int threads, const Body& body) {
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(threads);
+  const int before = pcb::loopThreads();
+  pcb::setLoopThreads(threads);
   body();
-  omp_set_num_threads(before);
+  pcb::setLoopThreads(before);
 }
 
 // What a loop in window order gives: each window labelled on its own, one

@@ -3,6 +3,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
+
+#include "inspect/VisibleText.h"
 
 namespace pcb::tool {
 
@@ -61,8 +64,15 @@ std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error, in
 }
 
 int refuse(const CLI::App& command, const std::string& message) {
-  std::cerr << prefixOf(command) << ": " << message << '\n' << usageOf(command);
+  std::cerr << prefixOf(command) << ": " << visibleText(message) << '\n' << usageOf(command);
   return kExitBadArguments;
+}
+
+// What no command can go on from ends the command with one line, never an
+// abort: the heap running out, or a fault of the tool's own.
+int stop(const CLI::App& command, const std::string& message) {
+  std::cerr << prefixOf(command) << ": " << visibleText(message) << '\n';
+  return kExitDataSetFails;
 }
 
 int runAction(const CLI::App& app) {
@@ -73,6 +83,10 @@ int runAction(const CLI::App& app) {
     return action->second();
   } catch (const ArgumentError& error) {
     return refuse(*command, error.what());
+  } catch (const std::bad_alloc&) {
+    return stop(*command, "out of memory");
+  } catch (const std::exception& error) {
+    return stop(*command, std::string("error: ") + error.what());
   }
 }
 

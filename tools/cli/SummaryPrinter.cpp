@@ -3,6 +3,8 @@
 #include <iomanip>
 #include <string>
 
+#include "inspect/VisibleText.h"
+
 namespace pcb::tool {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr std::size_t kNameColumn = 26;
 constexpr std::size_t kLineWidth = 100;
 
 std::string scalarText(const json& value) {
-  if (value.is_string()) return value.get<std::string>();
+  if (value.is_string()) return visibleText(value.get<std::string>());
   if (value.is_null()) return "unset";
   if (value.is_object() && value.contains("width") && value.contains("height")) {
     std::string text = value["width"].dump() + "x" + value["height"].dump();
@@ -47,13 +49,13 @@ std::string shownPath(const json& member) {
 // "name  loaded  a=1 b=2 ..." wrapped under the counts column.
 void printStamped(std::ostream& out, const std::string& indent, const std::string& name,
                   const json& member) {
-  std::string line = indent + name;
+  std::string line = indent + visibleText(name);
   line.resize(std::max(line.size() + 1, kNameColumn), ' ');
   line += member["loaded"].get<bool>() ? "loaded     " : "not loaded ";
   const std::size_t countsColumn = line.size();
   for (const auto& [key, value] : member.items()) {
     if (isStampKey(key)) continue;
-    const std::string pair = key + "=" + scalarText(value);
+    const std::string pair = visibleText(key) + "=" + scalarText(value);
     if (line.size() + pair.size() + 1 > kLineWidth && line.size() > countsColumn) {
       out << line << '\n';
       line = std::string(countsColumn, ' ');
@@ -63,7 +65,7 @@ void printStamped(std::ostream& out, const std::string& indent, const std::strin
   }
   out << line << '\n';
   const std::string path = shownPath(member);
-  if (!path.empty()) out << std::string(countsColumn, ' ') << "from " << path << '\n';
+  if (!path.empty()) out << std::string(countsColumn, ' ') << "from " << visibleText(path) << '\n';
 }
 
 void printMember(std::ostream& out, const std::string& indent, const std::string& name,
@@ -71,14 +73,16 @@ void printMember(std::ostream& out, const std::string& indent, const std::string
   if (value.is_object() && value.contains("loaded")) {
     printStamped(out, indent, name, value);
   } else if (value.is_object()) {
-    out << indent << name;
-    if (value.contains("folder")) out << "  (" << value["folder"].get<std::string>() << ")";
+    out << indent << visibleText(name);
+    if (value.contains("folder")) {
+      out << "  (" << visibleText(value["folder"].get<std::string>()) << ")";
+    }
     out << '\n';
     for (const auto& [key, member] : value.items()) {
       if (key != "folder") printMember(out, indent + "  ", key, member);
     }
   } else {
-    out << indent << name << ": " << scalarText(value) << '\n';
+    out << indent << visibleText(name) << ": " << scalarText(value) << '\n';
   }
 }
 

@@ -9,6 +9,7 @@
 #include "inspect/DataSetCheck.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
+#include "inspect/VisibleText.h"
 
 namespace pcb::tool {
 
@@ -93,16 +94,17 @@ std::string stateLabel(const CheckedFile& file) {
 void printFile(std::ostream& out, const CheckedFile& file) {
   std::string line = "  " + stateLabel(file);
   line.resize(std::max<std::size_t>(line.size() + 2, 20), ' ');
-  line += file.path();
-  if (!file.verdict.reason.empty()) line += ": " + file.verdict.reason;
+  line += visibleText(file.path());
+  if (!file.verdict.reason.empty()) line += ": " + visibleText(file.verdict.reason);
   if (file.verdict.windows >= 0) line += "  (" + std::to_string(file.verdict.windows) + " windows)";
-  if (!file.verdict.version.empty()) line += "  (version " + file.verdict.version + ")";
+  if (!file.verdict.version.empty())
+    line += "  (version " + visibleText(file.verdict.version) + ")";
   if (file.optional) line += "  (optional)";
   out << line << '\n';
 }
 
 void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double threshold) {
-  out << "reference set " << set.folder << ": ";
+  out << "reference set " << visibleText(set.folder) << ": ";
   if (!set.loaded) {
     out << "not loaded, as a file of it is not sound\n";
     return;
@@ -127,8 +129,8 @@ void printVerdicts(std::ostream& out, const DataSetCheck& check) {
 }
 
 int printText(const CheckOptions& options, const DataSetCheck& check) {
-  std::cout << "check " << options.names.root << " " << options.names.outer << " "
-            << options.names.inner << ":\n";
+  std::cout << "check " << visibleText(options.names.root) << " "
+            << visibleText(options.names.outer) << " " << visibleText(options.names.inner) << ":\n";
   std::size_t okFiles = 0;
   for (const CheckedFile& file : check.files) {
     if (file.verdict.state == FileState::Ok && !options.verbose) {
@@ -145,11 +147,11 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   for (const CheckedReferenceSet& set : check.referenceSets) {
     if (offCopperWarns(set, options.offCopperWarnPercent)) {
       std::cerr << "check: warning: " << percentText(set.offCopperPercent()) << " of the lines of "
-                << set.folder << " lie on no copper\n";
+                << visibleText(set.folder) << " lie on no copper\n";
     }
   }
   if (check.cameras.empty()) {
-    std::cerr << "check: no camera calibration (ccd<N>.json) in " << options.names.root
+    std::cerr << "check: no camera calibration (ccd<N>.json) in " << visibleText(options.names.root)
               << "/Calibration\n";
     return kExitDataSetFails;
   }
@@ -157,7 +159,7 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   for (const CheckedFile& file : check.files) {
     if (file.sound()) continue;
     ++unsound;
-    std::cerr << "check: " << unsoundText(file) << '\n';
+    std::cerr << "check: " << visibleText(unsoundText(file)) << '\n';
   }
   if (unsound == 0) {
     std::cout << "every file is sound\n";

@@ -8,6 +8,7 @@
 #include "inspect/DataSetDiff.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
+#include "inspect/VisibleText.h"
 #include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
@@ -129,15 +130,15 @@ void printResult(std::ostream& out, const json& result) {
       ++same;
       continue;
     }
-    out << "  " << file["change"].get<std::string>() << "\t" << file["name"].get<std::string>()
-        << "\n";
+    out << "  " << file["change"].get<std::string>() << "\t"
+        << visibleText(file["name"].get<std::string>()) << "\n";
   }
   out << "  (" << same << " same)\n";
   for (const json& document : result["documents"]) {
-    out << document["file"].get<std::string>() << ":\n";
+    out << visibleText(document["file"].get<std::string>()) << ":\n";
     if (!document["parsed"].get<bool>()) out << "  (not parsed on both sides)\n";
     for (const json& key : document["keys"]) {
-      out << "  " << key["key"].get<std::string>() << ": " << key["a"].dump() << " -> "
+      out << "  " << visibleText(key["key"].get<std::string>()) << ": " << key["a"].dump() << " -> "
           << key["b"].dump() << "\n";
     }
   }
@@ -145,7 +146,7 @@ void printResult(std::ostream& out, const json& result) {
     const json& load = result["loads"][side];
     if (!load["success"].get<bool>()) {
       out << "inspection load of " << (side[0] == 'a' ? "A" : "B")
-          << " failed: " << load["error"]["message"].get<std::string>() << "\n";
+          << " failed: " << visibleText(load["error"]["message"].get<std::string>()) << "\n";
     }
   }
   if (result["windows"].is_null()) return;

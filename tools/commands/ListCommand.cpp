@@ -5,6 +5,7 @@
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
 #include "inspect/DataSetListing.h"
+#include "inspect/VisibleText.h"
 
 namespace pcb::tool {
 
@@ -44,16 +45,16 @@ std::string learnedText(const std::vector<LearnedCamera>& cameras) {
 
 std::string namesText(const std::vector<std::string>& names) {
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+  for (const std::string& name : names) text += (text.empty() ? "" : " ") + visibleText(name);
   return text.empty() ? "none" : text;
 }
 
 void printText(const std::string& root, const RootListing& listing) {
-  std::cout << "root " << root << ": calibration of cameras "
+  std::cout << "root " << visibleText(root) << ": calibration of cameras "
             << camerasText(listing.calibratedCameras)
             << (listing.stationConfig ? "" : ", no StationConfig.json") << '\n';
   for (const ListedDataSet& set : listing.dataSets) {
-    std::cout << "  " << set.outer << " " << set.inner << '\n'
+    std::cout << "  " << visibleText(set.outer) << " " << visibleText(set.inner) << '\n'
               << "    reference sets  " << namesText(set.referenceSets) << '\n'
               << "    settings        online " << (set.onlineSettings ? "yes" : "no") << ", learn "
               << (set.learnSettings ? "yes" : "no") << '\n'
@@ -93,7 +94,7 @@ int runList(const ListOptions& options) {
   } else {
     printText(options.root, listing);
   }
-  if (!found) std::cerr << "list: no data set under " << options.root << '\n';
+  if (!found) std::cerr << "list: no data set under " << visibleText(options.root) << '\n';
   return found ? kExitOk : kExitDataSetFails;
 }
 

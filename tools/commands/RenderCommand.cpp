@@ -8,6 +8,7 @@
 #include "commands/Commands.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
+#include "inspect/VisibleText.h"
 #include "loading/ReferenceSet.h"
 #include "pictures/PanelRenderer.h"
 #include "pictures/PngHeader.h"
@@ -148,12 +149,12 @@ int runRender(const RenderCommandOptions& options) {
   }
   const cv::Mat image = renderReferenceSet(set, drawn);
   if (!writePicture(options.output, image)) {
-    std::cerr << "render: cannot write " << options.output << "\n";
+    std::cerr << "render: cannot write " << visibleText(options.output) << "\n";
     return kExitDataSetFails;
   }
   // A picture on standard output keeps the report off it.
   std::ostream& report = toStandardOutput(options.output) ? std::cerr : std::cout;
-  report << "wrote " << options.output << " (" << sizeText(image.size()) << ")\n";
+  report << "wrote " << visibleText(options.output) << " (" << sizeText(image.size()) << ")\n";
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "SampleDataSet.h"
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
+#include "inspect/VisibleText.h"
 
 namespace pcb::tool {
 
@@ -54,11 +55,11 @@ int runSample(const SampleCommandOptions& options) {
               << summary.units << " repeated units on a " << summary.panelSize.width << "x"
               << summary.panelSize.height << " panel, cameras 0.." << options.sample.cameras - 1
               << "\n"
-              << "rootFolder: " << root << "\n"
-              << "outerName:  " << options.sample.outerName << "\n"
-              << "innerName:  " << options.sample.innerName << "\n";
+              << "rootFolder: " << visibleText(root) << "\n"
+              << "outerName:  " << visibleText(options.sample.outerName) << "\n"
+              << "innerName:  " << visibleText(options.sample.innerName) << "\n";
   } catch (const std::exception& failure) {
-    std::cerr << "sample: " << failure.what() << "\n";
+    std::cerr << "sample: " << visibleText(failure.what()) << "\n";
     return kExitDataSetFails;
   }
   return kExitOk;

@@ -7,6 +7,7 @@
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
 #include "inspect/PurposeCall.h"
+#include "inspect/VisibleText.h"
 #include "loading/ReferenceSet.h"
 #include "pictures/ViewerData.h"
 #include "pictures/ViewerPage.h"
@@ -73,11 +74,11 @@ int runView(const ViewCommandOptions& options) {
   caption.title = captionOf(options);
   const std::string page = viewerPage(viewerData(set, caption));
   if (!writePage(options.output, page)) {
-    std::cerr << "view: cannot write " << options.output << "\n";
+    std::cerr << "view: cannot write " << visibleText(options.output) << "\n";
     return kExitDataSetFails;
   }
-  std::cout << "wrote " << options.output << " (" << set.geometry.windows.size() << " windows, "
-            << page.size() << " bytes)\n";
+  std::cout << "wrote " << visibleText(options.output) << " (" << set.geometry.windows.size()
+            << " windows, " << page.size() << " bytes)\n";
   return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "inspect/JsonKeyProbe.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
+#include "loading/JsonRelease.h"
 #include "platform/FileStatus.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/DrillDecoder.h"
@@ -78,10 +80,15 @@ DocumentReader documentReaderFor(const std::string& name) {
 
 FileVerdict checkJsonFile(const std::string& pathText, const std::string& name) {
   json document;
+  // A document the heap could not hold goes without the allocations its
+  // own destruction would make.
+  const JsonRelease release(&document);
   try {
     if (!loadJsonFile(pathText.c_str(), &document)) {
       return verdict(FileState::JsonError, "cannot be opened");
     }
+  } catch (const std::bad_alloc&) {
+    return verdict(FileState::JsonError, "out of memory reading the document");
   } catch (const std::exception& error) {
     return verdict(FileState::JsonError, withoutLibraryPrefix(error.what()));
   }
@@ -90,7 +97,7 @@ FileVerdict checkJsonFile(const std::string& pathText, const std::string& name) 
   const std::string refusal = readerRefusal(document, read);
   if (refusal.empty()) return verdict(FileState::Ok);
   FileVerdict result = verdict(FileState::JsonError, refusal);
-  if (const std::optional<std::string> path = refusedKeyPath(document, read)) {
+  if (const std::optional<std::string> path = refusedKeyPath(&document, read)) {
     result.keyPath = *path;
     // A reader that only answers no leaves the value's type as the clue.
     const std::string why =

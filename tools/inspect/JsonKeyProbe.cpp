@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "loading/JsonRelease.h"
+#include "settings/RefusalWatch.h"
+
 namespace pcb::tool {
 
 namespace {
@@ -17,29 +20,8 @@ const std::array<json, 6>& probeValues() {
   return values;
 }
 
-// The pointer of every value below the root in document order, each
-// container after what it holds: the deepest value that explains a refusal
-// is found before the section around it, whose removal would explain it too.
-void collectPointers(const json& value, const json::json_pointer& at,
-                     std::vector<json::json_pointer>* pointers) {
-  if (value.is_object()) {
-    for (const auto& member : value.items()) {
-      const json::json_pointer child = at / member.key();
-      collectPointers(member.value(), child, pointers);
-      pointers->push_back(child);
-    }
-  } else if (value.is_array()) {
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const json::json_pointer child = at / i;
-      collectPointers(value[i], child, pointers);
-      pointers->push_back(child);
-    }
-  }
-}
-
-// Probing walks the document recursively and copies it, and a copy recurses
-// once per level too: a document nested a hundred thousand deep would
-// exhaust the call stack.
+// A copy recurses once per level: a document nested a hundred thousand
+// deep would exhaust the call stack.
 constexpr std::size_t kMaxProbedDepth = 64;
 
 // Whether the document nests no deeper than kMaxProbedDepth, found on a
@@ -64,6 +46,67 @@ bool accepts(const json& document, const DocumentReader& read) {
   }
 }
 
+// The value `read` stopped at when it refuses `document`, or null.
+const json* refusedValue(const json& document, const DocumentReader& read) {
+  const RefusalWatch watch;
+  if (accepts(document, read)) return nullptr;
+  return watch.refused();
+}
+
+// One container on the way down: its member being walked is the one before
+// `next`.
+struct Frame {
+  const json* container;
+  json::const_iterator next;
+};
+
+std::string tokenOf(const Frame& frame) {
+  const json::const_iterator member = std::prev(frame.next);
+  if (frame.container->is_object()) return member.key();
+  return std::to_string(member - frame.container->cbegin());
+}
+
+// The pointer of the value at `target` inside `document`, found in one walk
+// on a stack of its own; nothing when no value of the document is there.
+std::optional<json::json_pointer> pointerOf(const json& document, const json* target) {
+  if (target == &document) return json::json_pointer();
+  std::vector<Frame> frames;
+  if (document.is_structured()) frames.push_back({&document, document.cbegin()});
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    if (frame.next == frame.container->cend()) {
+      frames.pop_back();
+      continue;
+    }
+    const json& value = *frame.next;
+    ++frame.next;
+    if (&value == target) {
+      json::json_pointer pointer;
+      for (const Frame& along : frames) pointer /= tokenOf(along);
+      return pointer;
+    }
+    if (value.is_structured()) frames.push_back({&value, value.cbegin()});
+  }
+  return std::nullopt;
+}
+
+// Whether `read` accepts the document with the value at `pointer` swapped for
+// a probe of another type; the value is put back either way.
+bool acceptedWithProbe(json* document, const json::json_pointer& pointer,
+                       const DocumentReader& read) {
+  json& slot = document->at(pointer);
+  json original = std::move(slot);
+  bool accepted = false;
+  for (const json& probe : probeValues()) {
+    if (probe.type() == original.type()) continue;
+    slot = probe;
+    accepted = accepts(*document, read);
+    if (accepted) break;
+  }
+  slot = std::move(original);
+  return accepted;
+}
+
 }  // namespace
 
 std::string withoutLibraryPrefix(const std::string& message) {
@@ -80,24 +123,27 @@ std::string readerRefusal(const json& document, const DocumentReader& read) {
   }
 }
 
-std::optional<std::string> refusedKeyPath(const json& document, const DocumentReader& read) {
-  if (!shallowEnough(document)) return std::nullopt;
-  std::vector<json::json_pointer> pointers;
-  collectPointers(document, json::json_pointer(), &pointers);
-  // One copy, each value swapped for the probes and put back: a copy per
-  // probe made a refused document of 20000 values take over a minute.
-  json changed = document;
-  for (const json::json_pointer& pointer : pointers) {
-    json& slot = changed[pointer];
-    json original = std::move(slot);
-    for (const json& probe : probeValues()) {
-      if (probe.type() == original.type()) continue;
-      slot = probe;
-      if (accepts(changed, read)) return pointer.to_string();
-    }
-    slot = std::move(original);
+std::optional<std::string> refusedKeyPath(json* document, const DocumentReader& read) {
+  if (!shallowEnough(*document)) return std::nullopt;
+  const json* value = refusedValue(*document, read);
+  if (value == nullptr) return std::nullopt;
+  const std::optional<json::json_pointer> refused = pointerOf(*document, value);
+  if (!refused) return std::nullopt;
+  // The refused value first, then each section around it: the deepest value
+  // that explains the refusal is named, not the section whose removal would
+  // explain it too.
+  for (json::json_pointer pointer = *refused; !pointer.empty();
+       pointer = pointer.parent_pointer()) {
+    if (acceptedWithProbe(document, pointer, read)) return pointer.to_string();
   }
   return std::nullopt;
+}
+
+std::optional<std::string> refusedKeyPath(const json& document, const DocumentReader& read) {
+  if (!shallowEnough(document)) return std::nullopt;
+  json copy = document;
+  const JsonRelease release(&copy);
+  return refusedKeyPath(&copy, read);
 }
 
 }  // namespace pcb::tool

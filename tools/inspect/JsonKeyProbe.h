@@ -11,13 +11,20 @@ namespace pcb::tool {
 // accepts the document. It may throw the JSON library's errors.
 using DocumentReader = std::function<bool(const nlohmann::json& document)>;
 
-// The JSON pointer ("/GlobalSettings/winBorder") of the one value that makes
-// `read` refuse `document`: the value whose replacement by a value of some
-// other type (a number, a text, a switch, a pair, an object, null) lets
-// `read` accept the document, the deepest such value first. Nothing when no single value does, e.g.
-// when a required key is missing or two values are wrong. The readers themselves do not tell where
-// they stopped, so the document is probed with them. A document nested more
-// than 64 levels deep, far beyond any the readers read, is not probed: nothing.
+// The JSON pointer ("/GlobalSettings/winBorder") of the value that makes
+// `read` refuse `document`: of the value the library's readers stopped at
+// (see settings/RefusalWatch.h) and the values enclosing it, the deepest
+// whose replacement by a value of some other type (a number, a text, a
+// switch, a pair, an object, null) lets `read` accept the document. Nothing
+// when none does, e.g. when a required key is missing or two values are
+// wrong, or when the root itself is refused. `read` runs at most a few times
+// per level of the refused value, never once per value of the document. A
+// document nested more than 64 levels deep, far beyond any the readers read,
+// is not probed: nothing. The document is changed while it is probed and is
+// as it was on return.
+std::optional<std::string> refusedKeyPath(nlohmann::json* document, const DocumentReader& read);
+
+// The same, probed on a copy of `document`.
 std::optional<std::string> refusedKeyPath(const nlohmann::json& document,
                                           const DocumentReader& read);
 

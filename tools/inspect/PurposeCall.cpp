@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "inspect/VisibleText.h"
 #include "dataset/OfflineData.h"
 #include "inspect/QuietStandardError.h"
 #include "scribbet/Scribbet.h"
@@ -56,8 +57,8 @@ FailureCause failureCause(const PurposeCall& call) {
 
 void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
                    bool verbose) {
-  out << command << ": " << purposeName(call.purpose) << " failed: " << failureCause(call).message
-      << '\n';
+  out << command << ": " << purposeName(call.purpose)
+      << " failed: " << visibleText(failureCause(call).message) << '\n';
   if (verbose) printLog(out, call.log);
 }
 
@@ -73,7 +74,8 @@ const ReferenceSet* ReferenceSetCall::set() const {
 }
 
 void printLog(std::ostream& out, const std::vector<LogEntry>& log) {
-  for (const LogEntry& entry : log) out << "  " << entry.tag << " | " << entry.message << '\n';
+  for (const LogEntry& entry : log)
+    out << "  " << visibleText(entry.tag) << " | " << visibleText(entry.message) << '\n';
 }
 
 }  // namespace pcb::tool

@@ -1,6 +1,11 @@
 #include "pictures/ViewerPage.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ViewerSources.h"
 
@@ -37,39 +42,80 @@ std::string escapeHtml(const std::string& text) {
   return out;
 }
 
-// JSON inside a script element: "</" would end the element early, and "\/"
-// reads back as "/".
-std::string scriptSafe(const std::string& json) {
+// What the data's JSON writes for each text the HTML parser would read as
+// markup in a script element ("<!--", "</script"), and for U+2028 and
+// U+2029, line breaks to a script. JSON has these characters only inside
+// its strings, where the escapes read back as the characters.
+const std::pair<const char*, const char*> kScriptDataEscapes[] = {
+    {"<", "\\u003c"},
+    {">", "\\u003e"},
+    {"&", "\\u0026"},
+    {"\xe2\x80\xa8", "\\u2028"},
+    {"\xe2\x80\xa9", "\\u2029"},
+};
+
+// The data as JSON the HTML parser reads as plain script data. Bytes that
+// are not UTF-8 (a name in the station's legacy code page) are replaced.
+std::string scriptData(const nlohmann::json& data) {
+  const std::string json = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string out;
   out.reserve(json.size());
   for (std::size_t i = 0; i < json.size(); ++i) {
-    out += json[i];
-    if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') out += '\\';
+    const auto escape = std::find_if(
+        std::begin(kScriptDataEscapes), std::end(kScriptDataEscapes), [&](const auto& entry) {
+          return json.compare(i, std::strlen(entry.first), entry.first) == 0;
+        });
+    if (escape == std::end(kScriptDataEscapes)) {
+      out += json[i];
+    } else {
+      out += escape->second;
+      i += std::strlen(escape->first) - 1;
+    }
   }
   return out;
 }
 
-// Puts `text` in place of the one `marker` in `page`.
-void fill(std::string* page, const std::string& marker, const std::string& text) {
-  const std::size_t at = page->find(marker);
-  if (at == std::string::npos || page->find(marker, at + 1) != std::string::npos) {
-    throw std::runtime_error("the viewer page template needs exactly one " + marker);
+// A marker of the page template and what goes in its place.
+struct Fill {
+  const char* marker;
+  std::string text;
+};
+
+// The template with each marker, found in the template alone, replaced by
+// its text: the texts are put together by position and never searched, so a
+// name holding a marker stays a name. Throws std::logic_error when the
+// template lacks a marker or holds one twice, a fault of the tool's build.
+std::string filled(const std::string& page, std::vector<Fill> fills) {
+  std::vector<std::pair<std::size_t, const Fill*>> places;
+  for (const Fill& fill : fills) {
+    const std::size_t at = page.find(fill.marker);
+    if (at == std::string::npos || page.find(fill.marker, at + 1) != std::string::npos) {
+      throw std::logic_error(std::string("the viewer page template needs exactly one ") +
+                             fill.marker);
+    }
+    places.emplace_back(at, &fill);
   }
-  page->replace(at, marker.size(), text);
+  std::sort(places.begin(), places.end());
+  std::string out;
+  std::size_t from = 0;
+  for (const auto& [at, fill] : places) {
+    out.append(page, from, at - from);
+    out += fill->text;
+    from = at + std::strlen(fill->marker);
+  }
+  out.append(page, from, std::string::npos);
+  return out;
 }
 
 }  // namespace
 
 std::string viewerPage(const nlohmann::json& data) {
-  std::string page = viewer_sources::kPageHtml;
-  fill(&page, "/*@STYLE@*/", viewer_sources::kViewerCss);
   const bool titled = data.is_object() && data.contains("title") && data["title"].is_string();
-  fill(&page, "@TITLE@", escapeHtml(titled ? data["title"].get<std::string>() : "reference set"));
-  // The data goes in last: the texts filled in before cannot hold a marker
-  // that matches inside it.
-  fill(&page, "/*@SCRIPT@*/", viewer_sources::kViewerJs);
-  fill(&page, "@DATA@", scriptSafe(data.dump()));
-  return page;
+  const std::string title = titled ? data["title"].get<std::string>() : "reference set";
+  return filled(viewer_sources::kPageHtml, {{"/*@STYLE@*/", viewer_sources::kViewerCss},
+                                            {"@TITLE@", escapeHtml(title)},
+                                            {"/*@SCRIPT@*/", viewer_sources::kViewerJs},
+                                            {"@DATA@", scriptData(data)}});
 }
 
 }  // namespace pcb::tool

@@ -27,6 +27,18 @@ run() {
   set -e
 }
 
+# run, with the address space limited to $1 MB.
+run_limited() {
+  local mb=$1
+  shift
+  set +e
+  # The shell's own note of a child's signal stays out of the test's output:
+  # the exit code tells it.
+  { (ulimit -v $((mb * 1024)) && exec "$tool" "$@") >out.txt 2>err.txt; } 2>/dev/null
+  rc=$?
+  set -e
+}
+
 expect_rc() {
   [ "$rc" -eq "$1" ] || { cat out.txt err.txt >&2; fail "exit code $rc, expected $1 for: $2"; }
 }
@@ -649,6 +661,87 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
       done
       expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
     fi
+    ;;
+  CheckEndsAnOutOfMemoryDocumentInOneLine)
+    sample
+    # Without its reference files the check stays on the readers, clear of
+    # OpenCV's worker threads.
+    rm -rf "${inspect_folder:?}"/*
+    # The lowest limit, in steps of 32 MB, under which the check runs to its
+    # end; a document of 4 million values needs far more than a step more.
+    limit=
+    for mb in $(seq 160 32 1024); do
+      run_limited "$mb" check ds boardA top --ccd 0 --purpose inspect
+      if [ "$rc" -eq 1 ] && grep -q "^check ds boardA top:" out.txt; then limit=$mb; break; fi
+    done
+    [ -n "$limit" ] || fail "no address-space limit up to 1 GiB lets check run"
+    "$python" -c '
+import sys
+open(sys.argv[1], "w").write("{\"values\": [" + ",".join(["0"] * 4000000) + "]}")
+' ds/Settings/boardA/top/PCBOnlineSettings.json
+    settings_line="check: json error ds/Settings/boardA/top/PCBOnlineSettings.json"
+    # From the lowest limit up to where the document fits: the parse runs out
+    # at every point of the document, and each time the check ends in order.
+    for mb in $(seq "$limit" 32 $((limit + 160))); do
+      run_limited "$mb" check ds boardA top --ccd 0 --purpose inspect
+      expect_rc 1 "check of a document the heap cannot hold, under $mb MB"
+      if [ "$mb" -eq "$limit" ] || grep -qF "$settings_line" err.txt; then
+        expect_in err.txt "$settings_line: out of memory reading the document"
+      fi
+    done
+    ;;
+  ViewKeepsNamesOutOfThePage)
+    sample
+    run view ds boardA top --ccd 0 -o plain.html
+    expect_rc 0 "view of the sample"
+    # outer | inner: names holding the template's markers and HTML markup
+    while IFS='|' read -r outer inner; do
+      rm -rf named
+      run sample named --cameras 1 --outer "$outer" --inner "$inner"
+      expect_rc 0 "sample named $outer $inner"
+      run view named "$outer" "$inner" --ccd 0 -o page.html
+      expect_rc 0 "view of $outer $inner"
+      OUTER="$outer" INNER="$inner" "$python" -c '
+import json, os, re
+plain, page = (open(name, encoding="utf-8").read() for name in ("plain.html", "page.html"))
+for markup in ("<script", "</script", "<!--"):
+    assert plain.lower().count(markup) == page.lower().count(markup), markup
+data = re.search(r"<script type=\"application/json\" id=\"viewer-data\">(.*?)</script>", page, re.S)
+title = json.loads(data.group(1))["title"]
+assert title.startswith(os.environ["OUTER"] + " / " + os.environ["INNER"] + ","), title
+' || fail "the page of $outer $inner"
+    done <<'TABLE'
+@DATA@|top
+/*@SCRIPT@*/|@DATA@
+<!--<script>|</script>]]>
+/*@STYLE@*/|@TITLE@
+TABLE
+    ;;
+  TextOutputShowsControlCharactersEscaped)
+    outer=$(printf 'e\n2027-01-01 00:00:00.000\t1\tloadData4Inspect\tsuccess')
+    shown='e\n2027-01-01 00:00:00.000\t1\tloadData4Inspect\tsuccess'
+    run sample ds --cameras 1 --outer "$outer"
+    expect_rc 0 "sample of a name with a line break"
+    expect_in out.txt "outerName:  $shown"
+    rm "ds/Reference/$outer/top/Inspect/reference_window_3.png"
+    # command | its exit code | a line it shows
+    while IFS='|' read -r command code line; do
+      eval "run $command"
+      expect_rc "$code" "$command"
+      cat out.txt err.txt >both.txt
+      expect_in both.txt "$line"
+      ! grep -q "^2027-01-01" both.txt || fail "a name split a line of: $command"
+    done <<'TABLE'
+list ds|0|  e\n2027-01-01 00:00:00.000\t1\tloadData4Inspect\tsuccess top
+load ds "$outer" top --purpose inspect --ccd 0|1|load: inspect failed: file ds/Reference/e\n2027-01-01 00:00:00.000\t1\tloadData4Inspect\tsuccess/top/Inspect/reference_window_3.png is not exist
+check ds "$outer" top --purpose inspect --ccd 0|1|check: missing ds/Reference/e\n2027-01-01 00:00:00.000\t1\tloadData4Inspect\tsuccess/top/Inspect/reference_window_3.png
+TABLE
+    run list ds --json
+    OUTER="$outer" "$python" -c '
+import json, os
+listed = json.load(open("out.txt"))["result"]["dataSets"]
+assert [s["outer"] for s in listed] == [os.environ["OUTER"]], listed
+' || fail "the JSON of list keeps the name as it is"
     ;;
   *)
     fail "unknown case $case_name"
