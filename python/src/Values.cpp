@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "PathText.h"
+
 namespace pcb::python {
 namespace {
 
@@ -191,7 +193,7 @@ py::array linePositionArray(const ScratchVector<LinePosition>& positions) {
   return array;
 }
 
-py::object toPython(const Origin&, const std::string& text) { return py::str(text); }
+py::object toPython(const Origin&, const std::string& text) { return osText(text); }
 
 py::object toPython(const Origin& origin, const cv::Mat& image) { return imageView(origin, image); }
 

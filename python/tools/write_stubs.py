@@ -17,6 +17,7 @@ import pcb_offline_data._native as native
 PREFIX = "pcb_offline_data._native."
 HEADER = '''"""Type stubs of the native module of pcb_offline_data (written by python/tools/write_stubs.py)."""
 
+import os
 import typing
 
 import numpy
