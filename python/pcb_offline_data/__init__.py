@@ -25,9 +25,12 @@ Reading conventions:
   lists are read-only float32 arrays of shape (n, 2), views on the library's
   scratch region (never freed or reused) or copies where a list lies on the
   heap; boxes are (x, y, w, h) tuples.
-* Views raise ``DataSetGoneError`` once their data set is closed or deleted,
-  and ``StaleViewError`` once a later purpose call of the same data set ran
-  (read them again from ``Reference.data``).
+* A ``Reference`` and every view read from it keep their data set alive, so
+  ``pod.DataSet(...).inspect(0).data`` is safe. Only ``DataSet.close()`` (or
+  leaving its ``with`` block) destroys the data set while they remain; then
+  views raise ``DataSetGoneError``. They raise ``StaleViewError`` once a later
+  purpose call of the same data set ran (read them again from
+  ``Reference.data``).
 * As in C++, nothing locks the data set for readers: do not read the views
   of a data set while another thread runs a purpose call on it.
 """

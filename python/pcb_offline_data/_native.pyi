@@ -14,7 +14,7 @@ class LoadError(RuntimeError):
     ...
 
 class DataSetGoneError(RuntimeError):
-    """A view was read after its data set was closed or deleted."""
+    """A view was read after its data set was closed."""
     ...
 
 class StaleViewError(RuntimeError):
@@ -38,9 +38,9 @@ class ReferenceType:
 
 class Reference:
     """What a successful purpose call returns: the library's reference, registered with its data
-    set. Its views (`data` and everything read from it) raise DataSetGoneError once the data set
-    is closed or deleted, and StaleViewError once a later purpose call of the same data set ran;
-    arrays read from it stay valid.
+    set, which it and its views keep alive. Its views (`data` and everything read from it) raise
+    DataSetGoneError once the data set is closed, and StaleViewError once a later purpose call
+    of the same data set ran; arrays read from it stay valid.
     """
     @property
     def valid(self) -> bool: ...

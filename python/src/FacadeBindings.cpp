@@ -50,26 +50,35 @@ std::vector<std::pair<py::str, py::str>> logPairs(const std::vector<LogLine>& li
   throw py::error_already_set();
 }
 
-// A facade as Python holds it. The purpose call in flight keeps its own
-// share, so closing the data set while another thread loads frees it only
-// after that call, and always with the interpreter lock held.
+// A facade as Python holds it, shared with every Reference made through it:
+// a Reference keeps its data set alive when the DataSet object is gone (as a
+// temporary DataSet is at once), and only close() destroys the facade before
+// the last Reference goes. The purpose call in flight keeps its own share, so
+// closing the data set while another thread loads frees it only after that
+// call, and always with the interpreter lock held.
 template <class Facade>
 class FacadeHandle {
  public:
   FacadeHandle(const OsText& root, const OsText& outer, const OsText& inner)
-      : facade_(
-            std::make_shared<Facade>(cText(root.bytes), cText(outer.bytes), cText(inner.bytes))),
-        loads_(std::make_shared<LoadCount>(0)) {}
+      : shared_(std::make_shared<Shared>(
+            std::make_shared<Facade>(cText(root.bytes), cText(outer.bytes), cText(inner.bytes)))) {}
 
   std::shared_ptr<Facade> facade() const {
-    if (!facade_) throw py::value_error("the data set is closed");
-    return facade_;
+    if (!shared_->facade) throw py::value_error("the data set is closed");
+    return shared_->facade;
   }
-  const std::shared_ptr<LoadCount>& loads() const { return loads_; }
-  bool closed() const { return !facade_; }
-  void close() { facade_.reset(); }
+  // The load count, owning a share of the facade until close().
+  std::shared_ptr<LoadCount> loads() const { return {shared_, &shared_->loads}; }
+  bool closed() const { return !shared_->facade; }
+  void close() { shared_->facade.reset(); }
 
  private:
+  struct Shared {
+    explicit Shared(std::shared_ptr<Facade> made) : facade(std::move(made)) {}
+    std::shared_ptr<Facade> facade;
+    LoadCount loads{0};
+  };
+
   // The facades take C strings: a NUL inside would silently cut a name short.
   static const char* cText(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
@@ -78,8 +87,7 @@ class FacadeHandle {
     return text.c_str();
   }
 
-  std::shared_ptr<Facade> facade_;
-  std::shared_ptr<LoadCount> loads_;
+  std::shared_ptr<Shared> shared_;
 };
 
 // Runs one purpose call without the interpreter lock, collecting its log
@@ -126,7 +134,8 @@ py::class_<FacadeHandle<Facade>> bindFacade(py::module_& m, const char* name, co
            "os.PathLike as os.fsencode takes it. No file is read yet.")
       .def("close", &Handle::close,
            "Destroys the data set: every Reference of it is orphaned and its views raise "
-           "DataSetGoneError. Deleting the last Python reference to the object does the same.")
+           "DataSetGoneError; leaving a `with` block does the same. Without close() the data set "
+           "lives as long as this object or any Reference made through it.")
       .def_property_readonly("closed", &Handle::closed, "True once closed.")
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Handle& handle, py::args) { handle.close(); });
@@ -146,9 +155,9 @@ void bindReference(py::module_& m) {
   py::class_<Anchor, std::shared_ptr<Anchor>>(
       m, "Reference",
       "What a successful purpose call returns: the library's reference, registered with its "
-      "data set. Its views (`data` and everything read from it) raise DataSetGoneError once "
-      "the data set is closed or deleted, and StaleViewError once a later purpose call of the "
-      "same data set ran; arrays read from it stay valid.")
+      "data set, which it and its views keep alive. Its views (`data` and everything read from "
+      "it) raise DataSetGoneError once the data set is closed, and StaleViewError once a later "
+      "purpose call of the same data set ran; arrays read from it stay valid.")
       .def_property_readonly(
           "valid", [](const Anchor& a) { return a.ref().valid(); },
           "False once the data set is gone.")
@@ -182,7 +191,7 @@ void bindReference(py::module_& m) {
 void bindFacades(py::module_& m) {
   m.attr("LoadError") = loadErrorType();
   py::register_exception<DataSetGone>(m, "DataSetGoneError", PyExc_RuntimeError).attr("__doc__") =
-      "A view was read after its data set was closed or deleted.";
+      "A view was read after its data set was closed.";
   py::register_exception<StaleView>(m, "StaleViewError", PyExc_RuntimeError).attr("__doc__") =
       "A view was read after a later purpose call of its data set; read it again from "
       "Reference.data.";
