@@ -25,6 +25,13 @@ Reading conventions:
   lists are read-only float32 arrays of shape (n, 2), views on the library's
   scratch region (never freed or reused) or copies where a list lies on the
   heap; boxes are (x, y, w, h) tuples.
+* Coordinates are pixels. A window's or drill record's ``roi`` is in panel
+  pixels; its lines, control points and features are relative to the roi's
+  top-left corner. ``WindowGeometry.points_panel`` and
+  ``control_points_panel`` give them in panel pixels (as the tool's export
+  does); ``ReferenceGeometry.window_rois`` (N, 4) and ``window_ids`` (N,)
+  hold every window's roi and id in one array. A window line's ``label`` is
+  the copper component under it, 0 when it lies on no copper.
 * A ``Reference`` and every view read from it keep their data set alive, so
   ``pod.DataSet(...).inspect(0).data`` is safe. Only ``DataSet.close()`` (or
   leaving its ``with`` block) destroys the data set while they remain; then

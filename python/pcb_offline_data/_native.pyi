@@ -218,7 +218,10 @@ class ReferenceSet:
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class ContourLine:
-    """A polyline in panel pixels, resampled to an even step of 1.5 pixels."""
+    """A polyline resampled to an even step of 1.5 pixels, in the frame of its record: relative to
+    the top-left corner of the window's or drill record's roi (WindowGeometry.points_panel gives
+    a window's lines in panel pixels).
+    """
     @property
     def points(self) -> numpy.ndarray: ...
     @property
@@ -306,7 +309,11 @@ class WindowFeature:
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class WindowGeometry:
-    """One inspection window in panel-image pixels."""
+    """One inspection window. `roi` is in panel-image pixels; the features, lines and control
+    points are relative to the roi's top-left corner (panel pixel = point + (roi x, roi y));
+    `points_panel` and `control_points_panel` give them in panel pixels, as the tool's export
+    does.
+    """
     @property
     def id(self) -> int: ...
     @property
@@ -321,6 +328,10 @@ class WindowGeometry:
     def control_points(self) -> numpy.ndarray: ...
     @property
     def extra_list(self) -> list[bytes]: ...
+    @property
+    def points_panel(self) -> list[numpy.ndarray]: ...
+    @property
+    def control_points_panel(self) -> numpy.ndarray: ...
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class DrillFeature:
@@ -400,7 +411,9 @@ class StepPoint:
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class ReferenceGeometry:
-    """The reference set in panel-image pixels."""
+    """The reference set in panel-image pixels; windows and drills hold their contents relative to
+    their roi's top-left corner.
+    """
     @property
     def stamp(self) -> LoadStamp: ...
     @property
@@ -421,6 +434,10 @@ class ReferenceGeometry:
     def step_points(self) -> list[StepPoint]: ...
     @property
     def step_polygons(self) -> list[numpy.ndarray]: ...
+    @property
+    def window_rois(self) -> numpy.ndarray: ...
+    @property
+    def window_ids(self) -> numpy.ndarray: ...
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class SizeArea:
