@@ -7,11 +7,22 @@ purpose calls of classification, inspection, learn stage one and debugging,
 the library's member names in snake_case. A failed call raises ``LoadError``
 whose message is the cause and whose ``log`` holds the call's log lines.
 
-    import pcb_offline_data as pod
-    pod.sample.write("/tmp/aoi")
-    ref = pod.DataSet("/tmp/aoi", "boardA", "top").inspect(0)
-    mask = ref.data.inspect_reference.panel_image      # numpy uint8, read-only
-    windows = ref.data.inspect_reference.geometry.windows
+    >>> import tempfile
+    >>> import pcb_offline_data as pod
+    >>> root = tempfile.mkdtemp() + "/aoi"
+    >>> pod.sample.write(root)["windows"]
+    600
+    >>> ref = pod.DataSet(root, "boardA", "top").inspect(0)
+    >>> ref
+    <Reference Inspect ccd 0>
+    >>> mask = ref.data.inspect_reference.panel_image   # numpy uint8, read-only
+    >>> mask.shape, mask.dtype.name
+    ((1408, 2048), 'uint8')
+    >>> geometry = ref.data.inspect_reference.geometry
+    >>> geometry.windows[317]
+    <WindowGeometry id=317 roi=(176,784,64,64) lines=1>
+    >>> geometry.window_rois.shape
+    (600, 4)
 
 Reading conventions:
 
@@ -40,6 +51,10 @@ Reading conventions:
   ``Reference.data``).
 * As in C++, nothing locks the data set for readers: do not read the views
   of a data set while another thread runs a purpose call on it.
+* Folders and names are taken as ``os.fsencode`` spells them (a str, bytes
+  or an os.PathLike; a name that is not UTF-8 as bytes or surrogate escapes)
+  and texts come back as ``os.fsdecode`` spells them.
+``__version__`` is the library's version.
 """
 
 from ._native import (
@@ -50,6 +65,7 @@ from ._native import (
     Reference,
     ReferenceType,
     StaleViewError,
+    __version__,
 )
 from . import sample
 
@@ -61,5 +77,6 @@ __all__ = [
     "Reference",
     "ReferenceType",
     "StaleViewError",
+    "__version__",
     "sample",
 ]

@@ -5,6 +5,8 @@ import typing
 
 import numpy
 
+__version__: str
+
 class LoadError(RuntimeError):
     """A purpose call failed. str(error) and `cause` give the cause: the last error line the call
     wrote to the library's log. `log` holds every line the call wrote, as (tag, message) pairs.

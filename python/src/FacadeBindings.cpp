@@ -60,7 +60,8 @@ template <class Facade>
 class FacadeHandle {
  public:
   FacadeHandle(const OsText& root, const OsText& outer, const OsText& inner)
-      : shared_(std::make_shared<Shared>(
+      : name_(root.bytes + " " + outer.bytes + "/" + inner.bytes),
+        shared_(std::make_shared<Shared>(
             std::make_shared<Facade>(cText(root.bytes), cText(outer.bytes), cText(inner.bytes)))) {}
 
   std::shared_ptr<Facade> facade() const {
@@ -70,6 +71,8 @@ class FacadeHandle {
   // The load count, owning a share of the facade until close().
   std::shared_ptr<LoadCount> loads() const { return {shared_, &shared_->loads}; }
   bool closed() const { return !shared_->facade; }
+  // "ROOT OUTER/INNER", the bytes as given.
+  const std::string& name() const { return name_; }
   void close() { shared_->facade.reset(); }
 
  private:
@@ -87,6 +90,7 @@ class FacadeHandle {
     return text.c_str();
   }
 
+  std::string name_;
   std::shared_ptr<Shared> shared_;
 };
 
@@ -137,21 +141,39 @@ py::class_<FacadeHandle<Facade>> bindFacade(py::module_& m, const char* name, co
            "DataSetGoneError; leaving a `with` block does the same. Without close() the data set "
            "lives as long as this object or any Reference made through it.")
       .def_property_readonly("closed", &Handle::closed, "True once closed.")
+      .def(
+          "__repr__",
+          [name = std::string(name)](const Handle& handle) {
+            return osText("<" + name + " " + handle.name() + (handle.closed() ? ", closed>" : ">"));
+          })
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Handle& handle, py::args) { handle.close(); });
   return facade;
 }
 
+// The purposes as ReferenceType names them.
+const std::pair<PCBOfflineDataRef::Type, const char*> kTypeNames[] = {
+    {PCBOfflineDataRef::None, "None_"},
+    {PCBOfflineDataRef::Classify, "Classify"},
+    {PCBOfflineDataRef::Inspect, "Inspect"},
+    {PCBOfflineDataRef::TemporarilyInspect, "TemporarilyInspect"},
+    {PCBOfflineDataRef::LearnStageOne, "LearnStageOne"},
+    {PCBOfflineDataRef::LearnStageTwo, "LearnStageTwo"},
+    {PCBOfflineDataRef::LearnStageThree, "LearnStageThree"},
+    {PCBOfflineDataRef::Debug, "Debug"},
+};
+
+std::string typeName(PCBOfflineDataRef::Type type) {
+  for (const auto& [value, name] : kTypeNames) {
+    if (value == type) return name;
+  }
+  return std::to_string(static_cast<int>(type));
+}
+
 void bindReference(py::module_& m) {
-  py::enum_<PCBOfflineDataRef::Type>(m, "ReferenceType", "The purpose a reference was loaded for.")
-      .value("None_", PCBOfflineDataRef::None)
-      .value("Classify", PCBOfflineDataRef::Classify)
-      .value("Inspect", PCBOfflineDataRef::Inspect)
-      .value("TemporarilyInspect", PCBOfflineDataRef::TemporarilyInspect)
-      .value("LearnStageOne", PCBOfflineDataRef::LearnStageOne)
-      .value("LearnStageTwo", PCBOfflineDataRef::LearnStageTwo)
-      .value("LearnStageThree", PCBOfflineDataRef::LearnStageThree)
-      .value("Debug", PCBOfflineDataRef::Debug);
+  py::enum_<PCBOfflineDataRef::Type> types(m, "ReferenceType",
+                                           "The purpose a reference was loaded for.");
+  for (const auto& [value, name] : kTypeNames) types.value(name, value);
   py::class_<Anchor, std::shared_ptr<Anchor>>(
       m, "Reference",
       "What a successful purpose call returns: the library's reference, registered with its "
@@ -181,8 +203,9 @@ void bindReference(py::module_& m) {
           },
           "The data set (OfflineData), read in place.")
       .def("__repr__", [](const Anchor& a) {
-        return "<Reference ccd " + std::to_string(a.ref().info.ccdIndex) +
-               (a.ref().valid() ? "" : ", orphaned") + ">";
+        return osText("<Reference " + typeName(a.ref().type) + " ccd " +
+                      std::to_string(a.ref().info.ccdIndex) +
+                      (a.ref().valid() ? "" : ", orphaned") + ">");
       });
 }
 

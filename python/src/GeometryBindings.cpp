@@ -1,9 +1,18 @@
+#include <sstream>
+#include <string>
+
 #include "RecordBinding.h"
 #include "RecordBindings.h"
 #include "geometry/ReferenceGeometry.h"
 
 namespace pcb::python {
 namespace {
+
+std::string shortNumber(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
 
 const float* positionOf(const ContourPoint& point) { return &point.pos.x; }
 const float* positionOf(const cv::Point2f& point) { return &point.x; }
@@ -20,6 +29,15 @@ py::array panelPoints(const ScratchVector<Point>& points, cv::Point2f offset) {
     rows(i, 1) = xy[1] + offset.y;
   }
   return std::move(moved);
+}
+
+// "id=317 roi=(176,784,64,64) lines=1": the id as messages show it, the
+// roi's numbers in their shortest form.
+std::string describeWindow(const WindowGeometry& window) {
+  const cv::Rect2f& roi = window.roi;
+  return "id=" + std::to_string(static_cast<std::int32_t>(window.id)) + " roi=(" +
+         shortNumber(roi.x) + "," + shortNumber(roi.y) + "," + shortNumber(roi.width) + "," +
+         shortNumber(roi.height) + ") lines=" + std::to_string(window.lines.lines.size());
 }
 
 void bindLines(py::module_& m) {
@@ -115,7 +133,8 @@ void bindWindows(py::module_& m) {
             const W& window = view.get();
             return panelPoints(window.controlPoints, window.roi.tl());
           },
-          "numpy.ndarray", "control_points in panel pixels: a float32 (n, 2) copy");
+          "numpy.ndarray", "control_points in panel pixels: a float32 (n, 2) copy")
+      .describedAs(describeWindow);
 }
 
 void bindDrills(py::module_& m) {

@@ -14,6 +14,6 @@ def test_a_run_outside_ctest_removes_its_log_folder(tmp_path):
     env["TMPDIR"] = str(temporary)
     subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider",
                     "--basetemp", str(tmp_path / "base"),
-                    os.path.join(HERE, "test_readme_example.py")],
+                    os.path.join(HERE, "test_examples.py")],
                    env=env, check=True, capture_output=True)
     assert os.listdir(temporary) == []

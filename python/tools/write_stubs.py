@@ -22,6 +22,8 @@ import typing
 
 import numpy
 
+__version__: str
+
 '''
 
 # What the exception instances carry beyond their message.
