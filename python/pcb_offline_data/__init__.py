@@ -54,6 +54,16 @@ Reading conventions:
 * Folders and names are taken as ``os.fsencode`` spells them (a str, bytes
   or an os.PathLike; a name that is not UTF-8 as bytes or surrogate escapes)
   and texts come back as ``os.fsdecode`` spells them.
+* Standard output is the library's: the geometry conversion writes its
+  diagnostics (a control point not on its contour, with the window id, in
+  the library's legacy encoding GB2312; a resampling error) straight to the
+  process's standard output, file descriptor 1, and the module leaves them
+  there, neither captured nor moved into ``log``. A notebook shows them
+  under the cell (ipykernel 6 and later forward descriptor 1);
+  ``contextlib.redirect_stdout`` does not catch them. A script that writes a
+  document to standard output redirects descriptor 1 around the purpose
+  calls (``os.dup2``).
+
 ``__version__`` is the library's version.
 """
 
