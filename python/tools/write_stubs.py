@@ -42,6 +42,11 @@ def docstring(obj, indent):
     if not doc:
         return []
     wrapped = textwrap.fill(doc.replace('"""', "'''"), 96 - len(indent))
+    # A quote next to the delimiters would end the docstring early.
+    if wrapped.startswith('"'):
+        wrapped = "\\" + wrapped
+    if wrapped.endswith('"'):
+        wrapped = wrapped[:-1] + '\\"'
     body = textwrap.indent(wrapped, indent).lstrip()
     return [indent + '"""' + body + ('"""' if "\n" not in wrapped else "\n" + indent + '"""')]
 
@@ -67,7 +72,12 @@ def view_class(cls, indent):
     out += docstring(cls, indent + "    ")
     for name, annotation in cls._fields:
         out.append(f"{indent}    @property")
-        out.append(f"{indent}    def {name}(self) -> {annotation}: ...")
+        doc = docstring(getattr(cls, name), indent + "        ")
+        if doc:
+            out.append(f"{indent}    def {name}(self) -> {annotation}:")
+            out += doc
+        else:
+            out.append(f"{indent}    def {name}(self) -> {annotation}: ...")
     out.append(f"{indent}    def to_dict(self) -> dict[str, typing.Any]: ...")
     for name, member in vars(cls).items():
         if isinstance(member, type) and hasattr(member, "_fields"):
