@@ -32,11 +32,10 @@ class RecordBinding {
   using View = Node<T>;
 
   RecordBinding(py::handle scope, const char* name, const char* doc)
-      : class_(scope, name, doc), fields_(std::make_shared<std::vector<FieldText>>()) {
+      : class_(scope, name, doc), name_(name), fields_(std::make_shared<std::vector<FieldText>>()) {
     // Names the record without reading it, so a debugger can show a view
     // whose data set is gone.
-    class_.def("__repr__", [name = std::string(name)](const View&) { return "<" + name + ">"; });
-    name_ = name;
+    class_.def("__repr__", [name = name_](const View&) { return "<" + name + ">"; });
     auto fields = fields_;
     class_.def_property_readonly_static(
         "_fields", [fields](py::object) { return fieldTable(*fields); },
