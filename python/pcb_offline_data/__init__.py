@@ -7,11 +7,22 @@ purpose calls of classification, inspection, learn stage one and debugging,
 the library's member names in snake_case. A failed call raises ``LoadError``
 whose message is the cause and whose ``log`` holds the call's log lines.
 
-    import pcb_offline_data as pod
-    pod.sample.write("/tmp/aoi")
-    ref = pod.DataSet("/tmp/aoi", "boardA", "top").inspect(0)
-    mask = ref.data.inspect_reference.panel_image      # numpy uint8, read-only
-    windows = ref.data.inspect_reference.geometry.windows
+    >>> import tempfile
+    >>> import pcb_offline_data as pod
+    >>> root = tempfile.mkdtemp() + "/aoi"
+    >>> pod.sample.write(root)["windows"]
+    600
+    >>> ref = pod.DataSet(root, "boardA", "top").inspect(0)
+    >>> ref
+    <Reference Inspect ccd 0>
+    >>> mask = ref.data.inspect_reference.panel_image   # numpy uint8, read-only
+    >>> mask.shape, mask.dtype.name
+    ((1408, 2048), 'uint8')
+    >>> geometry = ref.data.inspect_reference.geometry
+    >>> geometry.windows[317]
+    <WindowGeometry id=317 roi=(176,784,64,64) lines=1>
+    >>> geometry.window_rois.shape
+    (600, 4)
 
 Reading conventions:
 
@@ -25,11 +36,35 @@ Reading conventions:
   lists are read-only float32 arrays of shape (n, 2), views on the library's
   scratch region (never freed or reused) or copies where a list lies on the
   heap; boxes are (x, y, w, h) tuples.
-* Views raise ``DataSetGoneError`` once their data set is closed or deleted,
-  and ``StaleViewError`` once a later purpose call of the same data set ran
-  (read them again from ``Reference.data``).
+* Coordinates are pixels. A window's or drill record's ``roi`` is in panel
+  pixels; its lines, control points and features are relative to the roi's
+  top-left corner. ``WindowGeometry.points_panel`` and
+  ``control_points_panel`` give them in panel pixels (as the tool's export
+  does); ``ReferenceGeometry.window_rois`` (N, 4) and ``window_ids`` (N,)
+  hold every window's roi and id in one array. A window line's ``label`` is
+  the copper component under it, 0 when it lies on no copper.
+* A ``Reference`` and every view read from it keep their data set alive, so
+  ``pod.DataSet(...).inspect(0).data`` is safe. Only ``DataSet.close()`` (or
+  leaving its ``with`` block) destroys the data set while they remain; then
+  views raise ``DataSetGoneError``. They raise ``StaleViewError`` once a later
+  purpose call of the same data set ran (read them again from
+  ``Reference.data``).
 * As in C++, nothing locks the data set for readers: do not read the views
   of a data set while another thread runs a purpose call on it.
+* Folders and names are taken as ``os.fsencode`` spells them (a str, bytes
+  or an os.PathLike; a name that is not UTF-8 as bytes or surrogate escapes)
+  and texts come back as ``os.fsdecode`` spells them.
+* Standard output is the library's: the geometry conversion writes its
+  diagnostics (a control point not on its contour, with the window id, in
+  the library's legacy encoding GB2312; a resampling error) straight to the
+  process's standard output, file descriptor 1, and the module leaves them
+  there, neither captured nor moved into ``log``. A notebook shows them
+  under the cell (ipykernel 6 and later forward descriptor 1);
+  ``contextlib.redirect_stdout`` does not catch them. A script that writes a
+  document to standard output redirects descriptor 1 around the purpose
+  calls (``os.dup2``).
+
+``__version__`` is the library's version.
 """
 
 from ._native import (
@@ -40,6 +75,7 @@ from ._native import (
     Reference,
     ReferenceType,
     StaleViewError,
+    __version__,
 )
 from . import sample
 
@@ -51,5 +87,6 @@ __all__ = [
     "Reference",
     "ReferenceType",
     "StaleViewError",
+    "__version__",
     "sample",
 ]

@@ -1,8 +1,11 @@
 """Type stubs of the native module of pcb_offline_data (written by python/tools/write_stubs.py)."""
 
+import os
 import typing
 
 import numpy
+
+__version__: str
 
 class LoadError(RuntimeError):
     """A purpose call failed. str(error) and `cause` give the cause: the last error line the call
@@ -13,7 +16,7 @@ class LoadError(RuntimeError):
     ...
 
 class DataSetGoneError(RuntimeError):
-    """A view was read after its data set was closed or deleted."""
+    """A view was read after its data set was closed."""
     ...
 
 class StaleViewError(RuntimeError):
@@ -37,9 +40,9 @@ class ReferenceType:
 
 class Reference:
     """What a successful purpose call returns: the library's reference, registered with its data
-    set. Its views (`data` and everything read from it) raise DataSetGoneError once the data set
-    is closed or deleted, and StaleViewError once a later purpose call of the same data set ran;
-    arrays read from it stay valid.
+    set, which it and its views keep alive. Its views (`data` and everything read from it) raise
+    DataSetGoneError once the data set is closed, and StaleViewError once a later purpose call
+    of the same data set ran; arrays read from it stay valid.
     """
     @property
     def valid(self) -> bool: ...
@@ -63,7 +66,7 @@ class DataSet:
     PCBOfflineData). Purpose calls release the interpreter lock; calls on one data set run one
     after the other.
     """
-    def __init__(self, root: typing.Any, outer: str, inner: str) -> None: ...
+    def __init__(self, root: str | bytes | os.PathLike, outer: str | bytes | os.PathLike, inner: str | bytes | os.PathLike) -> None: ...
     def close(self) -> None: ...
     @property
     def closed(self) -> bool: ...
@@ -71,13 +74,13 @@ class DataSet:
     def __exit__(self, *args) -> None: ...
     def classify(self, ccd: int) -> Reference: ...
     def inspect(self, ccd: int) -> Reference: ...
-    def temporarily_inspect(self, ccd: int, settings_folder: str = '') -> Reference: ...
+    def temporarily_inspect(self, ccd: int, settings_folder: str | bytes | os.PathLike = '') -> Reference: ...
     def learn_stage_one(self, ccd: int) -> Reference: ...
     def debug(self, ccd: int) -> Reference: ...
 
 class DataSet2:
     """A data set loaded for learn stages two and three (the facade PCBOfflineData2)."""
-    def __init__(self, root: typing.Any, outer: str, inner: str) -> None: ...
+    def __init__(self, root: str | bytes | os.PathLike, outer: str | bytes | os.PathLike, inner: str | bytes | os.PathLike) -> None: ...
     def close(self) -> None: ...
     @property
     def closed(self) -> bool: ...
@@ -89,21 +92,27 @@ class DataSet2:
 class LoadStamp:
     """Change-check state of one file or group of files."""
     @property
-    def loaded(self) -> bool: ...
+    def loaded(self) -> bool:
+        """last read succeeded and nothing failed since"""
     @property
-    def path(self) -> str: ...
+    def path(self) -> str:
+        """path text at the last successful read"""
     @property
-    def write_time(self) -> str: ...
+    def write_time(self) -> str:
+        """\"%Y-%m-%d %H:%M:%S" local time at that read"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class StationCalibration:
     """The camera calibration of the station, as parsed JSON."""
     @property
-    def stamp(self) -> LoadStamp: ...
+    def stamp(self) -> LoadStamp:
+        """one stamp for both files"""
     @property
-    def station_config(self) -> typing.Any: ...
+    def station_config(self) -> typing.Any:
+        """\"StationConfig.json\""""
     @property
-    def ccd_config(self) -> typing.Any: ...
+    def ccd_config(self) -> typing.Any:
+        """\"ccd" N ".json\""""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class OfflineData:
@@ -111,25 +120,35 @@ class OfflineData:
     successful call of that purpose.
     """
     @property
-    def station_calibration(self) -> StationCalibration: ...
+    def station_calibration(self) -> StationCalibration:
+        """the calibration JSON"""
     @property
-    def inspect_reference(self) -> ReferenceSet: ...
+    def inspect_reference(self) -> ReferenceSet:
+        """from the "Inspect" reference folder"""
     @property
-    def learn_reference(self) -> ReferenceSet: ...
+    def learn_reference(self) -> ReferenceSet:
+        """from the "Learn" reference folder"""
     @property
-    def defect_types(self) -> typing.Any: ...
+    def defect_types(self) -> typing.Any:
+        """\"defectTypeDescription.json\""""
     @property
-    def defect_types_stamp(self) -> LoadStamp: ...
+    def defect_types_stamp(self) -> LoadStamp:
+        """The change-check stamp of the member beside it."""
     @property
-    def stage1_result(self) -> Stage1Result: ...
+    def stage1_result(self) -> Stage1Result:
+        """per camera"""
     @property
-    def stage2_result(self) -> Stage2Result: ...
+    def stage2_result(self) -> Stage2Result:
+        """per camera"""
     @property
-    def stage3_result(self) -> Stage3Result: ...
+    def stage3_result(self) -> Stage3Result:
+        """per camera"""
     @property
-    def online_settings(self) -> OnlineSettings: ...
+    def online_settings(self) -> OnlineSettings:
+        """of the settings folder"""
     @property
-    def temporary_online_settings(self) -> OnlineSettings: ...
+    def temporary_online_settings(self) -> OnlineSettings:
+        """of the folder given to a temporary inspection"""
     @property
     def learn_settings(self) -> LearnSettings: ...
     def to_dict(self) -> dict[str, typing.Any]: ...
@@ -177,7 +196,8 @@ class CcdTargetSet:
     @property
     def scale(self) -> float: ...
     @property
-    def offset(self) -> tuple[int, ...]: ...
+    def offset(self) -> tuple[int, ...]:
+        """two 32-bit values as read"""
     @property
     def patches1(self) -> list[TargetPatch]: ...
     @property
@@ -193,49 +213,75 @@ class CcdTargetSet:
 class ReferenceSet:
     """Everything loaded from one reference folder ("Inspect" or "Learn")."""
     @property
-    def ccd_targets(self) -> CcdTargetSet: ...
+    def ccd_targets(self) -> CcdTargetSet:
+        """\"ccd_targets.png\""""
     @property
-    def ccd_targets_stamp(self) -> LoadStamp: ...
+    def ccd_targets_stamp(self) -> LoadStamp:
+        """The change-check stamp of the member beside it."""
     @property
-    def registration_targets(self) -> list[TargetRecord]: ...
+    def registration_targets(self) -> list[TargetRecord]:
+        """\"registration_targets_x2.png\""""
     @property
-    def registration_targets_stamp(self) -> LoadStamp: ...
+    def registration_targets_stamp(self) -> LoadStamp:
+        """The change-check stamp of the member beside it."""
     @property
-    def complement_targets(self) -> list[TargetRecord]: ...
+    def complement_targets(self) -> list[TargetRecord]:
+        """\"complement_targets_x2.png\""""
     @property
-    def complement_targets_stamp(self) -> LoadStamp: ...
+    def complement_targets_stamp(self) -> LoadStamp:
+        """The change-check stamp of the member beside it."""
     @property
-    def panel_image(self) -> numpy.ndarray: ...
+    def panel_image(self) -> numpy.ndarray:
+        """\"panel_image.png": uint8 0/255 mask, read-only view"""
     @property
-    def panel_image_stamp(self) -> LoadStamp: ...
+    def panel_image_stamp(self) -> LoadStamp:
+        """The change-check stamp of the member beside it."""
     @property
-    def panel_critical_image(self) -> numpy.ndarray: ...
+    def panel_critical_image(self) -> numpy.ndarray:
+        """\"panel_critical_image.png": uint8 grayscale, read-only view"""
     @property
-    def panel_critical_image_stamp(self) -> LoadStamp: ...
+    def panel_critical_image_stamp(self) -> LoadStamp:
+        """The change-check stamp of the member beside it."""
     @property
-    def geometry(self) -> ReferenceGeometry: ...
+    def geometry(self) -> ReferenceGeometry:
+        """the reference files in panel pixels, with their own stamp"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class ContourLine:
-    """A polyline in panel pixels, resampled to an even step of 1.5 pixels."""
+    """A polyline resampled to an even step of 1.5 pixels, in the frame of its record: relative to
+    the top-left corner of the window's or drill record's roi (WindowGeometry.points_panel gives
+    a window's lines in panel pixels).
+    """
     @property
-    def points(self) -> numpy.ndarray: ...
+    def points(self) -> numpy.ndarray:
+        """float32 (n, 2): the point positions relative to the record's roi origin; a closed line
+        repeats its first point
+        """
     @property
-    def tangents(self) -> numpy.ndarray: ...
+    def tangents(self) -> numpy.ndarray:
+        """float32 (n, 2): the unit tangent at each point"""
     @property
-    def length(self) -> float: ...
+    def length(self) -> float:
+        """sum of the steps"""
     @property
-    def max_step(self) -> float: ...
+    def max_step(self) -> float:
+        """longest step"""
     @property
-    def index(self) -> int: ...
+    def index(self) -> int:
+        """position within its set"""
     @property
-    def label(self) -> int: ...
+    def label(self) -> int:
+        """window lines: the panel-image component under most of the points, 1 to 255 within the
+        window's region; 0 when no point lies on copper (or the region leaves the panel image).
+        Lines of other records keep -1.
+        """
     @property
     def part_flag(self) -> int: ...
     @property
     def spare_flag(self) -> int: ...
     @property
-    def positions(self) -> numpy.ndarray: ...
+    def positions(self) -> numpy.ndarray:
+        """places on the line: structured array of (segment int32, t float32)"""
     @property
     def triples(self) -> list[PositionTriple]: ...
     def to_dict(self) -> dict[str, typing.Any]: ...
@@ -243,13 +289,17 @@ class ContourLine:
 class PositionTriple:
     """Three places on a line with a value."""
     @property
-    def a(self) -> tuple[int, float]: ...
+    def a(self) -> tuple[int, float]:
+        """(segment, t)"""
     @property
-    def b(self) -> tuple[int, float]: ...
+    def b(self) -> tuple[int, float]:
+        """(segment, t)"""
     @property
-    def c(self) -> tuple[int, float]: ...
+    def c(self) -> tuple[int, float]:
+        """(segment, t)"""
     @property
-    def value(self) -> int: ...
+    def value(self) -> int:
+        """copied from the source item"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class LineSet:
@@ -257,7 +307,8 @@ class LineSet:
     @property
     def lines(self) -> list[ContourLine]: ...
     @property
-    def count(self) -> int: ...
+    def count(self) -> int:
+        """number of lines created into the set"""
     @property
     def kind(self) -> int: ...
     @property
@@ -283,7 +334,8 @@ class WindowFeature:
     @property
     def words_b(self) -> numpy.ndarray: ...
     @property
-    def spare_polygons(self) -> list[numpy.ndarray]: ...
+    def spare_polygons(self) -> list[numpy.ndarray]:
+        """always empty after decoding"""
     @property
     def corners(self) -> numpy.ndarray: ...
     @property
@@ -291,11 +343,13 @@ class WindowFeature:
     @property
     def code(self) -> int: ...
     @property
-    def pair(self) -> bytes: ...
+    def pair(self) -> bytes:
+        """stored as read"""
     @property
     def polygons_b(self) -> list[numpy.ndarray]: ...
     @property
-    def block(self) -> bytes: ...
+    def block(self) -> bytes:
+        """stored as read"""
     @property
     def polygons_c(self) -> list[numpy.ndarray]: ...
     @property
@@ -305,33 +359,51 @@ class WindowFeature:
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class WindowGeometry:
-    """One inspection window in panel-image pixels."""
+    """One inspection window. `roi` is in panel-image pixels; the features, lines and control
+    points are relative to the roi's top-left corner (panel pixel = point + (roi x, roi y));
+    `points_panel` and `control_points_panel` give them in panel pixels, as the tool's export
+    does.
+    """
     @property
     def id(self) -> int: ...
     @property
     def second(self) -> int: ...
     @property
-    def roi(self) -> tuple[float, float, float, float]: ...
+    def roi(self) -> tuple[float, float, float, float]:
+        """(x, y, w, h) in panel pixels: the window's box times the scale"""
     @property
-    def features(self) -> list[WindowFeature]: ...
+    def features(self) -> list[WindowFeature]:
+        """relative to the roi origin"""
     @property
-    def lines(self) -> LineSet: ...
+    def lines(self) -> LineSet:
+        """one line per window part, in part order"""
     @property
-    def control_points(self) -> numpy.ndarray: ...
+    def control_points(self) -> numpy.ndarray:
+        """float32 (n, 2), of all parts in order, relative to the roi origin"""
     @property
-    def extra_list(self) -> list[bytes]: ...
+    def extra_list(self) -> list[bytes]:
+        """24-byte entries; nothing fills one"""
+    @property
+    def points_panel(self) -> list[numpy.ndarray]:
+        """the points of each line (lines.lines order) in panel pixels: float32 (n, 2) copies"""
+    @property
+    def control_points_panel(self) -> numpy.ndarray:
+        """control_points in panel pixels: a float32 (n, 2) copy"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class DrillFeature:
     """A circle item of a drill class, in the class's roi."""
     @property
-    def kind(self) -> int: ...
+    def kind(self) -> int:
+        """0 for a circle item"""
     @property
     def center(self) -> tuple[float, float]: ...
     @property
-    def radius(self) -> float: ...
+    def radius(self) -> float:
+        """pixels"""
     @property
-    def ring(self) -> LineSet: ...
+    def ring(self) -> LineSet:
+        """the closed circle polygon"""
     @property
     def traces(self) -> LineSet: ...
     def to_dict(self) -> dict[str, typing.Any]: ...
@@ -343,27 +415,34 @@ class DrillGeometry:
     @property
     def id(self) -> int: ...
     @property
-    def roi(self) -> tuple[float, float, float, float]: ...
+    def roi(self) -> tuple[float, float, float, float]:
+        """(x, y, w, h) in panel pixels"""
     @property
-    def center(self) -> tuple[float, float]: ...
+    def center(self) -> tuple[float, float]:
+        """drill groups only"""
     @property
-    def radius(self) -> float: ...
+    def radius(self) -> float:
+        """drill groups only, pixels"""
     @property
-    def outline(self) -> LineSet: ...
+    def outline(self) -> LineSet:
+        """drill groups: the circle; classes: the traced outline"""
     @property
     def trace_set1(self) -> LineSet: ...
     @property
     def trace_set2(self) -> LineSet: ...
     @property
-    def features(self) -> list[DrillFeature]: ...
+    def features(self) -> list[DrillFeature]:
+        """classes: one per circle item"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class RegionMask:
     """The mask of one region group, clipped to the panel."""
     @property
-    def origin(self) -> tuple[int, int]: ...
+    def origin(self) -> tuple[int, int]:
+        """panel pixel of the mask's top-left pixel"""
     @property
-    def mask(self) -> numpy.ndarray: ...
+    def mask(self) -> numpy.ndarray:
+        """uint8: 255 inside the group"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class Placement:
@@ -371,19 +450,23 @@ class Placement:
     @property
     def kind(self) -> int: ...
     @property
-    def transform(self) -> numpy.ndarray: ...
+    def transform(self) -> numpy.ndarray:
+        """the node's affine transform"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class RegionTemplate:
     """One named region of the panel tree."""
     @property
-    def origin(self) -> tuple[int, int]: ...
+    def origin(self) -> tuple[int, int]:
+        """top-left pixel of `mask` in the region's frame"""
     @property
-    def mask(self) -> numpy.ndarray: ...
+    def mask(self) -> numpy.ndarray:
+        """uint8: 255 inside the region's polygons"""
     @property
     def name(self) -> str: ...
     @property
-    def placements(self) -> list[Placement]: ...
+    def placements(self) -> list[Placement]:
+        """in visiting order"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class StepPoint:
@@ -399,27 +482,43 @@ class StepPoint:
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class ReferenceGeometry:
-    """The reference set in panel-image pixels."""
+    """The reference set in panel-image pixels; windows and drills hold their contents relative to
+    their roi's top-left corner.
+    """
     @property
     def stamp(self) -> LoadStamp: ...
     @property
-    def scale(self) -> float: ...
+    def scale(self) -> float:
+        """pixels per reference unit"""
     @property
-    def scale_per_mm(self) -> float: ...
+    def scale_per_mm(self) -> float:
+        """scale / 25.4"""
     @property
-    def region_masks(self) -> list[RegionMask]: ...
+    def region_masks(self) -> list[RegionMask]:
+        """one per region group"""
     @property
-    def value_image(self) -> numpy.ndarray: ...
+    def value_image(self) -> numpy.ndarray:
+        """uint8, panel size: 128, or 128 + mark inside a marked polyline"""
     @property
     def region_templates(self) -> list[RegionTemplate]: ...
     @property
-    def windows(self) -> list[WindowGeometry]: ...
+    def windows(self) -> list[WindowGeometry]:
+        """one per reference window"""
     @property
-    def drills(self) -> list[DrillGeometry]: ...
+    def drills(self) -> list[DrillGeometry]:
+        """drill groups, then drill classes"""
     @property
-    def step_points(self) -> list[StepPoint]: ...
+    def step_points(self) -> list[StepPoint]:
+        """all groups concatenated, scaled"""
     @property
-    def step_polygons(self) -> list[numpy.ndarray]: ...
+    def step_polygons(self) -> list[numpy.ndarray]:
+        """float32 (n, 2) each"""
+    @property
+    def window_rois(self) -> numpy.ndarray:
+        """float32 (N, 4): the roi (x, y, w, h) of every window, in panel pixels; a copy"""
+    @property
+    def window_ids(self) -> numpy.ndarray:
+        """uint32 (N,): the id of every window, in window order; a copy"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class SizeArea:
@@ -781,7 +880,8 @@ class OnlineSettings:
         @property
         def min_size_enable(self) -> bool | None: ...
         @property
-        def max_size_enable(self) -> bool | None: ...
+        def max_size_enable(self) -> bool | None:
+            """read as a number: true when not 0"""
         @property
         def criterions(self) -> dict[int, LineCriterion]: ...
         def to_dict(self) -> dict[str, typing.Any]: ...
@@ -794,7 +894,8 @@ class OnlineSettings:
         @property
         def min_size_enable(self) -> bool | None: ...
         @property
-        def max_size_enable(self) -> bool | None: ...
+        def max_size_enable(self) -> bool | None:
+            """read as a number: true when not 0"""
         @property
         def criterions(self) -> dict[int, CirclePadCriterion]: ...
         def to_dict(self) -> dict[str, typing.Any]: ...
@@ -919,7 +1020,8 @@ class LearnSettings:
     @property
     def color_width(self) -> LearnSettings.ColorWidth: ...
     @property
-    def drill_thickness(self) -> float | None: ...
+    def drill_thickness(self) -> float | None:
+        """directly under the root, not a section"""
     @property
     def stamp(self) -> LoadStamp: ...
     def to_dict(self) -> dict[str, typing.Any]: ...
@@ -1068,7 +1170,8 @@ class Stage1Result:
     @property
     def spare_block2(self) -> SpareStageBlock: ...
     @property
-    def state(self) -> int: ...
+    def state(self) -> int:
+        """0 after a failed read"""
     @property
     def spare_value(self) -> int: ...
     @property
@@ -1084,7 +1187,7 @@ class Stage1Result:
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class HistStats:
-    """"panelStats": "histStats" of the stage two result."""
+    """\"panelStats": "histStats" of the stage two result."""
     @property
     def conductor_gl(self) -> int: ...
     @property
@@ -1125,7 +1228,8 @@ class Stage2Result:
     @property
     def spare_block2(self) -> SpareStageBlock: ...
     @property
-    def state(self) -> int: ...
+    def state(self) -> int:
+        """0 after a failed read"""
     @property
     def etch_size(self) -> Stage2Result.EtchSize: ...
     @property
@@ -1145,9 +1249,11 @@ class Stage2Result:
     @property
     def panel_info(self) -> Stage2Result.PanelInfo: ...
     @property
-    def conductor_hist_1d(self) -> numpy.ndarray: ...
+    def conductor_hist_1d(self) -> numpy.ndarray:
+        """\"ccd<N>_conductorHist1D.png", empty when missing"""
     @property
-    def laminate_hist_1d(self) -> numpy.ndarray: ...
+    def laminate_hist_1d(self) -> numpy.ndarray:
+        """\"ccd<N>_laminateHist1D.png", empty when missing"""
     @property
     def hist_stats(self) -> HistStats: ...
     @property
@@ -1162,7 +1268,8 @@ class Stage2Result:
         @property
         def valid(self) -> bool: ...
         @property
-        def global_(self) -> float: ...
+        def global_(self) -> float:
+            """\"global" (a Python keyword, hence the underscore)"""
         @property
         def local(self) -> float: ...
         def to_dict(self) -> dict[str, typing.Any]: ...
@@ -1237,7 +1344,8 @@ class Stage3Result:
     @property
     def spare_block2(self) -> SpareStageBlock: ...
     @property
-    def state(self) -> int: ...
+    def state(self) -> int:
+        """0 after a failed read"""
     @property
     def ref_offset(self) -> tuple[int, int]: ...
     @property
@@ -1260,7 +1368,8 @@ class Stage3Result:
         @property
         def table_point(self) -> tuple[float, float]: ...
         @property
-        def table_to_image(self) -> tuple[float, ...]: ...
+        def table_to_image(self) -> tuple[float, ...]:
+            """table-to-image mapping, coefficient k = element k"""
         def to_dict(self) -> dict[str, typing.Any]: ...
     class RefCorner:
         """The "RefCorner" section."""
@@ -1270,6 +1379,6 @@ class Stage3Result:
         def point(self) -> tuple[int, int]: ...
         def to_dict(self) -> dict[str, typing.Any]: ...
 
-def write_sample(folder: typing.Any, cameras: int = 2, scale: int = 1, outer: str = 'boardA', inner: str = 'top') -> dict:
+def write_sample(folder: str | bytes | os.PathLike, cameras: int = 2, scale: int = 1, outer: str | bytes | os.PathLike = 'boardA', inner: str | bytes | os.PathLike = 'top') -> dict:
     """Writes the synthetic sample data set under `folder` and describes it."""
     ...

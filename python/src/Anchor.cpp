@@ -6,7 +6,7 @@ namespace pcb::python {
 
 DataSetGone::DataSetGone()
     : std::runtime_error(
-          "the data set of this reference is gone: its DataSet was closed or deleted, "
+          "the data set of this reference is gone: its DataSet was closed, "
           "so the library orphaned the reference and its data can no longer be read") {}
 
 StaleView::StaleView()
@@ -16,7 +16,7 @@ StaleView::StaleView()
 
 Anchor::Anchor(std::unique_ptr<PCBOfflineDataRef> ref, std::shared_ptr<const LoadCount> loads,
                std::vector<LogLine> log)
-    : ref_(std::move(ref)), loads_(std::move(loads)), log_(std::move(log)) {}
+    : loads_(std::move(loads)), ref_(std::move(ref)), log_(std::move(log)) {}
 
 const OfflineData& Anchor::data(std::uint64_t generation) const {
   if (ref_->data == nullptr) throw DataSetGone();

@@ -22,7 +22,7 @@ namespace pcb::python {
 // One line a purpose call wrote to the library's log.
 using LogLine = tool::LogEntry;
 
-// Raised when a view is read after its data set was deleted or closed: the
+// Raised when a view is read after its data set was closed: the
 // library has orphaned the reference, and the memory is gone.
 class DataSetGone : public std::runtime_error {
  public:
@@ -42,7 +42,9 @@ using LoadCount = std::atomic<std::uint64_t>;
 
 // Owns one registered reference. Destroyed with the last view that uses it;
 // the destruction unregisters the reference (waiting while a purpose call of
-// the data set is loading).
+// the data set is loading). `loads` is the data set's load count, whose owner
+// keeps the data set alive until it is closed: a view outlives its DataSet
+// object.
 class Anchor {
  public:
   Anchor(std::unique_ptr<PCBOfflineDataRef> ref, std::shared_ptr<const LoadCount> loads,
@@ -58,13 +60,14 @@ class Anchor {
   const OfflineData& data(std::uint64_t generation) const;
 
  private:
-  std::unique_ptr<PCBOfflineDataRef> ref_;
+  // Before the reference, so the reference is unregistered before the data
+  // set goes.
   std::shared_ptr<const LoadCount> loads_;
+  std::unique_ptr<PCBOfflineDataRef> ref_;
   std::vector<LogLine> log_;
 };
 
 using AnchorPtr = std::shared_ptr<const Anchor>;
-
 
 // Where a view comes from: the anchor it keeps alive and the load count it
 // was made at. Every value converted for Python carries it along.

@@ -32,41 +32,56 @@ py::handle loadErrorType() {
   return type;
 }
 
-// The lines as (tag, message) pairs, which read in Python as a list of tuples.
-std::vector<std::pair<std::string, std::string>> logPairs(const std::vector<LogLine>& lines) {
-  std::vector<std::pair<std::string, std::string>> pairs;
+// The lines as (tag, message) pairs, which read in Python as a list of
+// tuples; a path in a message reads as os.fsdecode gives it.
+std::vector<std::pair<py::str, py::str>> logPairs(const std::vector<LogLine>& lines) {
+  std::vector<std::pair<py::str, py::str>> pairs;
   pairs.reserve(lines.size());
-  for (const LogLine& line : lines) pairs.emplace_back(line.tag, line.message);
+  for (const LogLine& line : lines) pairs.emplace_back(osText(line.tag), osText(line.message));
   return pairs;
 }
 
 [[noreturn]] void raiseLoadError(const std::string& cause, const std::vector<LogLine>& lines) {
-  py::object error = loadErrorType()(cause);
-  error.attr("cause") = cause;
+  const py::str text = osText(cause);
+  py::object error = loadErrorType()(text);
+  error.attr("cause") = text;
   error.attr("log") = py::cast(logPairs(lines));
   PyErr_SetObject(loadErrorType().ptr(), error.ptr());
   throw py::error_already_set();
 }
 
-// A facade as Python holds it. The purpose call in flight keeps its own
-// share, so closing the data set while another thread loads frees it only
-// after that call, and always with the interpreter lock held.
+// A facade as Python holds it, shared with every Reference made through it:
+// a Reference keeps its data set alive when the DataSet object is gone (as a
+// temporary DataSet is at once), and only close() destroys the facade before
+// the last Reference goes. The purpose call in flight keeps its own share, so
+// closing the data set while another thread loads frees it only after that
+// call, and always with the interpreter lock held.
 template <class Facade>
 class FacadeHandle {
  public:
-  FacadeHandle(const py::object& root, const std::string& outer, const std::string& inner)
-      : facade_(std::make_shared<Facade>(cText(pathText(root)), cText(outer), cText(inner))),
-        loads_(std::make_shared<LoadCount>(0)) {}
+  FacadeHandle(const OsText& root, const OsText& outer, const OsText& inner)
+      : name_(root.bytes + " " + outer.bytes + "/" + inner.bytes),
+        shared_(std::make_shared<Shared>(
+            std::make_shared<Facade>(cText(root.bytes), cText(outer.bytes), cText(inner.bytes)))) {}
 
   std::shared_ptr<Facade> facade() const {
-    if (!facade_) throw py::value_error("the data set is closed");
-    return facade_;
+    if (!shared_->facade) throw py::value_error("the data set is closed");
+    return shared_->facade;
   }
-  const std::shared_ptr<LoadCount>& loads() const { return loads_; }
-  bool closed() const { return !facade_; }
-  void close() { facade_.reset(); }
+  // The load count, owning a share of the facade until close().
+  std::shared_ptr<LoadCount> loads() const { return {shared_, &shared_->loads}; }
+  bool closed() const { return !shared_->facade; }
+  // "ROOT OUTER/INNER", the bytes as given.
+  const std::string& name() const { return name_; }
+  void close() { shared_->facade.reset(); }
 
  private:
+  struct Shared {
+    explicit Shared(std::shared_ptr<Facade> made) : facade(std::move(made)) {}
+    std::shared_ptr<Facade> facade;
+    LoadCount loads{0};
+  };
+
   // The facades take C strings: a NUL inside would silently cut a name short.
   static const char* cText(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
@@ -75,8 +90,8 @@ class FacadeHandle {
     return text.c_str();
   }
 
-  std::shared_ptr<Facade> facade_;
-  std::shared_ptr<LoadCount> loads_;
+  std::string name_;
+  std::shared_ptr<Shared> shared_;
 };
 
 // Runs one purpose call without the interpreter lock, collecting its log
@@ -108,51 +123,78 @@ std::shared_ptr<Anchor> runPurpose(const FacadeHandle<Facade>& handle, Call call
   return std::make_shared<Anchor>(std::move(ref), loads, std::move(lines));
 }
 
-const char* const kCcdDoc = "Loads, for camera `ccd`, what the purpose needs and returns a "
-                            "Reference; raises LoadError when the data set fails.";
+const char* const kCcdDoc =
+    "Loads, for camera `ccd`, what the purpose needs and returns a "
+    "Reference; raises LoadError when the data set fails.";
 
 template <class Facade>
 py::class_<FacadeHandle<Facade>> bindFacade(py::module_& m, const char* name, const char* doc) {
   using Handle = FacadeHandle<Facade>;
   py::class_<Handle> facade(m, name, doc);
   facade
-      .def(py::init<const py::object&, const std::string&, const std::string&>(),
-           py::arg("root"), py::arg("outer"), py::arg("inner"),
-           "Binds a data set: the root folder and the two name levels. No file is read yet.")
+      .def(py::init<const OsText&, const OsText&, const OsText&>(), py::arg("root"),
+           py::arg("outer"), py::arg("inner"),
+           "Binds a data set: the root folder and the two name levels, each a str, bytes or "
+           "os.PathLike as os.fsencode takes it. No file is read yet.")
       .def("close", &Handle::close,
            "Destroys the data set: every Reference of it is orphaned and its views raise "
-           "DataSetGoneError. Deleting the last Python reference to the object does the same.")
+           "DataSetGoneError; leaving a `with` block does the same. Without close() the data set "
+           "lives as long as this object or any Reference made through it.")
       .def_property_readonly("closed", &Handle::closed, "True once closed.")
+      .def(
+          "__repr__",
+          [name = std::string(name)](const Handle& handle) {
+            return osText("<" + name + " " + handle.name() + (handle.closed() ? ", closed>" : ">"));
+          })
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Handle& handle, py::args) { handle.close(); });
   return facade;
 }
 
+// The purposes as ReferenceType names them.
+const std::pair<PCBOfflineDataRef::Type, const char*> kTypeNames[] = {
+    {PCBOfflineDataRef::None, "None_"},
+    {PCBOfflineDataRef::Classify, "Classify"},
+    {PCBOfflineDataRef::Inspect, "Inspect"},
+    {PCBOfflineDataRef::TemporarilyInspect, "TemporarilyInspect"},
+    {PCBOfflineDataRef::LearnStageOne, "LearnStageOne"},
+    {PCBOfflineDataRef::LearnStageTwo, "LearnStageTwo"},
+    {PCBOfflineDataRef::LearnStageThree, "LearnStageThree"},
+    {PCBOfflineDataRef::Debug, "Debug"},
+};
+
+std::string typeName(PCBOfflineDataRef::Type type) {
+  for (const auto& [value, name] : kTypeNames) {
+    if (value == type) return name;
+  }
+  return std::to_string(static_cast<int>(type));
+}
+
 void bindReference(py::module_& m) {
-  py::enum_<PCBOfflineDataRef::Type>(m, "ReferenceType", "The purpose a reference was loaded for.")
-      .value("None_", PCBOfflineDataRef::None)
-      .value("Classify", PCBOfflineDataRef::Classify)
-      .value("Inspect", PCBOfflineDataRef::Inspect)
-      .value("TemporarilyInspect", PCBOfflineDataRef::TemporarilyInspect)
-      .value("LearnStageOne", PCBOfflineDataRef::LearnStageOne)
-      .value("LearnStageTwo", PCBOfflineDataRef::LearnStageTwo)
-      .value("LearnStageThree", PCBOfflineDataRef::LearnStageThree)
-      .value("Debug", PCBOfflineDataRef::Debug);
+  py::enum_<PCBOfflineDataRef::Type> types(m, "ReferenceType",
+                                           "The purpose a reference was loaded for.");
+  for (const auto& [value, name] : kTypeNames) types.value(name, value);
   py::class_<Anchor, std::shared_ptr<Anchor>>(
       m, "Reference",
       "What a successful purpose call returns: the library's reference, registered with its "
-      "data set. Its views (`data` and everything read from it) raise DataSetGoneError once "
-      "the data set is closed or deleted, and StaleViewError once a later purpose call of the "
-      "same data set ran; arrays read from it stay valid.")
-      .def_property_readonly("valid", [](const Anchor& a) { return a.ref().valid(); },
-                             "False once the data set is gone.")
+      "data set, which it and its views keep alive. Its views (`data` and everything read from "
+      "it) raise DataSetGoneError once the data set is closed, and StaleViewError once a later "
+      "purpose call of the same data set ran; arrays read from it stay valid.")
+      .def_property_readonly(
+          "valid", [](const Anchor& a) { return a.ref().valid(); },
+          "False once the data set is gone.")
       .def_property_readonly("type", [](const Anchor& a) { return a.ref().type; })
       .def_property_readonly("ccd_index", [](const Anchor& a) { return a.ref().info.ccdIndex; })
-      .def_property_readonly("outer_name", [](const Anchor& a) { return a.ref().info.outerName; })
-      .def_property_readonly("inner_name", [](const Anchor& a) { return a.ref().info.innerName; })
-      .def_property_readonly("root_folder", [](const Anchor& a) { return a.ref().info.rootFolder; })
-      .def_property_readonly("log", [](const Anchor& a) { return logPairs(a.log()); },
-                             "The (tag, message) lines the call wrote to the library's log.")
+      .def_property_readonly("outer_name",
+                             [](const Anchor& a) { return osText(a.ref().info.outerName); })
+      .def_property_readonly("inner_name",
+                             [](const Anchor& a) { return osText(a.ref().info.innerName); })
+      .def_property_readonly(
+          "root_folder", [](const Anchor& a) { return osText(a.ref().info.rootFolder); },
+          "As os.fsdecode gives it: os.fsencode of it is the root as given.")
+      .def_property_readonly(
+          "log", [](const Anchor& a) { return logPairs(a.log()); },
+          "The (tag, message) lines the call wrote to the library's log.")
       .def_property_readonly(
           "data",
           [](const std::shared_ptr<Anchor>& anchor) {
@@ -161,8 +203,9 @@ void bindReference(py::module_& m) {
           },
           "The data set (OfflineData), read in place.")
       .def("__repr__", [](const Anchor& a) {
-        return "<Reference ccd " + std::to_string(a.ref().info.ccdIndex) +
-               (a.ref().valid() ? "" : ", orphaned") + ">";
+        return osText("<Reference " + typeName(a.ref().type) + " ccd " +
+                      std::to_string(a.ref().info.ccdIndex) +
+                      (a.ref().valid() ? "" : ", orphaned") + ">");
       });
 }
 
@@ -170,10 +213,9 @@ void bindReference(py::module_& m) {
 
 void bindFacades(py::module_& m) {
   m.attr("LoadError") = loadErrorType();
-  py::register_exception<DataSetGone>(m, "DataSetGoneError", PyExc_RuntimeError)
-      .attr("__doc__") = "A view was read after its data set was closed or deleted.";
-  py::register_exception<StaleView>(m, "StaleViewError", PyExc_RuntimeError)
-      .attr("__doc__") =
+  py::register_exception<DataSetGone>(m, "DataSetGoneError", PyExc_RuntimeError).attr("__doc__") =
+      "A view was read after its data set was closed.";
+  py::register_exception<StaleView>(m, "StaleViewError", PyExc_RuntimeError).attr("__doc__") =
       "A view was read after a later purpose call of its data set; read it again from "
       "Reference.data.";
   bindReference(m);
@@ -183,52 +225,61 @@ void bindFacades(py::module_& m) {
                              "A data set loaded for classification, inspection, learn stage one "
                              "and debugging (the facade PCBOfflineData). Purpose calls release "
                              "the interpreter lock; calls on one data set run one after the other.")
-      .def("classify",
-           [](const One& h, int ccd) {
-             return runPurpose(h, [ccd](PCBOfflineData& f) { return f.getOfflineData4Classify(ccd); });
-           },
-           py::arg("ccd"), kCcdDoc)
-      .def("inspect",
-           [](const One& h, int ccd) {
-             return runPurpose(h, [ccd](PCBOfflineData& f) { return f.getOfflineData4Inspect(ccd); });
-           },
-           py::arg("ccd"), kCcdDoc)
-      .def("temporarily_inspect",
-           [](const One& h, int ccd, const std::string& settingsFolder) {
-             return runPurpose(h, [ccd, &settingsFolder](PCBOfflineData& f) {
-               return f.getOfflineData4TemporarilyInspect(ccd, settingsFolder.c_str());
-             });
-           },
-           py::arg("ccd"), py::arg("settings_folder") = "",
-           "Inspection with the online settings of `settings_folder` loaded as the temporary "
-           "online settings; an empty folder makes this inspect(). Raises LoadError on failure.")
-      .def("learn_stage_one",
-           [](const One& h, int ccd) {
-             return runPurpose(h, [ccd](PCBOfflineData& f) { return f.getOfflineData4Learn(ccd); });
-           },
-           py::arg("ccd"), kCcdDoc)
-      .def("debug",
-           [](const One& h, int ccd) {
-             return runPurpose(h, [ccd](PCBOfflineData& f) { return f.getOfflineData4Debug(ccd); });
-           },
-           py::arg("ccd"), kCcdDoc);
+      .def(
+          "classify",
+          [](const One& h, int ccd) {
+            return runPurpose(h,
+                              [ccd](PCBOfflineData& f) { return f.getOfflineData4Classify(ccd); });
+          },
+          py::arg("ccd"), kCcdDoc)
+      .def(
+          "inspect",
+          [](const One& h, int ccd) {
+            return runPurpose(h,
+                              [ccd](PCBOfflineData& f) { return f.getOfflineData4Inspect(ccd); });
+          },
+          py::arg("ccd"), kCcdDoc)
+      .def(
+          "temporarily_inspect",
+          [](const One& h, int ccd, const OsText& settingsFolder) {
+            return runPurpose(h, [ccd, &settingsFolder](PCBOfflineData& f) {
+              return f.getOfflineData4TemporarilyInspect(ccd, settingsFolder.bytes.c_str());
+            });
+          },
+          py::arg("ccd"), py::arg("settings_folder") = OsText{},
+          "Inspection with the online settings of `settings_folder` loaded as the temporary "
+          "online settings; an empty folder makes this inspect(). Raises LoadError on failure.")
+      .def(
+          "learn_stage_one",
+          [](const One& h, int ccd) {
+            return runPurpose(h, [ccd](PCBOfflineData& f) { return f.getOfflineData4Learn(ccd); });
+          },
+          py::arg("ccd"), kCcdDoc)
+      .def(
+          "debug",
+          [](const One& h, int ccd) {
+            return runPurpose(h, [ccd](PCBOfflineData& f) { return f.getOfflineData4Debug(ccd); });
+          },
+          py::arg("ccd"), kCcdDoc);
 
   using Two = FacadeHandle<PCBOfflineData2>;
   bindFacade<PCBOfflineData2>(m, "DataSet2",
                               "A data set loaded for learn stages two and three (the facade "
                               "PCBOfflineData2).")
-      .def("learn_stage_two",
-           [](const Two& h, int ccd) {
-             return runPurpose(
-                 h, [ccd](PCBOfflineData2& f) { return f.getOfflineData4LearnStageTwo(ccd); });
-           },
-           py::arg("ccd"), kCcdDoc)
-      .def("learn_stage_three",
-           [](const Two& h, int ccd) {
-             return runPurpose(
-                 h, [ccd](PCBOfflineData2& f) { return f.getOfflineData4LearnStageThree(ccd); });
-           },
-           py::arg("ccd"), kCcdDoc);
+      .def(
+          "learn_stage_two",
+          [](const Two& h, int ccd) {
+            return runPurpose(
+                h, [ccd](PCBOfflineData2& f) { return f.getOfflineData4LearnStageTwo(ccd); });
+          },
+          py::arg("ccd"), kCcdDoc)
+      .def(
+          "learn_stage_three",
+          [](const Two& h, int ccd) {
+            return runPurpose(
+                h, [ccd](PCBOfflineData2& f) { return f.getOfflineData4LearnStageThree(ccd); });
+          },
+          py::arg("ccd"), kCcdDoc);
 }
 
 }  // namespace pcb::python

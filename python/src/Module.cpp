@@ -6,9 +6,11 @@
 #include "FacadeBindings.h"
 #include "RecordBindings.h"
 #include "SampleBindings.h"
+#include "api/Version.h"
 
 PYBIND11_MODULE(_native, m) {
   m.doc() = "Bindings over the PCBOfflineData library; import pcb_offline_data instead.";
+  m.attr("__version__") = PCB_OFFLINE_DATA_VERSION;
   pybind11::module_::import("numpy");
   // The view classes first, so the signatures of the facades name them.
   pcb::python::bindOfflineData(m);

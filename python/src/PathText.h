@@ -1,7 +1,8 @@
 #pragma once
 
-// The folder arguments of the module: what Python passes as a path, as the
-// text the library and the sample writer take.
+// The folder and name arguments of the module, and the texts it hands back:
+// paths are bytes to the operating system, which need not be UTF-8, so they
+// cross the module as os.fsencode and os.fsdecode spell them.
 
 #include <pybind11/pybind11.h>
 
@@ -9,8 +10,33 @@
 
 namespace pcb::python {
 
-// `path` (a str, bytes or an os.PathLike of either) as text, as os.fsdecode
-// gives it; a TypeError for anything else.
-std::string pathText(const pybind11::object& path);
+// A folder or name argument (a str, bytes or an os.PathLike of either) as
+// the bytes os.fsencode gives: the text the library and the sample writer
+// take. A str of surrogate escapes names the same folder as its bytes.
+struct OsText {
+  std::string bytes;
+};
+
+// Text from the library (a path, a name, a log line) as os.fsdecode reads
+// its bytes: what is not UTF-8 becomes surrogate escapes, so handing the text
+// back names the same file.
+pybind11::str osText(const std::string& bytes);
 
 }  // namespace pcb::python
+
+namespace pybind11::detail {
+
+template <>
+struct type_caster<pcb::python::OsText> {
+  PYBIND11_TYPE_CASTER(pcb::python::OsText, const_name("str | bytes | os.PathLike"));
+
+  // Anything os.fsencode refuses is not a path: false lets pybind11 raise its
+  // TypeError naming the argument.
+  bool load(handle source, bool);
+
+  static handle cast(const pcb::python::OsText& text, return_value_policy, handle) {
+    return pcb::python::osText(text.bytes).release();
+  }
+};
+
+}  // namespace pybind11::detail

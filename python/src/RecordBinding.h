@@ -32,10 +32,10 @@ class RecordBinding {
   using View = Node<T>;
 
   RecordBinding(py::handle scope, const char* name, const char* doc)
-      : class_(scope, name, doc), fields_(std::make_shared<std::vector<FieldText>>()) {
+      : class_(scope, name, doc), name_(name), fields_(std::make_shared<std::vector<FieldText>>()) {
     // Names the record without reading it, so a debugger can show a view
     // whose data set is gone.
-    class_.def("__repr__", [name = std::string(name)](const View&) { return "<" + name + ">"; });
+    class_.def("__repr__", [name = name_](const View&) { return "<" + name + ">"; });
     auto fields = fields_;
     class_.def_property_readonly_static(
         "_fields", [fields](py::object) { return fieldTable(*fields); },
@@ -73,8 +73,30 @@ class RecordBinding {
   // A member worked out from the view, with its annotation given.
   template <class Read>
   RecordBinding& computed(const char* name, Read read, const char* type, const char* doc) {
-    class_.def_property_readonly(name, [read](const View& view) { return read(view); }, doc);
+    class_.def_property_readonly(
+        name, [read](const View& view) { return read(view); }, doc);
     fields_->push_back({name, [type = std::string(type)] { return type; }});
+    return *this;
+  }
+
+  // A repr that says what the record holds: "<" name " " describe(record) ">",
+  // or the bare name once the data set is closed or the view is stale, so a
+  // debugger can still show the view.
+  template <class Describe>
+  RecordBinding& describedAs(Describe describe) {
+    // Replaces the bare repr rather than adding an overload after it.
+    py::cpp_function repr(
+        [name = name_, describe](const View& view) {
+          try {
+            return "<" + name + " " + describe(view.get()) + ">";
+          } catch (const DataSetGone&) {
+            return "<" + name + ", data set closed>";
+          } catch (const StaleView&) {
+            return "<" + name + ", stale>";
+          }
+        },
+        py::name("__repr__"), py::is_method(class_), py::sibling(py::none()));
+    py::setattr(class_, "__repr__", repr);
     return *this;
   }
 
@@ -90,6 +112,7 @@ class RecordBinding {
   }
 
   py::class_<View> class_;
+  std::string name_;
   std::shared_ptr<std::vector<FieldText>> fields_;
 };
 

@@ -12,9 +12,9 @@ namespace {
 py::dict summaryOf(const SampleSummary& summary, const std::string& root,
                    const SampleOptions& options) {
   py::dict described;
-  described["root"] = root;
-  described["outer"] = options.outerName;
-  described["inner"] = options.innerName;
+  described["root"] = osText(root);
+  described["outer"] = osText(options.outerName);
+  described["inner"] = osText(options.innerName);
   described["windows"] = summary.windows;
   described["drill_groups"] = summary.drillGroups;
   described["drill_classes"] = summary.drillClasses;
@@ -29,10 +29,9 @@ py::dict summaryOf(const SampleSummary& summary, const std::string& root,
 void bindSampleWriter(py::module_& m) {
   m.def(
       "write_sample",
-      [](const py::object& folder, int cameras, int scale, const std::string& outer,
-         const std::string& inner) {
-        const std::string root = pathText(folder);
-        const SampleOptions options{cameras, scale, outer, inner};
+      [](const OsText& folder, int cameras, int scale, const OsText& outer, const OsText& inner) {
+        const std::string& root = folder.bytes;
+        const SampleOptions options{cameras, scale, outer.bytes, inner.bytes};
         SampleSummary summary;
         {
           py::gil_scoped_release release;
@@ -41,7 +40,7 @@ void bindSampleWriter(py::module_& m) {
         return summaryOf(summary, root, options);
       },
       py::arg("folder"), py::arg("cameras") = 2, py::arg("scale") = 1,
-      py::arg("outer") = "boardA", py::arg("inner") = "top",
+      py::arg("outer") = OsText{"boardA"}, py::arg("inner") = OsText{"top"},
       "Writes the synthetic sample data set under `folder` and describes it.");
 }
 

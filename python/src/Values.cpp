@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "PathText.h"
+
 namespace pcb::python {
 namespace {
 
@@ -15,14 +17,22 @@ struct ImageKeeper {
 
 py::dtype dtypeOfDepth(int depth) {
   switch (depth) {
-    case CV_8U: return py::dtype::of<std::uint8_t>();
-    case CV_8S: return py::dtype::of<std::int8_t>();
-    case CV_16U: return py::dtype::of<std::uint16_t>();
-    case CV_16S: return py::dtype::of<std::int16_t>();
-    case CV_32S: return py::dtype::of<std::int32_t>();
-    case CV_32F: return py::dtype::of<float>();
-    case CV_64F: return py::dtype::of<double>();
-    default: throw std::runtime_error("an image of an unknown pixel depth");
+    case CV_8U:
+      return py::dtype::of<std::uint8_t>();
+    case CV_8S:
+      return py::dtype::of<std::int8_t>();
+    case CV_16U:
+      return py::dtype::of<std::uint16_t>();
+    case CV_16S:
+      return py::dtype::of<std::int16_t>();
+    case CV_32S:
+      return py::dtype::of<std::int32_t>();
+    case CV_32F:
+      return py::dtype::of<float>();
+    case CV_64F:
+      return py::dtype::of<double>();
+    default:
+      throw std::runtime_error("an image of an unknown pixel depth");
   }
 }
 
@@ -51,26 +61,65 @@ py::object imageView(const Origin& origin, const cv::Mat& image) {
   return std::move(view);
 }
 
-py::object jsonValue(const nlohmann::json& value) {
+namespace {
+
+using Json = nlohmann::json;
+
+py::object jsonScalar(const Json& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::null: return py::none();
-    case nlohmann::json::value_t::boolean: return py::cast(value.get<bool>());
-    case nlohmann::json::value_t::number_integer: return py::cast(value.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned: return py::cast(value.get<std::uint64_t>());
-    case nlohmann::json::value_t::number_float: return py::cast(value.get<double>());
-    case nlohmann::json::value_t::string: return py::cast(value.get_ref<const std::string&>());
-    case nlohmann::json::value_t::array: {
-      py::list items;
-      for (const auto& item : value) items.append(jsonValue(item));
-      return std::move(items);
-    }
-    case nlohmann::json::value_t::object: {
-      py::dict members;
-      for (const auto& [key, member] : value.items()) members[py::str(key)] = jsonValue(member);
-      return std::move(members);
-    }
-    default: return py::none();
+    case Json::value_t::boolean:
+      return py::cast(value.get<bool>());
+    case Json::value_t::number_integer:
+      return py::cast(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return py::cast(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+      return py::cast(value.get<double>());
+    case Json::value_t::string:
+      return py::cast(value.get_ref<const std::string&>());
+    default:
+      return py::none();
   }
+}
+
+// A JSON array or object being copied: its Python copy and the next member.
+struct JsonCopy {
+  const Json* source;
+  py::object copy;
+  Json::const_iterator next;
+};
+
+py::object emptyCopy(const Json& value) {
+  if (value.is_array()) return py::list();
+  return py::dict();
+}
+
+}  // namespace
+
+// The library reads documents nested a million levels deep, far deeper than
+// the C stack of a recursive copy goes, so the copy keeps its own stack: each
+// container enters its parent empty and is filled when its turn comes.
+py::object jsonValue(const Json& value) {
+  if (!value.is_structured()) return jsonScalar(value);
+  py::object root = emptyCopy(value);
+  std::vector<JsonCopy> open{{&value, root, value.cbegin()}};
+  while (!open.empty()) {
+    JsonCopy& top = open.back();
+    if (top.next == top.source->cend()) {
+      open.pop_back();
+      continue;
+    }
+    const Json& member = *top.next;
+    py::object converted = member.is_structured() ? emptyCopy(member) : jsonScalar(member);
+    if (top.source->is_array()) {
+      py::reinterpret_borrow<py::list>(top.copy).append(converted);
+    } else {
+      py::reinterpret_borrow<py::dict>(top.copy)[py::str(top.next.key())] = converted;
+    }
+    ++top.next;
+    if (member.is_structured()) open.push_back({&member, std::move(converted), member.cbegin()});
+  }
+  return root;
 }
 
 namespace {
@@ -144,7 +193,7 @@ py::array linePositionArray(const ScratchVector<LinePosition>& positions) {
   return array;
 }
 
-py::object toPython(const Origin&, const std::string& text) { return py::str(text); }
+py::object toPython(const Origin&, const std::string& text) { return osText(text); }
 
 py::object toPython(const Origin& origin, const cv::Mat& image) { return imageView(origin, image); }
 
@@ -152,9 +201,12 @@ py::object toPython(const Origin&, const nlohmann::json& value) { return jsonVal
 
 py::object toPython(const Origin&, ColorMode mode) {
   switch (mode) {
-    case ColorMode::RED_GREEN: return py::str("RED_GREEN");
-    case ColorMode::C3_GRAY_BIAS: return py::str("C3_GRAY_BIAS");
-    case ColorMode::C1_GRAY_BIAS: return py::str("C1_GRAY_BIAS");
+    case ColorMode::RED_GREEN:
+      return py::str("RED_GREEN");
+    case ColorMode::C3_GRAY_BIAS:
+      return py::str("C3_GRAY_BIAS");
+    case ColorMode::C1_GRAY_BIAS:
+      return py::str("C1_GRAY_BIAS");
   }
   return py::str("unknown");
 }

@@ -1,11 +1,15 @@
 """Shared fixtures: sample data sets written into temporary folders."""
 
+import atexit
 import os
 import shutil
 import tempfile
 
-# The library logs into a file; outside CTest it goes to a temporary folder.
-os.environ.setdefault("PCB_LOG_FOLDER", tempfile.mkdtemp(prefix="pcb-log-"))
+# The library logs into a file; outside CTest (which names a folder in the
+# build tree) it goes to a temporary folder, removed when the run ends.
+if not os.environ.get("PCB_LOG_FOLDER"):
+    os.environ["PCB_LOG_FOLDER"] = tempfile.mkdtemp(prefix="pcb-log-")
+    atexit.register(shutil.rmtree, os.environ["PCB_LOG_FOLDER"], ignore_errors=True)
 
 import pytest  # noqa: E402
 

@@ -1,6 +1,7 @@
 """A failed purpose call raises LoadError with its cause and its log lines."""
 
 import os
+import subprocess
 
 import pytest
 
@@ -66,3 +67,44 @@ def test_closed_data_set_refuses_calls(data_set):
 def test_names_with_nul_are_refused(tmp_path, names):
     with pytest.raises(ValueError):
         pod.DataSet(tmp_path, *names)
+
+
+def truncate(path):
+    with open(path, "rb") as whole:
+        data = whole.read()
+    with open(path, "wb") as cut:
+        cut.write(data[: len(data) // 2])
+
+
+def empty(path):
+    open(path, "wb").close()
+
+
+def directory(path):
+    os.remove(path)
+    os.mkdir(path)
+
+
+def flip_bytes(path):
+    with open(path, "r+b") as image:
+        image.seek(40)
+        data = image.read(64)
+        image.seek(40)
+        image.write(bytes(b ^ 0xFF for b in data))
+
+
+@pytest.mark.parametrize("damage", [truncate, empty, directory, flip_bytes])
+@pytest.mark.parametrize("name", ["reference_window_1.png", "panel_image.png", "ccd_targets.png"])
+def test_the_cause_of_a_damaged_file_names_it(data_set, sample, tmp_path, damage, name):
+    root, summary = sample
+    damage(os.path.join(reference_folder(root), name))
+    with pytest.raises(pod.LoadError) as raised:
+        data_set.inspect(0)
+    assert name in raised.value.cause
+    tool = os.environ.get("PCB_TOOL", "")
+    if tool:  # the tool and the module name a failure with the same words
+        report = subprocess.run(
+            [tool, "load", str(root), summary["outer"], summary["inner"], "--purpose", "inspect",
+             "--ccd", "0"], cwd=tmp_path, capture_output=True, text=True)
+        assert report.returncode == 1
+        assert raised.value.cause in report.stderr

@@ -22,16 +22,45 @@ def test_closing_orphans_references_and_views(data_set):
     assert "orphaned" in repr(ref)
 
 
-def test_deleting_the_data_set_orphans_references(sample):
+def test_deleting_the_data_set_keeps_its_references(sample):
     root, summary = sample
     ds = pod.DataSet(root, summary["outer"], summary["inner"])
     ref = ds.classify(0)
     settings = ref.data.online_settings
     del ds
     gc.collect()
+    assert ref.valid
+    assert settings.global_settings.border == 32
+
+
+def test_a_temporary_data_set_lives_as_long_as_its_views(sample):
+    root, summary = sample
+    ref = pod.DataSet(root, summary["outer"], summary["inner"]).inspect(0)
+    gc.collect()
+    windows = ref.data.inspect_reference.geometry.windows
+    del ref
+    gc.collect()
+    assert len(windows) == summary["windows"] and windows[0].roi[2] > 0
+
+
+def test_leaving_the_with_block_orphans_references(sample):
+    root, summary = sample
+    with pod.DataSet(root, summary["outer"], summary["inner"]) as ds:
+        geometry = ds.inspect(0).data.inspect_reference.geometry
+    with pytest.raises(pod.DataSetGoneError):
+        geometry.windows
+
+
+def test_a_closed_data_set_stays_closed_when_its_object_goes(sample):
+    root, summary = sample
+    ds = pod.DataSet(root, summary["outer"], summary["inner"])
+    ref = ds.inspect(0)
+    ds.close()
+    del ds
+    gc.collect()
     assert not ref.valid
     with pytest.raises(pod.DataSetGoneError):
-        settings.global_settings
+        ref.data
 
 
 def test_copies_of_a_second_facade_share_one_data_set(sample):

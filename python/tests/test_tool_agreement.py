@@ -56,3 +56,21 @@ def test_a_failed_call_names_the_cause_the_tool_names(data_set, sample, tmp_path
         data_set.inspect(0)
     assert raised.value.cause.endswith("panel_image.png is not exist")
     assert f"failed: {raised.value.cause}" in report.stderr
+
+
+@pytest.mark.skipif(not TOOL, reason="the command-line tool is not built")
+def test_panel_points_are_the_points_the_tool_exports(data_set, sample, tmp_path):
+    root, summary = sample
+    report = subprocess.run(
+        [TOOL, "export", str(root), summary["outer"], summary["inner"], "--ccd", "0",
+         "--what", "lines", "--format", "json"],
+        cwd=tmp_path, capture_output=True, text=True, check=True)
+    rows = json.loads(report.stdout)["result"]["rows"]
+    windows = data_set.inspect(0).data.inspect_reference.geometry.windows
+    by_id = {window.id: window for window in windows}
+    assert len(rows) == sum(len(window.lines.lines) for window in windows)
+    for row in rows:
+        window = by_id[row["window"]]
+        exported = np.array(row["points"], dtype=np.float32)
+        assert np.array_equal(window.points_panel[row["line"]], exported)
+        assert window.lines.lines[row["line"]].label == row["label"]

@@ -17,9 +17,12 @@ import pcb_offline_data._native as native
 PREFIX = "pcb_offline_data._native."
 HEADER = '''"""Type stubs of the native module of pcb_offline_data (written by python/tools/write_stubs.py)."""
 
+import os
 import typing
 
 import numpy
+
+__version__: str
 
 '''
 
@@ -39,6 +42,11 @@ def docstring(obj, indent):
     if not doc:
         return []
     wrapped = textwrap.fill(doc.replace('"""', "'''"), 96 - len(indent))
+    # A quote next to the delimiters would end the docstring early.
+    if wrapped.startswith('"'):
+        wrapped = "\\" + wrapped
+    if wrapped.endswith('"'):
+        wrapped = wrapped[:-1] + '\\"'
     body = textwrap.indent(wrapped, indent).lstrip()
     return [indent + '"""' + body + ('"""' if "\n" not in wrapped else "\n" + indent + '"""')]
 
@@ -64,7 +72,12 @@ def view_class(cls, indent):
     out += docstring(cls, indent + "    ")
     for name, annotation in cls._fields:
         out.append(f"{indent}    @property")
-        out.append(f"{indent}    def {name}(self) -> {annotation}: ...")
+        doc = docstring(getattr(cls, name), indent + "        ")
+        if doc:
+            out.append(f"{indent}    def {name}(self) -> {annotation}:")
+            out += doc
+        else:
+            out.append(f"{indent}    def {name}(self) -> {annotation}: ...")
     out.append(f"{indent}    def to_dict(self) -> dict[str, typing.Any]: ...")
     for name, member in vars(cls).items():
         if isinstance(member, type) and hasattr(member, "_fields"):

@@ -6,9 +6,11 @@
 
 #include "common/ScratchArena.h"
 
-// Contour lines: polylines in panel pixels, resampled to an even step of 1.5
+// Contour lines: polylines in pixels, resampled to an even step of 1.5
 // pixels, with unit tangents and with places on the line that survive the
-// resampling. Windows and drills keep their copper edges and traces as lines.
+// resampling. Windows and drills keep their copper edges and traces as lines,
+// in the frame of their record: relative to the top-left corner of the
+// window's or drill record's `roi`, which is in panel pixels.
 //
 // The operations work only on the records passed to them and may run on any
 // thread; list growth takes the scratch arena's lock.
@@ -38,7 +40,10 @@ struct ContourLine {
   float length = 0.0f;                 // sum of the steps (measureLine)
   float maxStep = 0.0f;                // longest step (measureLine)
   std::int32_t index = 0;              // position within its set
-  std::int32_t label = -1;             // panel-image component (window lines only)
+  // Window lines: the panel-image component under most of the points, 1 to
+  // 255 within the window's region; 0 when no point lies on copper (or the
+  // region leaves the panel image). Lines of other records keep -1.
+  std::int32_t label = -1;
   std::uint8_t partFlag = 1;
   std::uint8_t spareFlag = 0;
   ScratchVector<LinePosition> positions;
