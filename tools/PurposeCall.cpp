@@ -47,7 +47,10 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 
 FailureCause failureCause(const PurposeCall& call) {
   if (!call.raised.empty()) {
-    return {purposeName(call.purpose), "the call raised: " + osPath(call.raised)};
+    // OpenCV's texts end with a line break; the cause is one line.
+    std::string raised = call.raised;
+    while (!raised.empty() && (raised.back() == '\n' || raised.back() == '\r')) raised.pop_back();
+    return {purposeName(call.purpose), "the call raised: " + osPath(raised)};
   }
   const FailureCause logged = causeInLog(call.log);
   if (!logged.message.empty()) return logged;

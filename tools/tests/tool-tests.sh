@@ -210,7 +210,7 @@ PY
     rc=$?
     set -e
     expect_rc 1 "render over a FIFO panel image"
-    expect_in err.txt "render: inspect failed: cannot load ds/Reference/boardA/top/Inspect/panel_image.png"
+    expect_in err.txt "render: inspect failed: ds/Reference/boardA/top/Inspect/panel_image.png is a FIFO, not a regular file"
     [ ! -e fifo.png ] || fail "a picture was written"
     ;;
   ExportWritesOneRowPerItem)
