@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "LibraryOutput.h"
+
 namespace pcb::tool {
 
 namespace {
@@ -138,7 +140,10 @@ int runCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return refuse(*chosenCommand(app), parseErrorText(app, error, argc, argv));
   }
-  return runAction(app);
+  const int exitCode = runAction(app);
+  // What the library wrote to standard output that no document took.
+  writeLeftoverDiagnostics(std::cerr);
+  return exitCode;
 }
 
 }  // namespace pcb::tool

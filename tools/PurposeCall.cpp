@@ -3,6 +3,7 @@
 #include <exception>
 #include <mutex>
 
+#include "LibraryOutput.h"
 #include "QuietStandardError.h"
 #include "dataset/OfflineData.h"
 #include "scribbet/Scribbet.h"
@@ -33,6 +34,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   PurposeCall call;
   call.purpose = purpose;
   const CallLog log;
+  const LibraryOutput output;
   const QuietStandardError quiet;
   try {
     call.ref = runner.run(purpose, ccd, settingsFolder);

@@ -43,7 +43,8 @@ struct PurposeCall {
 
 // Runs `purpose` on `runner` collecting the lines the call logs; whatever
 // the call throws is kept in `raised` instead of leaving the tool. Standard
-// error stays quiet during the call (see QuietStandardError).
+// error stays quiet during the call (see QuietStandardError), and what the
+// library writes to standard output is kept off it (see LibraryOutput).
 PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "LibraryOutput.h"
 #include "ToolVersion.h"
 
 namespace pcb::tool {
@@ -43,6 +44,7 @@ json toolDocument(const std::string& command, const DataSetNames& names, bool su
           {"success", success},
           {"error", error},
           {"log", logOf(log)},
+          {"diagnostics", takeLibraryDiagnostics()},
           {"result", std::move(result)}};
 }
 
