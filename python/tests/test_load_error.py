@@ -66,3 +66,10 @@ def test_closed_data_set_refuses_calls(data_set):
 def test_names_with_nul_are_refused(tmp_path, names):
     with pytest.raises(ValueError):
         pod.DataSet(tmp_path, *names)
+
+
+def test_too_long_path_names_the_file(tmp_path):
+    root = os.path.join(tmp_path, "a" * 300)  # a folder name longer than a name may be
+    with pytest.raises(pod.LoadError) as raised:
+        pod.DataSet(root, "boardA", "top").classify(0)
+    assert raised.value.cause == f"file {root}/Calibration/StationConfig.json: path is too long"
