@@ -4,14 +4,17 @@
 // the tool's standard output must hold exactly its document.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,20 +116,71 @@ ReferenceData panelOfScale(float scale) {
   return panel;
 }
 
+void writeDrills(std::size_t count, float radius) {
+  std::vector<ClassifiedDrill> drills(count);
+  for (ClassifiedDrill& drill : drills) {
+    drill.x = 100;
+    drill.y = 100;
+    drill.radius = radius;
+  }
+  writeRecordFile(pcb::drilllayout::kFile, pcb::drillsStream(drills, {}));
+}
+
+void writeScale(float scale) {
+  writeRecordFile(pcb::panellayout::kPanelInfoFile, pcb::panelInfoStream(panelOfScale(scale)));
+}
+
+// The bytes of a file of the reference folder, with one changed.
+void flipByteOf(const std::string& name) {
+  const std::string path = kInspect + "/" + name;
+  std::string bytes = pcbtest::readFileBytes(path);
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+  pcbtest::writeTextFile(path, bytes);
+}
+
+void replaceByFolder(const std::string& name) {
+  std::filesystem::remove(kInspect + "/" + name);
+  std::filesystem::create_directory(kInspect + "/" + name);
+}
+
 struct DamageCase {
   const char* name;
   std::function<void(const pcb::SampleSummary&)> damage;
-  const char* state;  // check's state of the named file or the failed call
+  const char* state;  // check's state of the failed call; null when the call succeeds
 };
 
 const DamageCase kCases[] = {
-    {"drill radius 1e8 px",
+    {"drill radius 1e8 px", [](const pcb::SampleSummary&) { writeDrills(1, 5e7f); },
+     "refused: geometry budget"},
+    {"100 drills of 1e6 px", [](const pcb::SampleSummary&) { writeDrills(100, 5e5f); },
+     "refused: geometry budget"},
+    {"window line of 1e9 px",
      [](const pcb::SampleSummary&) {
-       ClassifiedDrill drill;
-       drill.x = 100;
-       drill.y = 100;
-       drill.radius = 5e7f;
-       writeRecordFile(pcb::drilllayout::kFile, pcb::drillsStream({drill}, {}));
+       ReferenceWindow window;
+       window.id = 1;
+       window.roi = {10, 10, 40, 30};
+       WindowPart part;
+       part.contour = {{0, 0}, {0, 5e8f}};
+       window.parts.push_back(part);
+       writeRecordFile("reference_window_0.png", pcb::windowFileStream({window}));
+     },
+     "refused: geometry budget"},
+    {"20,000 region groups over the panel",
+     [](const pcb::SampleSummary& sample) {
+       ReferenceData panel = panelOfScale(sample.pixelsPerUnit);
+       const float right = static_cast<float>(sample.panelSize.width) / sample.pixelsPerUnit;
+       const float bottom = static_cast<float>(sample.panelSize.height) / sample.pixelsPerUnit;
+       panel.regionGroups.assign(20000, {{{0, 0}, {right, 0}, {right, bottom}, {0, bottom}}});
+       writeRecordFile(pcb::panellayout::kPanelInfoFile, pcb::panelInfoStream(panel));
+     },
+     "refused: geometry budget"},
+    {"step of 100,000 points in 10,000 placements",
+     [](const pcb::SampleSummary&) {
+       StepRecord step;
+       step.name = "unit";
+       step.points.resize(100000);
+       step.placements.assign(10000, cv::Mat::eye(2, 3, CV_32F));
+       writeRecordFile(pcb::panellayout::kStepInfoFile, pcb::stepInfoStream({step}));
      },
      "refused: geometry budget"},
     {"outline far outside the panel",
@@ -136,22 +190,11 @@ const DamageCase kCases[] = {
        writeRecordFile(pcb::panellayout::kPanelInfoFile, pcb::panelInfoStream(panel));
      },
      "refused: coordinate bound"},
-    {"scale NaN",
-     [](const pcb::SampleSummary&) {
-       writeRecordFile(pcb::panellayout::kPanelInfoFile,
-                       pcb::panelInfoStream(panelOfScale(std::nanf(""))));
-     },
-     "refused: scale"},
-    {"scale -2",
-     [](const pcb::SampleSummary&) {
-       writeRecordFile(pcb::panellayout::kPanelInfoFile, pcb::panelInfoStream(panelOfScale(-2.0f)));
-     },
-     "refused: scale"},
+    {"scale NaN", [](const pcb::SampleSummary&) { writeScale(std::nanf("")); }, "refused: scale"},
+    {"scale -2", [](const pcb::SampleSummary&) { writeScale(-2.0f); }, "refused: scale"},
+    {"scale 1e-40", [](const pcb::SampleSummary&) { writeScale(1e-40f); }, "refused: scale"},
     {"scale infinite",
-     [](const pcb::SampleSummary&) {
-       writeRecordFile(pcb::panellayout::kPanelInfoFile,
-                       pcb::panelInfoStream(panelOfScale(std::numeric_limits<float>::infinity())));
-     },
+     [](const pcb::SampleSummary&) { writeScale(std::numeric_limits<float>::infinity()); },
      "refused: scale"},
     {"node transform of 3 x 3",
      [](const pcb::SampleSummary&) {
@@ -167,8 +210,23 @@ const DamageCase kCases[] = {
      "conversion error"},
     {"truncated window file",
      [](const pcb::SampleSummary&) {
-       const std::string path = kInspect + "/reference_window_3.png";
-       std::filesystem::resize_file(path, 300);
+       std::filesystem::resize_file(kInspect + "/reference_window_3.png", 300);
+     },
+     "unreadable image"},
+    {"empty window file",
+     [](const pcb::SampleSummary&) {
+       std::filesystem::resize_file(kInspect + "/reference_window_3.png", 0);
+     },
+     "unreadable image"},
+    {"bit-flipped window file",
+     [](const pcb::SampleSummary&) { flipByteOf("reference_window_3.png"); }, "unreadable image"},
+    {"folder in place of the panel information",
+     [](const pcb::SampleSummary&) { replaceByFolder(pcb::panellayout::kPanelInfoFile); },
+     "unreadable image"},
+    {"FIFO in place of a window file",
+     [](const pcb::SampleSummary&) {
+       std::filesystem::remove(kInspect + "/reference_window_2.png");
+       ::mkfifo((kInspect + "/reference_window_2.png").c_str(), 0644);
      },
      "unreadable image"},
     {"station configuration gone",
@@ -176,6 +234,19 @@ const DamageCase kCases[] = {
        std::filesystem::remove("ds/Calibration/StationConfig.json");
      },
      "missing"},
+    // The load ignores what the complement targets hold.
+    {"truncated complement targets",
+     [](const pcb::SampleSummary&) {
+       std::filesystem::resize_file(kInspect + "/" + pcb::targetlayout::kComplementTargetsFile,
+                                    100);
+     },
+     nullptr},
+    {"bit-flipped complement targets",
+     [](const pcb::SampleSummary&) { flipByteOf(pcb::targetlayout::kComplementTargetsFile); },
+     nullptr},
+    {"folder in place of the complement targets",
+     [](const pcb::SampleSummary&) { replaceByFolder(pcb::targetlayout::kComplementTargetsFile); },
+     nullptr},
 };
 
 TEST(CheckAgreesWithLibraryTest, VerdictAndNamedFileAreTheCallsOutcome) {
@@ -194,8 +265,17 @@ TEST(CheckAgreesWithLibraryTest, VerdictAndNamedFileAreTheCallsOutcome) {
     EXPECT_EQ(verdict["sound"], library.succeeded);
     EXPECT_EQ(document["success"], library.succeeded);
     const std::string named = verdict["file"].is_string() ? baseName(verdict["file"]) : "";
-    EXPECT_EQ(named, library.file) << verdict.dump();
-    EXPECT_EQ(verdict["state"], c.state) << verdict.dump();
+    // A call that succeeds names no file, whatever its log holds.
+    EXPECT_EQ(named, library.succeeded ? "" : library.file) << verdict.dump();
+    EXPECT_EQ(verdict["state"], c.state == nullptr ? json(nullptr) : json(c.state))
+        << verdict.dump();
+    if (library.succeeded) {
+      // Damage the load ignores is a warning, and the set's figures stay.
+      const json& result = document["result"];
+      ASSERT_EQ(result["warnings"].size(), 1u) << result["warnings"].dump();
+      EXPECT_EQ(baseName(result["warnings"][0]["path"]), pcb::targetlayout::kComplementTargetsFile);
+      EXPECT_TRUE(result["referenceSets"][0]["loaded"]);
+    }
   }
 }
 
@@ -227,6 +307,13 @@ TEST(CheckAgreesWithLibraryTest, DiagnosticsOfTheLibraryStayOutOfTheDocuments) {
   EXPECT_EQ(exported.exitCode, 0);
   EXPECT_EQ(exported.out.substr(0, exported.out.find('\n')),
             "id,x,y,width,height,parts,features,lines,labels");
+  // Every row of the table and nothing else: nine fields each.
+  std::istringstream rows(exported.out);
+  std::size_t count = 0;
+  for (std::string row; std::getline(rows, row); ++count) {
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 8) << row;
+  }
+  EXPECT_EQ(count, 1u + 500u + 1u);  // the header, five untouched window files, the new one
   EXPECT_NE(pcbtest::readFileBytes("stderr.txt").find("7"), std::string::npos);
   const ToolRun check = runTool("check ds boardA top --ccd 0 --purpose inspect --json");
   EXPECT_EQ(check.exitCode, 0);
