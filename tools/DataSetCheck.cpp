@@ -42,14 +42,14 @@ CheckedFile* findFile(std::vector<CheckedFile>& files, const PurposeFile& file) 
   return nullptr;
 }
 
-// Where `message` names the file: its whole path, or (as the reference set
-// loader names its files) its name at the start of the message or after a
-// space, followed by a colon or a space. npos when it names it nowhere.
+// Where `message` last names the file: its whole path, or (as the reference
+// set loader names its files) its name at the start of the message or after
+// a space, followed by a colon or a space. npos when it names it nowhere.
 std::size_t placeOfName(const std::string& message, const CheckedFile& file) {
-  const std::size_t whole = message.find(file.path());
+  const std::size_t whole = message.rfind(file.path());
   if (whole != std::string::npos) return whole;
-  for (std::size_t at = message.find(file.name); at != std::string::npos;
-       at = message.find(file.name, at + 1)) {
+  for (std::size_t at = message.rfind(file.name); at != std::string::npos;
+       at = at == 0 ? std::string::npos : message.rfind(file.name, at - 1)) {
     const std::size_t end = at + file.name.size();
     const bool starts = at == 0 || message[at - 1] == ' ';
     const bool ends = end == message.size() || message[end] == ':' || message[end] == ' ';
@@ -58,14 +58,16 @@ std::size_t placeOfName(const std::string& message, const CheckedFile& file) {
   return std::string::npos;
 }
 
-// The file of `files` a failed call's cause names first.
+// The file of `files` a failed call's cause names last: the loader names
+// the files it tried ("cannot decode the window files: ") before the one
+// that failed ("reference_window_3.png: not a readable image").
 CheckedFile* namedFile(const std::string& message, const std::vector<CheckedFile*>& files) {
   CheckedFile* named = nullptr;
-  std::size_t first = std::string::npos;
+  std::size_t last = 0;
   for (CheckedFile* file : files) {
     const std::size_t at = placeOfName(message, *file);
-    if (at < first) {
-      first = at;
+    if (at != std::string::npos && (named == nullptr || at > last)) {
+      last = at;
       named = file;
     }
   }

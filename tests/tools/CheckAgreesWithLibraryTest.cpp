@@ -58,7 +58,7 @@ std::string baseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// The file the call's last error or warning line names: the first word of
+// The file the call's last error or warning line names: the last word of
 // its text that names a file, else the file of the "start load" before it;
 // empty when it names none.
 std::string fileOfLastErrorLine(const std::vector<pcbtest::LogLine>& log) {
@@ -78,7 +78,6 @@ std::string fileOfLastErrorLine(const std::vector<pcbtest::LogLine>& log) {
       if (word.size() > 4 &&
           (word.rfind(".png") == word.size() - 4 || word.rfind(".json") == word.size() - 5)) {
         named = word;
-        break;
       }
       start = message.find(' ', start + 1);
     }
