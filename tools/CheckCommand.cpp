@@ -110,7 +110,8 @@ void printFile(std::ostream& out, const CheckedFile& file) {
 void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double threshold) {
   out << "reference set " << set.folder << ": ";
   if (!set.loaded) {
-    out << "not loaded, as a file of it is not sound\n";
+    out << (set.filesSound ? "not loaded, as its load fails\n"
+                           : "not loaded, as a file of it is not sound\n");
     return;
   }
   out << "windows per file";

@@ -135,6 +135,7 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
     sound = sound && file.sound();
     if (file.verdict.windows >= 0) set.windowsPerFile.push_back(file.verdict.windows);
   }
+  set.filesSound = sound;
   if (!sound) return set;
   cv::Mat panel;
   if (!readMaskImage(filePathText(folder, "panel_image.png").c_str(), &panel)) return set;

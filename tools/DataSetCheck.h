@@ -33,7 +33,8 @@ struct CheckedFile {
 // A reference set whose files are sound, loaded as the library loads it.
 struct CheckedReferenceSet {
   std::string folder;
-  bool loaded = false;  // false when one of its files is not sound
+  bool loaded = false;      // false when one of its files is not sound, or its load fails
+  bool filesSound = false;  // every file of it is sound
   std::vector<long long> windowsPerFile;
   long long lines = 0;
   long long linesOffCopper = 0;
