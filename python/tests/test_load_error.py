@@ -108,3 +108,10 @@ def test_the_cause_of_a_damaged_file_names_it(data_set, sample, tmp_path, damage
              "--ccd", "0"], cwd=tmp_path, capture_output=True, text=True)
         assert report.returncode == 1
         assert raised.value.cause in report.stderr
+
+
+def test_too_long_path_names_the_file(tmp_path):
+    root = os.path.join(tmp_path, "a" * 300)  # a folder name longer than a name may be
+    with pytest.raises(pod.LoadError) as raised:
+        pod.DataSet(root, "boardA", "top").classify(0)
+    assert raised.value.cause == f"file {root}/Calibration/StationConfig.json: path is too long"

@@ -41,6 +41,36 @@ const std::string& currentThreadId() {
   return id;
 }
 
+// One event is one line of the file, whose fields are split by tabs: a
+// trailing line break (exception texts of OpenCV end with one) is dropped,
+// and a line break, a tab or another control character inside the text is
+// written as a visible escape (a backslash and n, r, t or xHH), so a name holding one
+// can neither split the event nor forge another. Backslashes stay as they
+// are: the library's path texts are full of them.
+std::string oneLineField(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  std::string field;
+  field.reserve(end);
+  for (std::size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      field += "\\n";
+    } else if (c == '\r') {
+      field += "\\r";
+    } else if (c == '\t') {
+      field += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      field += escape;
+    } else {
+      field += static_cast<char>(c);
+    }
+  }
+  return field;
+}
+
 // The process-wide state is never destroyed: objects destroyed at exit may
 // still log from their destructors.
 struct LogState {
@@ -66,16 +96,18 @@ void Scribbet::setLogFolder(const std::string& folder) { state().folder.set(fold
 void Scribbet::put(const std::string& file, const std::string& tag,
                    const std::string& message) {
   try {
-    const std::string line = localTimeWithMilliseconds() + '\t' +
-                             currentThreadId() + '\t' + tag + '\t' + message +
-                             '\n';
+    const std::string oneLineTag = oneLineField(tag);
+    const std::string oneLineMessage = oneLineField(message);
+    const std::string line = localTimeWithMilliseconds() + '\t' + currentThreadId() + '\t' +
+                             oneLineTag + '\t' + oneLineMessage + '\n';
     LogState& log = state();
     const std::string target = log.folder.resolve(file);
     {
       std::lock_guard<std::mutex> guard(log.writeMutex);
       log.appender.append(target, line);
     }
-    log.sinks.deliver(tag, message);
+    // A sink sees the event as the file holds it.
+    log.sinks.deliver(oneLineTag, oneLineMessage);
   } catch (...) {
     // Logging must never disturb the caller.
   }

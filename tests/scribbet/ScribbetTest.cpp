@@ -42,6 +42,37 @@ TEST(ScribbetTest, WritesTimeThreadTagAndMessageAndCreatesTheFolder) {
   EXPECT_EQ(pcbtest::readLogLines(work.logFile())[1], (pcbtest::LogLine{"tag", ""}));
 }
 
+// Each event stays one line of the file, whatever its text holds; the sink
+// sees the same text.
+TEST(ScribbetTest, KeepsOneLinePerEventWhateverTheTextHolds) {
+  struct Case {
+    std::string tag;
+    std::string message;
+    pcbtest::LogLine written;
+  };
+  const std::vector<Case> cases = {
+      {"opencv", "OpenCV(4.6.0) error: bad size\n", {"opencv", "OpenCV(4.6.0) error: bad size"}},
+      {"convert", "ends\r\n", {"convert", "ends"}},
+      {"load",
+       "start load ds\\\\a\n2026-01-01 00:00:00.000\t1\tforged\tfile is alerady loaded",
+       {"load",
+        "start load ds\\\\a\\n2026-01-01 00:00:00.000\\t1\\tforged\\tfile is alerady loaded"}},
+      {"tab\ttag", "bell\a and escape\x1b", {"tab\\ttag", "bell\\x07 and escape\\x1b"}},
+      {"empty", "\n", {"empty", ""}},
+  };
+  for (const Case& c : cases) {
+    pcbtest::ScopedWorkingFolder work;
+    pcbtest::CollectingSink sink;
+    Scribbet::put(c.tag, c.message);
+    Scribbet::put("after", "the next event");
+    EXPECT_EQ(rawLines(work.logFile()).size(), 2u) << c.message;
+    EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+              (std::vector<pcbtest::LogLine>{c.written, {"after", "the next event"}}));
+    EXPECT_EQ(sink.lines(),
+              (std::vector<pcbtest::LogLine>{c.written, {"after", "the next event"}}));
+  }
+}
+
 TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   pcbtest::ScopedWorkingFolder work;
   // A folder in the way of the log file makes every open fail.

@@ -7,6 +7,8 @@
 
 #include "inspect/VisibleText.h"
 
+#include "inspect/LibraryOutput.h"
+
 namespace pcb::tool {
 
 namespace {
@@ -152,7 +154,10 @@ int runCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return refuse(*chosenCommand(app), parseErrorText(app, error, argc, argv));
   }
-  return runAction(app);
+  const int exitCode = runAction(app);
+  // What the library wrote to standard output that no document took.
+  writeLeftoverDiagnostics(std::cerr);
+  return exitCode;
 }
 
 }  // namespace pcb::tool

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "cli/ToolVersion.h"
+#include "inspect/LibraryOutput.h"
 
 namespace pcb::tool {
 
@@ -43,6 +44,7 @@ json toolDocument(const std::string& command, const DataSetNames& names, bool su
           {"success", success},
           {"error", error},
           {"log", logOf(log)},
+          {"diagnostics", takeLibraryDiagnostics()},
           {"result", std::move(result)}};
 }
 

@@ -17,7 +17,9 @@ inline constexpr int kSchemaVersion = 1;
 // "command", "dataSet" {root, outer, inner; null names for a command that
 // takes a root only}, "success", "error" (null, or
 // {tag, message} on failure), "log" (the lines the command's calls logged,
-// each {tag, message}), and "result", the command's own part.
+// each {tag, message}), "diagnostics" (what the library wrote to standard
+// output, line by line; see LibraryOutput), and "result", the command's own
+// part.
 nlohmann::ordered_json toolDocument(const std::string& command, const DataSetNames& names,
                                     bool success, const nlohmann::ordered_json& error,
                                     const std::vector<LogEntry>& log,

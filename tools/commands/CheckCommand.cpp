@@ -32,11 +32,15 @@ const char* const kDetails =
     "chosen camera or every camera the calibration folder holds, through the\n"
     "library's own readers, and judges each: ok, missing, unreadable image,\n"
     "decode error with its reason, JSON error with the key path, refused version\n"
-    "(the files that are ok only with --verbose).\n"
+    "(the files that are ok only with --verbose). Then runs each purpose call: a\n"
+    "purpose is sound exactly when its call succeeds, and a failed call names the\n"
+    "file its cause names with its state (refused: geometry budget, refused:\n"
+    "coordinate bound, refused: scale, conversion error). Damage of a file the\n"
+    "load ignores (a damaged complement target file) is a warning.\n"
     "A reference set whose files are sound is loaded: its windows per window file\n"
     "and the share of its lines that lie on no copper are shown, with a warning\n"
-    "above --warn-off-copper percent. Exit 0 when every file is sound, 1 when any\n"
-    "is not (an absent optional file is sound), 2 for bad arguments.";
+    "above --warn-off-copper percent. Exit 0 when every purpose call succeeds, 1\n"
+    "when any fails, 2 for bad arguments.";
 
 std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
   if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
@@ -100,13 +104,15 @@ void printFile(std::ostream& out, const CheckedFile& file) {
   if (!file.verdict.version.empty())
     line += "  (version " + visibleText(file.verdict.version) + ")";
   if (file.optional) line += "  (optional)";
+  if (file.ignoredDamage) line += "  WARNING: the load ignores it";
   out << line << '\n';
 }
 
 void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double threshold) {
   out << "reference set " << visibleText(set.folder) << ": ";
   if (!set.loaded) {
-    out << "not loaded, as a file of it is not sound\n";
+    out << (set.filesSound ? "not loaded, as its load fails\n"
+                           : "not loaded, as a file of it is not sound\n");
     return;
   }
   out << "windows per file";
@@ -116,16 +122,29 @@ void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double
   out << '\n';
 }
 
+// "sound", or "FAILS[ on N file(s)]: STATE: CAUSE".
+std::string verdictText(const PurposeVerdict& verdict) {
+  if (verdict.succeeded) return "sound";
+  std::string text = "FAILS";
+  if (!verdict.unsoundFiles.empty()) {
+    text += " on " + std::to_string(verdict.unsoundFiles.size()) + " file(s)";
+  }
+  return text + ": " + fileStateName(verdict.state) + ": " + verdict.cause.message;
+}
+
 void printVerdicts(std::ostream& out, const DataSetCheck& check) {
   out << "purposes:\n";
   for (const PurposeVerdict& verdict : check.verdicts) {
     out << "  " << std::left << std::setw(20) << purposeName(verdict.purpose) << "ccd "
-        << verdict.ccd << ": "
-        << (verdict.unsoundFiles.empty()
-                ? std::string("sound")
-                : "FAILS on " + std::to_string(verdict.unsoundFiles.size()) + " file(s)")
-        << '\n';
+        << verdict.ccd << ": " << verdictText(verdict) << '\n';
   }
+}
+
+// A failed call whose cause names none of the files it reads, as standard
+// error and the document's error name it.
+std::string failedCallText(const PurposeVerdict& verdict) {
+  return purposeName(verdict.purpose) + std::string(" ccd ") + std::to_string(verdict.ccd) + ": " +
+         fileStateName(verdict.state) + ": " + verdict.cause.message;
 }
 
 int printText(const CheckOptions& options, const DataSetCheck& check) {
@@ -157,15 +176,27 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   }
   std::size_t unsound = 0;
   for (const CheckedFile& file : check.files) {
+    if (file.ignoredDamage) {
+      std::cerr << "check: warning: " << unsoundText(file) << " (the load ignores it)\n";
+    }
     if (file.sound()) continue;
     ++unsound;
     std::cerr << "check: " << visibleText(unsoundText(file)) << '\n';
   }
-  if (unsound == 0) {
+  for (const PurposeVerdict& verdict : check.verdicts) {
+    if (!verdict.succeeded && verdict.file.empty()) {
+      std::cerr << "check: " << failedCallText(verdict) << '\n';
+    }
+  }
+  if (check.sound()) {
     std::cout << "every file is sound\n";
     return kExitOk;
   }
-  std::cout << unsound << " file(s) are not sound\n";
+  if (unsound == 0) {
+    std::cout << "a purpose call fails\n";
+  } else {
+    std::cout << unsound << " file(s) are not sound\n";
+  }
   return kExitDataSetFails;
 }
 
@@ -206,26 +237,43 @@ json checkResultJson(const CheckOptions& options, const DataSetCheck& check) {
   for (const CheckedReferenceSet& set : check.referenceSets) {
     sets.push_back(referenceSetJson(set, options.offCopperWarnPercent));
   }
+  json warnings = json::array();
+  for (const CheckedFile& file : check.files) {
+    if (!file.ignoredDamage) continue;
+    json warning = pathMembers(file.pathText());
+    warning.update({{"state", fileStateName(file.verdict.state)},
+                    {"reason", textOrNull(file.verdict.reason)},
+                    {"message", unsoundText(file) + " (the load ignores it)"}});
+    warnings.push_back(warning);
+  }
   json verdicts = json::array();
   for (const PurposeVerdict& verdict : check.verdicts) {
+    const bool failed = !verdict.succeeded;
     verdicts.push_back({{"purpose", purposeName(verdict.purpose)},
                         {"ccd", verdict.ccd},
-                        {"sound", verdict.unsoundFiles.empty()},
-                        {"unsoundFiles", verdict.unsoundFiles}});
+                        {"sound", verdict.succeeded},
+                        {"unsoundFiles", verdict.unsoundFiles},
+                        {"state", failed ? json(fileStateName(verdict.state)) : json(nullptr)},
+                        {"file", failed ? textOrNull(verdict.file) : json(nullptr)},
+                        {"cause", failed ? json(verdict.cause.message) : json(nullptr)}});
   }
   return {{"cameras", check.cameras},
           {"purposes", purposes},
           {"offCopperWarnPercent", options.offCopperWarnPercent},
           {"files", files},
           {"referenceSets", sets},
-          {"purposeVerdicts", verdicts}};
+          {"purposeVerdicts", verdicts},
+          {"warnings", warnings}};
 }
 
-// The first unsound file, as the document's error.
+// The first unsound file, else the first failed call, as the document's error.
 json checkError(const DataSetCheck& check) {
   if (check.cameras.empty()) return errorObject("check", "no camera calibration found");
   for (const CheckedFile& file : check.files) {
     if (!file.sound()) return errorObject("check", unsoundText(file));
+  }
+  for (const PurposeVerdict& verdict : check.verdicts) {
+    if (!verdict.succeeded) return errorObject("check", failedCallText(verdict));
   }
   return nullptr;
 }
@@ -235,10 +283,11 @@ int runCheck(const CheckOptions& options) {
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const std::vector<Purpose> purposes = purposesOf(options);
   const std::vector<int> cameras = camerasOf(options, folders);
+  PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
   const CallLog log;
-  const DataSetCheck check = checkDataSet(folders, cameras, purposes, settingsFolder);
+  const DataSetCheck check = checkDataSet(runner, cameras, purposes, settingsFolder);
   if (!options.json) return printText(options, check);
   std::cout << jsonText(toolDocument("check", options.names, check.sound(), checkError(check),
                                      log.entries(), checkResultJson(options, check)))

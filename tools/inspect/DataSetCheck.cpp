@@ -8,6 +8,9 @@
 #include <set>
 #include <system_error>
 
+#include "inspect/LibraryOutput.h"
+#include "inspect/PurposeCall.h"
+#include "inspect/QuietStandardError.h"
 #include "common/PathText.h"
 #include "geometry/ReferenceGeometry.h"
 #include "inspect/PurposeCall.h"
@@ -34,11 +37,84 @@ void addUse(std::vector<CheckedFile>* files, const PurposeFile& file, Purpose pu
   }
 }
 
-const CheckedFile* findFile(const std::vector<CheckedFile>& files, const PurposeFile& file) {
-  for (const CheckedFile& known : files) {
+CheckedFile* findFile(std::vector<CheckedFile>& files, const PurposeFile& file) {
+  for (CheckedFile& known : files) {
     if (known.folder == file.folder && known.name == file.name) return &known;
   }
   return nullptr;
+}
+
+// Where `message` last names the file: its whole path, or (as the reference
+// set loader names its files) its name at the start of the message or after
+// a space, followed by a colon or a space. npos when it names it nowhere.
+std::size_t placeOfName(const std::string& message, const CheckedFile& file) {
+  const std::size_t whole = message.rfind(file.path());
+  if (whole != std::string::npos) return whole;
+  for (std::size_t at = message.rfind(file.name); at != std::string::npos;
+       at = at == 0 ? std::string::npos : message.rfind(file.name, at - 1)) {
+    const std::size_t end = at + file.name.size();
+    const bool starts = at == 0 || message[at - 1] == ' ';
+    const bool ends = end == message.size() || message[end] == ':' || message[end] == ' ';
+    if (starts && ends) return at;
+  }
+  return std::string::npos;
+}
+
+// The file of `files` a failed call's cause names last: the loader names
+// the files it tried ("cannot decode the window files: ") before the one
+// that failed ("reference_window_3.png: not a readable image").
+CheckedFile* namedFile(const std::string& message, const std::vector<CheckedFile*>& files) {
+  CheckedFile* named = nullptr;
+  std::size_t last = 0;
+  for (CheckedFile* file : files) {
+    const std::size_t at = placeOfName(message, *file);
+    if (at != std::string::npos && (named == nullptr || at > last)) {
+      last = at;
+      named = file;
+    }
+  }
+  return named;
+}
+
+// The state a failed call's cause gives the file it names.
+FileState stateOfCause(const PurposeCall& call, const std::string& message) {
+  if (!call.raised.empty()) return FileState::ConversionError;
+  if (message.find("geometry budget") != std::string::npos) return FileState::RefusedGeometryBudget;
+  if (message.find("panel sizes outside") != std::string::npos) {
+    return FileState::RefusedCoordinateBound;
+  }
+  if (message.find("is not a normal positive number") != std::string::npos) {
+    return FileState::RefusedScale;
+  }
+  return FileState::LoadFailed;
+}
+
+// What the cause says after it names the file ("cannot decode x.png: WHY"),
+// or all of it.
+std::string reasonAfterName(const std::string& message, const CheckedFile& file) {
+  const std::size_t at = placeOfName(message, file);
+  const std::size_t colon = message.find(": ", at);
+  return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
+// Runs the purpose call of `verdict` and, when it fails, names its cause and
+// gives a file of `reads` that read soundly the state the cause tells.
+void judgeByCall(PurposeRunner& runner, const std::string& settingsFolder,
+                 const std::vector<CheckedFile*>& reads, PurposeVerdict* verdict) {
+  const PurposeCall call = callPurpose(runner, verdict->purpose, verdict->ccd, settingsFolder);
+  verdict->succeeded = call.succeeded();
+  if (verdict->succeeded) return;
+  verdict->cause = failureCause(call);
+  verdict->state = stateOfCause(call, verdict->cause.message);
+  CheckedFile* named = namedFile(verdict->cause.message, reads);
+  if (named == nullptr) return;
+  verdict->file = named->path();
+  if (named->readSoundly()) {
+    named->verdict.state = verdict->state;
+    named->verdict.reason = reasonAfterName(verdict->cause.message, *named);
+  } else {
+    verdict->state = named->verdict.state;
+  }
 }
 
 void countLines(const ReferenceGeometry& geometry, CheckedReferenceSet* set) {
@@ -61,6 +137,7 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
     sound = sound && file.sound();
     if (file.verdict.windows >= 0) set.windowsPerFile.push_back(file.verdict.windows);
   }
+  set.filesSound = sound;
   if (!sound) return set;
   cv::Mat panel;
   if (!readMaskImage(filePathText(folder, "panel_image.png").c_str(), &panel)) return set;
@@ -99,9 +176,11 @@ std::optional<int> cameraOfFileName(const std::string& name) {
 
 }  // namespace
 
-bool CheckedFile::sound() const {
+bool CheckedFile::readSoundly() const {
   return verdict.state == FileState::Ok || (optional && verdict.state == FileState::Missing);
 }
+
+bool CheckedFile::sound() const { return readSoundly() || ignoredDamage; }
 
 std::string CheckedFile::path() const { return osPath(pathText()); }
 
@@ -114,8 +193,8 @@ double CheckedReferenceSet::offCopperPercent() const {
 
 bool DataSetCheck::sound() const {
   if (cameras.empty()) return false;
-  for (const CheckedFile& file : files) {
-    if (!file.sound()) return false;
+  for (const PurposeVerdict& verdict : verdicts) {
+    if (!verdict.succeeded) return false;
   }
   return true;
 }
@@ -132,8 +211,10 @@ std::vector<int> camerasInFolder(const std::string& folder) {
   return std::vector<int>(cameras.begin(), cameras.end());
 }
 
-DataSetCheck checkDataSet(const DataFolders& folders, const std::vector<int>& cameras,
+DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,
                           const std::vector<Purpose>& purposes, const std::string& settingsFolder) {
+  const LibraryOutput output;
+  const DataFolders& folders = runner.folders();
   DataSetCheck check;
   check.cameras = cameras;
   check.purposes = purposes;
@@ -150,21 +231,50 @@ DataSetCheck checkDataSet(const DataFolders& folders, const std::vector<int>& ca
       referenceFolders.push_back(reference);
     }
   }
-  const QuietStandardError quiet;
-  for (CheckedFile& file : check.files) file.verdict = checkFile(file.folder, file.name);
-  for (const std::string& folder : referenceFolders) {
-    check.referenceSets.push_back(checkReferenceSet(folder, check.files));
+  {
+    const QuietStandardError quiet;
+    for (CheckedFile& file : check.files) file.verdict = checkFile(file.folder, file.name);
   }
+  // A file a failed call rests on: named by its cause, or needed by it.
+  std::set<const CheckedFile*> failing;
   for (Purpose purpose : purposes) {
     for (int ccd : cameras) {
-      PurposeVerdict verdict{purpose, ccd, {}};
+      PurposeVerdict verdict;
+      verdict.purpose = purpose;
+      verdict.ccd = ccd;
+      std::vector<CheckedFile*> reads;
+      std::vector<CheckedFile*> needs;
       for (const PurposeFile& file : purposeFiles(purpose, folders, ccd, settingsFolder)) {
-        const CheckedFile* checked = findFile(check.files, file);
-        const bool sound = checked->verdict.state == FileState::Ok ||
-                           (file.optional && checked->verdict.state == FileState::Missing);
-        if (!sound) verdict.unsoundFiles.push_back(checked->path());
+        reads.push_back(findFile(check.files, file));
+        if (!file.optional) needs.push_back(reads.back());
+      }
+      judgeByCall(runner, settingsFolder, reads, &verdict);
+      if (!verdict.succeeded) {
+        failing.insert(needs.begin(), needs.end());
+        for (const CheckedFile* file : reads) {
+          if (file->path() == verdict.file) failing.insert(file);
+        }
       }
       check.verdicts.push_back(verdict);
+    }
+  }
+  for (CheckedFile& file : check.files) {
+    file.ignoredDamage = !file.readSoundly() && failing.count(&file) == 0;
+  }
+  for (PurposeVerdict& verdict : check.verdicts) {
+    for (const PurposeFile& file :
+         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
+      const CheckedFile* checked = findFile(check.files, file);
+      // What an optional file lacks fails only the purposes that need it.
+      const bool sound =
+          checked->sound() || (file.optional && checked->verdict.state == FileState::Missing);
+      if (!sound) verdict.unsoundFiles.push_back(checked->path());
+    }
+  }
+  {
+    const QuietStandardError quiet;
+    for (const std::string& folder : referenceFolders) {
+      check.referenceSets.push_back(checkReferenceSet(folder, check.files));
     }
   }
   return check;

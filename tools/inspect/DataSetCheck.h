@@ -6,6 +6,7 @@
 
 #include "inspect/FileCheck.h"
 #include "inspect/Purposes.h"
+#include "inspect/LogCause.h"
 
 namespace pcb::tool {
 
@@ -16,18 +17,24 @@ struct CheckedFile {
   bool optional = true;               // no chosen purpose needs it
   std::vector<std::string> purposes;  // names of the purposes that read it
   FileVerdict verdict;
+  // Not read soundly, yet no failed call rests on it (the load ignores what
+  // it holds): a warning, never a failure of the set.
+  bool ignoredDamage = false;
 
-  // Sound: read fine, or an optional file that is absent.
+  // Read fine, or an optional file that is absent.
+  bool readSoundly() const;
+  // Read soundly, or damage the load ignores.
   bool sound() const;
   // As the operating system writes it, and as the library's path text.
   std::string path() const;
   std::string pathText() const;
 };
 
-// A reference set that decoded file by file, loaded as the library loads it.
+// A reference set whose files are sound, loaded as the library loads it.
 struct CheckedReferenceSet {
   std::string folder;
-  bool loaded = false;  // false when one of its files is not sound
+  bool loaded = false;      // false when one of its files is not sound, or its load fails
+  bool filesSound = false;  // every file of it is sound
   std::vector<long long> windowsPerFile;
   long long lines = 0;
   long long linesOffCopper = 0;
@@ -36,11 +43,19 @@ struct CheckedReferenceSet {
   double offCopperPercent() const;
 };
 
-// What one purpose with one camera would meet.
+// What one purpose with one camera meets: sound exactly when its call
+// succeeds.
 struct PurposeVerdict {
   Purpose purpose = Purpose::Inspect;
   int ccd = 0;
   std::vector<std::string> unsoundFiles;  // paths as the operating system writes them
+  bool succeeded = true;
+  // Of a failed call: its cause as load names it, the state that cause gives
+  // and the file it names (its path as the operating system writes it, empty
+  // when it names none of the files the purpose reads).
+  FailureCause cause;
+  FileState state = FileState::Ok;
+  std::string file;
 };
 
 struct DataSetCheck {
@@ -58,9 +73,13 @@ struct DataSetCheck {
 std::vector<int> camerasInFolder(const std::string& folder);
 
 // Reads every file `purposes` read for `cameras` once, through the library's
-// readers, and loads each reference set whose files are all sound. Writes
-// nothing to standard error.
-DataSetCheck checkDataSet(const DataFolders& folders, const std::vector<int>& cameras,
+// readers, then runs each purpose call on `runner`: a failed call's cause
+// gives the file it names its state (a refusal of the geometry derivation,
+// which the readers never see), and the damage of a file no failed call
+// rests on is only a warning. Loads each reference set whose files are all
+// sound. Writes nothing to standard error, nor to standard output (see
+// LibraryOutput).
+DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,
                           const std::vector<Purpose>& purposes, const std::string& settingsFolder);
 
 }  // namespace pcb::tool

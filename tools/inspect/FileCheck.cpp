@@ -226,6 +226,18 @@ const char* fileStateName(FileState state) {
       return "json error";
     case FileState::RefusedVersion:
       return "refused version";
+    case FileState::PathTooLong:
+      return "path too long";
+    case FileState::RefusedGeometryBudget:
+      return "refused: geometry budget";
+    case FileState::RefusedCoordinateBound:
+      return "refused: coordinate bound";
+    case FileState::RefusedScale:
+      return "refused: scale";
+    case FileState::ConversionError:
+      return "conversion error";
+    case FileState::LoadFailed:
+      return "load failed";
   }
   return "unknown";
 }
@@ -235,7 +247,10 @@ FileVerdict checkFile(const std::string& folder, const std::string& name) {
   // Only a name that is not there is missing; a directory or a FIFO in its
   // place is judged by the readers below, which refuse it as the load does.
   platform::FileStatus status;
-  if (!platform::queryFileStatus(pathText.c_str(), &status)) return verdict(FileState::Missing);
+  if (!platform::queryFileStatus(pathText.c_str(), &status)) {
+    return status.error == platform::StatusError::PathTooLong ? verdict(FileState::PathTooLong)
+                                                              : verdict(FileState::Missing);
+  }
   if (status.kind != platform::FileKind::Regular) return notRegular(name, status.kind);
   try {
     return judge(pathText, name);

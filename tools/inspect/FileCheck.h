@@ -12,10 +12,21 @@ enum class FileState {
   DecodeError,
   JsonError,
   RefusedVersion,
+  PathTooLong,  // longer than the library's paths may be: it never looks
+  // The readers pass the file, and the purpose call refuses it (see
+  // DataSetCheck): the geometry derived from it would pass the budget, lie
+  // too far outside the panel, or have no sensible scale; or the derivation
+  // raised, or the load failed on it otherwise.
+  RefusedGeometryBudget,
+  RefusedCoordinateBound,
+  RefusedScale,
+  ConversionError,
+  LoadFailed,
 };
 
 // "ok", "missing", "unreadable image", "decode error", "json error",
-// "refused version".
+// "refused version", "path too long", "refused: geometry budget", "refused:
+// coordinate bound", "refused: scale", "conversion error", "load failed".
 const char* fileStateName(FileState state);
 
 struct FileVerdict {

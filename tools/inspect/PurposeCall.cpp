@@ -3,9 +3,10 @@
 #include <exception>
 #include <mutex>
 
-#include "inspect/VisibleText.h"
 #include "dataset/OfflineData.h"
+#include "inspect/LibraryOutput.h"
 #include "inspect/QuietStandardError.h"
+#include "inspect/VisibleText.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
@@ -34,6 +35,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   PurposeCall call;
   call.purpose = purpose;
   const CallLog log;
+  const LibraryOutput output;
   const QuietStandardError quiet;
   try {
     call.ref = runner.run(purpose, ccd, settingsFolder);
@@ -48,7 +50,10 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 
 FailureCause failureCause(const PurposeCall& call) {
   if (!call.raised.empty()) {
-    return {purposeName(call.purpose), "the call raised: " + osPath(call.raised)};
+    // OpenCV's texts end with a line break; the cause is one line.
+    std::string raised = call.raised;
+    while (!raised.empty() && (raised.back() == '\n' || raised.back() == '\r')) raised.pop_back();
+    return {purposeName(call.purpose), "the call raised: " + osPath(raised)};
   }
   const FailureCause logged = causeInLog(call.log);
   if (!logged.message.empty()) return logged;

@@ -43,14 +43,15 @@ struct PurposeCall {
 
 // Runs `purpose` on `runner` collecting the lines the call logs; whatever
 // the call throws is kept in `raised` instead of leaving the tool. Standard
-// error stays quiet during the call (see QuietStandardError).
+// error stays quiet during the call (see QuietStandardError), and what the
+// library writes to standard output is kept off it (see LibraryOutput).
 PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder);
 
-// The cause of a failed call in one line: the last error line it logged,
-// with its paths as the operating system writes them ("file
-// ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
-// the tag of that line.
+// The cause of a failed call in one line: what it raised, else the most
+// specific line it logged (see causeInLog), with its paths as the operating system writes them
+// ("file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and the tag of that
+// line.
 FailureCause failureCause(const PurposeCall& call);
 
 // Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's

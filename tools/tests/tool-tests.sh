@@ -222,7 +222,7 @@ PY
     rc=$?
     set -e
     expect_rc 1 "render over a FIFO panel image"
-    expect_in err.txt "render: inspect failed: cannot load ds/Reference/boardA/top/Inspect/panel_image.png"
+    expect_in err.txt "render: inspect failed: ds/Reference/boardA/top/Inspect/panel_image.png is a FIFO, not a regular file"
     [ ! -e fifo.png ] || fail "a picture was written"
     ;;
   ExportWritesOneRowPerItem)
@@ -742,6 +742,62 @@ import json, os
 listed = json.load(open("out.txt"))["result"]["dataSets"]
 assert [s["outer"] for s in listed] == [os.environ["OUTER"]], listed
 ' || fail "the JSON of list keeps the name as it is"
+    ;;
+  CheckWarnsOfADamagedComplement)
+    sample
+    mv ds pristine
+    complement=$inspect_folder/complement_targets_x2.png
+    # The library ignores what the complement targets hold: their damage is a
+    # warning, the set stays sound and its windows are shown.
+    for damage in "head -c 100 pristine/${complement#ds/} >$complement" \
+      "$python -c 'import sys; d = bytearray(open(sys.argv[1], \"rb\").read()); d[len(d) // 2] ^= 0x10; open(sys.argv[1], \"wb\").write(d)' $complement" \
+      ": >$complement" "rm $complement && mkdir $complement"; do
+      rm -rf ds && cp -r pristine ds
+      eval "$damage"
+      run load ds boardA top --purpose inspect --ccd 0
+      expect_rc 0 "inspect after: $damage"
+      run check ds boardA top --ccd 0 --purpose inspect
+      expect_rc 0 "check after: $damage"
+      expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100"
+      expect_in out.txt "WARNING: the load ignores it"
+      expect_in err.txt "check: warning: "
+      expect_in err.txt "ds/Reference/boardA/top/Inspect/complement_targets_x2.png"
+      run check ds boardA top --ccd 0 --purpose inspect --json
+      expect_rc 0 "check --json after: $damage"
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "check JSON off the schema after: $damage"
+      "$python" -c '
+import json
+d = json.load(open("out.txt"))
+r = d["result"]
+assert d["success"] is True and d["error"] is None, d["error"]
+assert [w["path"] for w in r["warnings"]] == ["ds/Reference/boardA/top/Inspect/complement_targets_x2.png"], r["warnings"]
+entry = [f for f in r["files"] if f["path"] == r["warnings"][0]["path"]][0]
+assert entry["sound"] is True and entry["state"] != "ok", entry
+assert r["referenceSets"][0]["loaded"] and r["referenceSets"][0]["windowsPerFile"] == [100] * 6
+' || fail "the JSON report after: $damage"
+    done
+    ;;
+  CheckAndLoadNameATooLongPath)
+    sample
+    # A folder name longer than a name may be: the library never looks.
+    long=$(printf "%0300d" 0)
+    run check "$long" boardA top --ccd 0 --purpose classify --json
+    expect_rc 1 "check of a root whose name is too long"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check JSON off the schema"
+    LONG="$long" "$python" -c '
+import json, os
+d = json.load(open("out.txt"))
+station = os.environ["LONG"] + "/Calibration/StationConfig.json"
+states = {f["path"]: f["state"] for f in d["result"]["files"]}
+assert states[station] == "path too long", states
+verdict = d["result"]["purposeVerdicts"][0]
+assert verdict["sound"] is False and verdict["file"] == station, verdict
+assert verdict["cause"] == "file " + station + ": path is too long", verdict
+' || fail "the JSON report of a too-long path"
+    run load "$long" boardA top --purpose classify --ccd 0
+    expect_rc 1 "load of a root whose name is too long"
+    [ "$(head -n 1 err.txt)" = "load: classify failed: file $long/Calibration/StationConfig.json: path is too long" ] ||
+      { cat err.txt >&2; fail "the cause does not name the too-long path"; }
     ;;
   *)
     fail "unknown case $case_name"
