@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "OffCopper.h"
 #include "PurposeCall.h"
 #include "QuietStandardError.h"
 #include "common/PathText.h"
@@ -45,7 +46,7 @@ void countLines(const ReferenceGeometry& geometry, CheckedReferenceSet* set) {
   for (const WindowGeometry& window : geometry.windows) {
     for (const ContourLine& line : window.lines.lines) {
       ++set->lines;
-      if (line.label <= 0) ++set->linesOffCopper;
+      if (onNoCopper(line)) ++set->linesOffCopper;
     }
   }
 }

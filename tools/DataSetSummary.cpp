@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "OffCopper.h"
 #include "ToolDocument.h"
 #include "common/PathText.h"
 #include "dataset/OfflineData.h"
@@ -90,7 +91,7 @@ json lineCounts(const ReferenceGeometry& geometry) {
     features += window.features.size();
     for (const ContourLine& line : window.lines.lines) {
       points += line.points.size();
-      if (line.label <= 0) ++unlabelled;
+      if (onNoCopper(line)) ++unlabelled;
     }
   }
   return {

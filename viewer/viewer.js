@@ -6,6 +6,7 @@
 const COLOURS = {
   windowBox: "rgb(90, 170, 90)",
   offCopper: "rgb(255, 40, 40)",
+  problem: "rgb(255, 40, 40)",
   labels: [
     "rgb(0, 190, 255)",
     "rgb(255, 220, 0)",
@@ -39,6 +40,7 @@ const LAYERS = [
   { key: "controlPoints", text: "control points", colour: COLOURS.controlPoint },
   { key: "drills", text: "drills and slots", colour: COLOURS.drill },
   { key: "steps", text: "step points and polygons", colour: COLOURS.stepPoint },
+  { key: "problems", text: "windows that fail a judgement", colour: COLOURS.problem },
 ];
 
 // Level of detail: above these numbers of points in view, the windows'
@@ -49,6 +51,13 @@ const MAX_CONTROL_POINTS = 60000;
 const MAX_SCALE = 64;
 const MAX_CELLS_PER_BOX = 64;
 const WHEEL_ZOOM_RATE = 0.0015;
+// A failing window is marked at least this many screen pixels wide, so that
+// at fit zoom it is a red spot rather than a box too small to see.
+const MIN_PROBLEM_MARK = 5;
+// Entries of a problem list made at a time; more on request.
+const PROBLEM_LIST_STEP = 500;
+// Windows the tooltip details where several overlap under the pointer.
+const MAX_TOOLTIP_WINDOWS = 6;
 
 function bytesOfBase64(text) {
   if (typeof Uint8Array.fromBase64 === "function") {
@@ -156,6 +165,7 @@ async function unpackData(data) {
     unpackPolylines(d.outlines, spp),
     unpackPolylines(d.rings, spp),
   ]);
+  const problems = await unpackProblems(data.problems, w.count);
   const [regionMasks, regionTemplates, raisedMarks, loweredMarks, stepPoints, stepPolygons] =
     await Promise.all([
       unpackPolylines(data.regionMasks, spp),
@@ -176,7 +186,27 @@ async function unpackData(data) {
     loweredMarks,
     stepPoints,
     stepPolygons,
+    problems,
   };
+}
+
+// The failed judgements, each with the window positions that fail it, and
+// one flag per window: whether it fails any.
+async function unpackProblems(problems, windowCount) {
+  const lists = await Promise.all(problems.map(async (problem) => ({
+    key: problem.key,
+    text: problem.text,
+    windows: await unpack(problem.windows, Uint32Array),
+  })));
+  const failing = new Uint8Array(windowCount);
+  for (const problem of lists) {
+    for (const item of problem.windows) {
+      if (item < windowCount) {
+        failing[item] = 1;
+      }
+    }
+  }
+  return { lists, failing };
 }
 
 // Fills in the deferred point lists of `data` from the packed `raw` data.
@@ -340,7 +370,8 @@ class Viewer {
     this.pixel = 1; // panel pixels per device pixel, set by each drawing
     this.originX = 0;
     this.originY = 0;
-    this.hovered = -1;
+    this.hovered = -1; // the smallest window under the pointer
+    this.hoveredAll = []; // every window under the pointer, smallest first
     this.selected = -1;
     this.marker = null;
     this.pointer = null;
@@ -465,6 +496,9 @@ class Viewer {
     }
     if (this.layers.steps) {
       this.drawSteps(view);
+    }
+    if (this.layers.problems) {
+      this.drawProblemWindows(visible);
     }
     this.drawHighlights();
     this.showStatus();
@@ -675,6 +709,31 @@ class Viewer {
     this.context.stroke(path);
   }
 
+  // Failing windows in red over everything else, never smaller than a spot
+  // of a few pixels about their centre.
+  drawProblemWindows(visible) {
+    const roi = this.data.windows.roi;
+    const failing = this.data.problems.failing;
+    const least = MIN_PROBLEM_MARK * this.pixel;
+    const path = new Path2D();
+    for (const item of visible) {
+      if (failing[item] === 1) {
+        const width = Math.max(least, roi[item * 4 + 2]);
+        const height = Math.max(least, roi[item * 4 + 3]);
+        path.rect(roi[item * 4] + (roi[item * 4 + 2] - width) / 2,
+          roi[item * 4 + 1] + (roi[item * 4 + 3] - height) / 2, width, height);
+      }
+    }
+    const ctx = this.context;
+    ctx.globalAlpha = 0.3;
+    ctx.fillStyle = COLOURS.problem;
+    ctx.fill(path);
+    ctx.globalAlpha = 1;
+    ctx.lineWidth = 1.5 * this.pixel;
+    ctx.strokeStyle = COLOURS.problem;
+    ctx.stroke(path);
+  }
+
   drawHighlights() {
     const ctx = this.context;
     const roi = this.data.windows.roi;
@@ -686,8 +745,10 @@ class Viewer {
     if (this.selected >= 0) {
       outline(this.selected, COLOURS.selection, 3);
     }
-    if (this.hovered >= 0 && this.hovered !== this.selected) {
-      outline(this.hovered, COLOURS.hover, 2);
+    for (const item of this.hoveredAll) {
+      if (item !== this.selected) {
+        outline(item, COLOURS.hover, item === this.hovered ? 2 : 1);
+      }
     }
     if (this.marker !== null) {
       ctx.lineWidth = 2 * this.pixel;
@@ -714,22 +775,26 @@ class Viewer {
 
   // --- windows --------------------------------------------------------------
 
-  // The smallest window whose box holds the panel point, or -1.
-  windowAt(x, y) {
+  // Every window whose box holds the panel point, smallest first (in list
+  // order among equals).
+  windowsAt(x, y) {
     const roi = this.data.windows.roi;
-    let best = -1;
-    let bestArea = Infinity;
+    const found = [];
     this.windowIndex.query(x, y, x, y, (item) => {
       const x0 = roi[item * 4];
       const y0 = roi[item * 4 + 1];
-      const area = roi[item * 4 + 2] * roi[item * 4 + 3];
-      if (x >= x0 && y >= y0 && x <= x0 + roi[item * 4 + 2] && y <= y0 + roi[item * 4 + 3] &&
-        area < bestArea) {
-        best = item;
-        bestArea = area;
+      if (x >= x0 && y >= y0 && x <= x0 + roi[item * 4 + 2] && y <= y0 + roi[item * 4 + 3]) {
+        found.push(item);
       }
     });
-    return best;
+    const area = (item) => roi[item * 4 + 2] * roi[item * 4 + 3];
+    return found.sort((a, b) => area(a) - area(b) || a - b);
+  }
+
+  // The smallest window whose box holds the panel point, or -1.
+  windowAt(x, y) {
+    const found = this.windowsAt(x, y);
+    return found.length > 0 ? found[0] : -1;
   }
 
   windowDetails(item) {
@@ -748,7 +813,18 @@ class Viewer {
       `parts ${lines}  features ${w.features[item]}  lines ${lines}  points ${w.points[item]}`,
       `control points ${w.controls.start[item + 1] - w.controls.start[item]}`,
       `labels ${labelText || "none"}`,
+      ...this.failedJudgements(item).map((text) => `fails: ${text}`),
     ].join("\n");
+  }
+
+  // The texts of the judgements the window fails.
+  failedJudgements(item) {
+    const { lists, failing } = this.data.problems;
+    if (failing[item] !== 1) {
+      return [];
+    }
+    return lists.filter((problem) => problem.windows.includes(item))
+      .map((problem) => problem.text);
   }
 
   windowOfId(id) {
@@ -774,7 +850,8 @@ class Viewer {
       Math.min(width / (3 * w), height / (3 * h)));
   }
 
-  // A window id, or a panel point as "x,y"; false when it names nothing.
+  // Shows a window id, or a panel point as "x,y", and returns it as the
+  // page address spells it ("317", "120.5,80"); null when it names nothing.
   search(text) {
     const point = /^\s*(-?\d+(?:\.\d+)?)\s*[, ]\s*(-?\d+(?:\.\d+)?)\s*$/.exec(text);
     if (point !== null) {
@@ -783,15 +860,15 @@ class Viewer {
       this.selected = this.windowAt(x, y);
       this.marker = { x, y };
       this.centreOn(x, y, Math.max(this.scale, 2));
-      return true;
+      return `${x},${y}`;
     }
     const id = /^\s*(\d+)\s*$/.exec(text);
     const item = id === null ? -1 : this.windowOfId(Number(id[1]));
     if (item < 0) {
-      return false;
+      return null;
     }
     this.showWindow(item);
-    return true;
+    return String(this.data.windows.id[item]);
   }
 
   // --- pointer --------------------------------------------------------------
@@ -816,9 +893,11 @@ class Viewer {
       return;
     }
     const p = this.screenToPanel(this.pointer.x, this.pointer.y);
-    const item = this.layers.windows ? this.windowAt(p.x, p.y) : -1;
-    if (item !== this.hovered) {
-      this.hovered = item;
+    const under = this.layers.windows ? this.windowsAt(p.x, p.y) : [];
+    if (under.length !== this.hoveredAll.length ||
+      under.some((item, i) => item !== this.hoveredAll[i])) {
+      this.hoveredAll = under;
+      this.hovered = under.length > 0 ? under[0] : -1;
       this.requestDraw();
     }
     this.showTooltip();
@@ -834,6 +913,7 @@ class Viewer {
   onPointerLeave() {
     this.pointer = null;
     this.hovered = -1;
+    this.hoveredAll = [];
     this.showTooltip();
     this.requestDraw();
   }
@@ -851,13 +931,25 @@ class Viewer {
       tip.hidden = true;
       return;
     }
-    tip.textContent = this.windowDetails(this.hovered);
+    tip.textContent = this.hoverText();
     tip.hidden = false;
     const { width, height } = this.viewSize();
     const left = Math.min(this.pointer.x + 14, width - tip.offsetWidth - 4);
     const top = Math.min(this.pointer.y + 14, height - tip.offsetHeight - 4);
     tip.style.left = `${Math.max(0, left)}px`;
     tip.style.top = `${Math.max(0, top)}px`;
+  }
+
+  // The details of every window under the pointer, smallest first, up to a
+  // few; a count of the rest.
+  hoverText() {
+    const shown = this.hoveredAll.slice(0, MAX_TOOLTIP_WINDOWS);
+    const blocks = shown.map((item) => this.windowDetails(item));
+    const rest = this.hoveredAll.length - shown.length;
+    if (rest > 0) {
+      blocks.push(`and ${rest} more windows here`);
+    }
+    return blocks.join("\n\n");
   }
 
   // Only lines of these labels, or of every label when null.
@@ -870,6 +962,7 @@ class Viewer {
     this.layers[key] = on;
     if (key === "windows" && !on) {
       this.hovered = -1;
+      this.hoveredAll = [];
       this.showTooltip();
     }
     this.requestDraw();
@@ -920,6 +1013,91 @@ function buildLayerList(viewer, list) {
   list.append(filter);
 }
 
+// One judgement's heading and its failing windows' ids as buttons that
+// centre the view on the window, made a step at a time: a judgement that
+// fails on most of 100,000 windows must not stall the page.
+function problemSection(viewer, problem, onShow) {
+  const section = document.createElement("section");
+  section.dataset.problem = problem.key;
+  const heading = document.createElement("h3");
+  const count = problem.windows.length;
+  heading.textContent = `${problem.text}: ${count} ${count === 1 ? "window" : "windows"}`;
+  const list = document.createElement("ol");
+  list.className = "problem-list";
+  const more = document.createElement("button");
+  more.type = "button";
+  more.className = "more";
+  const addStep = () => {
+    const end = Math.min(count, list.childElementCount + PROBLEM_LIST_STEP);
+    for (let i = list.childElementCount; i < end; i += 1) {
+      const item = problem.windows[i];
+      const entry = document.createElement("li");
+      const button = document.createElement("button");
+      button.type = "button";
+      button.dataset.window = String(item);
+      button.textContent = String(viewer.data.windows.id[item]);
+      button.addEventListener("click", () => onShow(item));
+      entry.append(button);
+      list.append(entry);
+    }
+    more.hidden = end === count;
+    more.textContent = `${count - end} more`;
+  };
+  more.addEventListener("click", addStep);
+  addStep();
+  section.append(heading, list, more);
+  return section;
+}
+
+function buildProblemList(viewer, elements, onShow) {
+  const panel = elements.problems;
+  const heading = document.createElement("h2");
+  heading.textContent = "problems";
+  panel.append(heading);
+  const failing = viewer.data.problems.lists.filter((problem) => problem.windows.length > 0);
+  for (const problem of failing) {
+    panel.append(problemSection(viewer, problem, onShow));
+  }
+  if (failing.length === 0) {
+    const none = document.createElement("p");
+    none.textContent = "no window fails a judgement";
+    panel.append(none);
+  }
+  const total = viewer.data.problems.failing.reduce((sum, flag) => sum + flag, 0);
+  elements.problemsToggle.textContent = `problems: ${total}`;
+  const show = (on) => {
+    panel.hidden = !on;
+    elements.problemsToggle.setAttribute("aria-expanded", String(on));
+  };
+  show(failing.length > 0);
+  elements.problemsToggle.addEventListener("click", () => show(panel.hidden));
+}
+
+// Keeps the page address on what the view was last sent to, so that the
+// address can be passed on; the browser may refuse it for a local file.
+function setAddress(address) {
+  try {
+    history.replaceState(null, "", `#${address}`);
+  } catch {
+    // The view is right all the same; only the address stays behind.
+  }
+}
+
+// Shows what the address after "#" names: a window id or x,y.
+function openAddress(viewer, elements, address) {
+  let text = address;
+  try {
+    text = decodeURIComponent(address);
+  } catch {
+    // Not percent-encoded after all: taken as written.
+  }
+  if (text.trim() === "") {
+    return;
+  }
+  const shown = viewer.search(text);
+  elements.message.textContent = shown === null ? `no window "${text.trim()}"` : "";
+}
+
 function connect(viewer, elements) {
   const canvas = elements.canvas;
   canvas.addEventListener("pointerdown", (event) => viewer.onPointerDown(event));
@@ -934,8 +1112,15 @@ function connect(viewer, elements) {
   });
   elements.searchForm.addEventListener("submit", (event) => {
     event.preventDefault();
-    const found = viewer.search(elements.search.value);
-    elements.message.textContent = found ? "" : `no window "${elements.search.value.trim()}"`;
+    const shown = viewer.search(elements.search.value);
+    elements.message.textContent = shown !== null ? "" :
+      `no window "${elements.search.value.trim()}"`;
+    if (shown !== null) {
+      setAddress(shown);
+    }
+  });
+  window.addEventListener("hashchange", () => {
+    openAddress(viewer, elements, location.hash.slice(1));
   });
   new ResizeObserver(() => viewer.resize()).observe(canvas);
 }
@@ -949,6 +1134,8 @@ async function start() {
     searchForm: document.getElementById("search-form"),
     search: document.getElementById("search"),
     message: document.getElementById("message"),
+    problems: document.getElementById("problems"),
+    problemsToggle: document.getElementById("problems-toggle"),
   };
   // The marks tell a benchmark where the time to the first picture goes.
   performance.mark("viewer-start");
@@ -960,9 +1147,18 @@ async function start() {
   const viewer = new Viewer(data, elements);
   performance.mark("viewer-indexed");
   buildLayerList(viewer, document.getElementById("layer-list"));
+  buildProblemList(viewer, elements, (item) => {
+    viewer.showWindow(item);
+    elements.message.textContent = "";
+    setAddress(String(viewer.data.windows.id[item]));
+  });
   connect(viewer, elements);
   viewer.resize();
   viewer.fit();
+  // The address names where to open; else the window the page was written for.
+  const start = raw.startWindow === null || raw.startWindow === undefined ? "" :
+    String(raw.startWindow);
+  openAddress(viewer, elements, location.hash.slice(1) || start);
   await viewer.loadVisibleTiles();
   performance.mark("viewer-tiles");
   viewer.draw();
