@@ -54,6 +54,8 @@ const WHEEL_ZOOM_RATE = 0.0015;
 // A failing window is marked at least this many screen pixels wide, so that
 // at fit zoom it is a red spot rather than a box too small to see.
 const MIN_PROBLEM_MARK = 5;
+// Below this many screen pixels a failing window's mark is filled solid.
+const SOLID_PROBLEM_MARK = 12;
 // Entries of a problem list made at a time; more on request.
 const PROBLEM_LIST_STEP = 500;
 // Windows the tooltip details where several overlap under the pointer.
@@ -710,28 +712,33 @@ class Viewer {
   }
 
   // Failing windows in red over everything else, never smaller than a spot
-  // of a few pixels about their centre.
+  // of a few pixels about their centre. Boxes too small to show their lines
+  // are filled solid; larger ones keep their lines visible through the red.
   drawProblemWindows(visible) {
     const roi = this.data.windows.roi;
     const failing = this.data.problems.failing;
     const least = MIN_PROBLEM_MARK * this.pixel;
-    const path = new Path2D();
+    const solidBelow = SOLID_PROBLEM_MARK * this.pixel;
+    const solid = new Path2D();
+    const seeThrough = new Path2D();
     for (const item of visible) {
       if (failing[item] === 1) {
         const width = Math.max(least, roi[item * 4 + 2]);
         const height = Math.max(least, roi[item * 4 + 3]);
+        const path = Math.min(width, height) < solidBelow ? solid : seeThrough;
         path.rect(roi[item * 4] + (roi[item * 4 + 2] - width) / 2,
           roi[item * 4 + 1] + (roi[item * 4 + 3] - height) / 2, width, height);
       }
     }
     const ctx = this.context;
-    ctx.globalAlpha = 0.3;
     ctx.fillStyle = COLOURS.problem;
-    ctx.fill(path);
+    ctx.fill(solid);
+    ctx.globalAlpha = 0.3;
+    ctx.fill(seeThrough);
     ctx.globalAlpha = 1;
     ctx.lineWidth = 1.5 * this.pixel;
     ctx.strokeStyle = COLOURS.problem;
-    ctx.stroke(path);
+    ctx.stroke(seeThrough);
   }
 
   drawHighlights() {
