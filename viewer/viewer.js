@@ -58,8 +58,8 @@ const MIN_PROBLEM_MARK = 5;
 const SOLID_PROBLEM_MARK = 12;
 // Entries of a problem list made at a time; more on request.
 const PROBLEM_LIST_STEP = 500;
-// Windows the tooltip details where several overlap under the pointer.
-const MAX_TOOLTIP_WINDOWS = 6;
+// Windows the tooltip lists besides the smallest where several overlap.
+const MAX_TOOLTIP_OTHERS = 30;
 
 function bytesOfBase64(text) {
   if (typeof Uint8Array.fromBase64 === "function") {
@@ -73,38 +73,273 @@ function bytesOfBase64(text) {
   return bytes;
 }
 
+// zlib (RFC 1950 and 1951), inflated synchronously: the first picture is
+// drawn before the page's load event, which some tools wait for alone (a
+// one-shot "firefox --headless --screenshot" takes its picture then), and
+// the browsers' own decompression streams answer only later.
+const LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67,
+  83, 99, 115, 131, 163, 195, 227, 258];
+const LENGTH_EXTRA = [0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5,
+  5, 5, 0];
+const DISTANCE_BASE = [1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513,
+  769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577];
+const DISTANCE_EXTRA = [0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
+  11, 11, 12, 12, 13, 13];
+const CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
+
+// A prefix code as a table indexed by its next `bits` input bits (first bit
+// lowest): each entry is symbol << 4 | code length, 0 where no code starts.
+function prefixCode(lengths) {
+  const counts = new Uint16Array(16);
+  let bits = 0;
+  for (const length of lengths) {
+    counts[length] += 1;
+    bits = Math.max(bits, length);
+  }
+  counts[0] = 0;
+  const next = new Uint16Array(16);
+  for (let length = 1, code = 0; length < 16; length += 1) {
+    code = (code + counts[length - 1]) << 1;
+    next[length] = code;
+  }
+  const table = new Uint32Array(1 << bits);
+  for (let symbol = 0; symbol < lengths.length; symbol += 1) {
+    const length = lengths[symbol];
+    if (length === 0) {
+      continue;
+    }
+    const code = next[length];
+    next[length] += 1;
+    let reversed = 0;
+    for (let i = 0; i < length; i += 1) {
+      reversed |= ((code >> i) & 1) << (length - 1 - i);
+    }
+    for (let i = reversed; i < table.length; i += 1 << length) {
+      table[i] = (symbol << 4) | length;
+    }
+  }
+  return { table, bits };
+}
+
+const FIXED_LITERALS = prefixCode(Array.from({ length: 288 },
+  (_, symbol) => (symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8)));
+const FIXED_DISTANCES = prefixCode(new Array(30).fill(5));
+
+class BitReader {
+  constructor(bytes, at) {
+    this.bytes = bytes;
+    this.at = at;
+    this.value = 0;
+    this.count = 0;
+  }
+
+  // At least n (at most 24) bits in `value`; zeros past the end, which
+  // `check` refuses once they are used.
+  fill(n) {
+    while (this.count < n) {
+      const byte = this.at < this.bytes.length ? this.bytes[this.at] : 0;
+      this.value |= byte << this.count;
+      this.at += 1;
+      this.count += 8;
+    }
+  }
+
+  consume(n) {
+    this.value >>>= n;
+    this.count -= n;
+    if (this.at * 8 - this.count > this.bytes.length * 8) {
+      throw new Error("the packed data ends early");
+    }
+  }
+
+  read(n) {
+    if (n === 0) {
+      return 0;
+    }
+    this.fill(n);
+    const bits = this.value & ((1 << n) - 1);
+    this.consume(n);
+    return bits;
+  }
+
+  decode(code) {
+    this.fill(code.bits);
+    const entry = code.table[this.value & ((1 << code.bits) - 1)];
+    if ((entry & 15) === 0) {
+      throw new Error("the packed data holds an unknown code");
+    }
+    this.consume(entry & 15);
+    return entry >> 4;
+  }
+
+  // To the next whole byte, handing back the bytes read ahead.
+  alignToByte() {
+    this.at -= this.count >> 3;
+    this.value = 0;
+    this.count = 0;
+  }
+}
+
+class ByteSink {
+  constructor(size) {
+    this.bytes = new Uint8Array(size);
+    this.size = 0;
+  }
+
+  room(n) {
+    if (this.size + n > this.bytes.length) {
+      const larger = new Uint8Array(Math.max(2 * this.bytes.length, this.size + n));
+      larger.set(this.bytes.subarray(0, this.size));
+      this.bytes = larger;
+    }
+  }
+}
+
+function inflateCodes(input, literals, distances, out) {
+  for (;;) {
+    const symbol = input.decode(literals);
+    if (symbol < 256) {
+      out.room(1);
+      out.bytes[out.size] = symbol;
+      out.size += 1;
+    } else if (symbol === 256) {
+      return;
+    } else {
+      const lengthCode = symbol - 257;
+      if (lengthCode >= 29) {
+        throw new Error("the packed data holds an unknown code");
+      }
+      const length = LENGTH_BASE[lengthCode] + input.read(LENGTH_EXTRA[lengthCode]);
+      const distanceCode = input.decode(distances);
+      if (distanceCode >= 30) {
+        throw new Error("the packed data holds an unknown code");
+      }
+      const distance = DISTANCE_BASE[distanceCode] + input.read(DISTANCE_EXTRA[distanceCode]);
+      if (distance > out.size) {
+        throw new Error("the packed data refers before its start");
+      }
+      out.room(length);
+      const bytes = out.bytes;
+      for (let i = out.size; i < out.size + length; i += 1) {
+        bytes[i] = bytes[i - distance];
+      }
+      out.size += length;
+    }
+  }
+}
+
+function dynamicCodes(input) {
+  const literalCount = input.read(5) + 257;
+  const distanceCount = input.read(5) + 1;
+  const lengthCodeCount = input.read(4) + 4;
+  const lengthLengths = new Uint8Array(19);
+  for (let i = 0; i < lengthCodeCount; i += 1) {
+    lengthLengths[CODE_LENGTH_ORDER[i]] = input.read(3);
+  }
+  const lengthCode = prefixCode(lengthLengths);
+  const lengths = new Uint8Array(literalCount + distanceCount);
+  for (let i = 0; i < lengths.length;) {
+    const symbol = input.decode(lengthCode);
+    if (symbol < 16) {
+      lengths[i] = symbol;
+      i += 1;
+      continue;
+    }
+    if (symbol === 16 && i === 0) {
+      throw new Error("the packed data repeats a length before the first");
+    }
+    const repeated = symbol === 16 ? lengths[i - 1] : 0;
+    const times = symbol === 16 ? 3 + input.read(2) : symbol === 17 ? 3 + input.read(3) :
+      11 + input.read(7);
+    if (i + times > lengths.length) {
+      throw new Error("the packed data repeats past its code lengths");
+    }
+    lengths.fill(repeated, i, i + times);
+    i += times;
+  }
+  return [prefixCode(lengths.subarray(0, literalCount)),
+    prefixCode(lengths.subarray(literalCount))];
+}
+
+function adler32(bytes, size) {
+  let a = 1;
+  let b = 0;
+  for (let i = 0; i < size;) {
+    const end = Math.min(size, i + 3800);
+    for (; i < end; i += 1) {
+      a += bytes[i];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+  }
+  return ((b << 16) | a) >>> 0;
+}
+
+// The bytes zlib data `bytes` inflates to, as an ArrayBuffer.
+function inflate(bytes) {
+  if (bytes.length < 6 || (bytes[0] & 15) !== 8 || ((bytes[0] << 8) | bytes[1]) % 31 !== 0 ||
+    (bytes[1] & 32) !== 0) {
+    throw new Error("the packed data is not zlib data");
+  }
+  const input = new BitReader(bytes, 2);
+  const out = new ByteSink(4 * bytes.length);
+  for (let last = 0; last === 0;) {
+    last = input.read(1);
+    const type = input.read(2);
+    if (type === 0) {
+      input.alignToByte();
+      const at = input.at;
+      const length = bytes[at] | (bytes[at + 1] << 8);
+      if (at + 4 + length > bytes.length || (length ^ (bytes[at + 2] | (bytes[at + 3] << 8))) !==
+        0xffff) {
+        throw new Error("the packed data holds a broken stored block");
+      }
+      out.room(length);
+      out.bytes.set(bytes.subarray(at + 4, at + 4 + length), out.size);
+      out.size += length;
+      input.at = at + 4 + length;
+    } else if (type === 1) {
+      inflateCodes(input, FIXED_LITERALS, FIXED_DISTANCES, out);
+    } else if (type === 2) {
+      const [literals, distances] = dynamicCodes(input);
+      inflateCodes(input, literals, distances, out);
+    } else {
+      throw new Error("the packed data holds an unknown block type");
+    }
+  }
+  input.alignToByte();
+  const at = input.at;
+  const sum = at + 4 <= bytes.length ?
+    ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0 : -1;
+  if (sum !== adler32(out.bytes, out.size)) {
+    throw new Error("the packed data fails its checksum");
+  }
+  return out.bytes.buffer.slice(0, out.size);
+}
+
 // A packed array (zlib, then base64) as a typed array of `Type`.
-async function unpack(text, Type) {
-  const stream = new Blob([bytesOfBase64(text)])
-    .stream()
-    .pipeThrough(new DecompressionStream("deflate"));
-  const buffer = await new Response(stream).arrayBuffer();
-  return new Type(buffer);
+function unpack(text, Type) {
+  return new Type(inflate(bytesOfBase64(text)));
 }
 
 // Polylines: line i runs over points start[i] .. start[i + 1] - 1 of `xy`
 // (panel pixels, x and y interleaved); `box` holds each line's bounds as
 // x0, y0, x1, y1.
-async function unpackPolylines(packed, stepsPerPixel) {
-  const unpackedStart = unpack(packed.start, Uint32Array);
-  const [start, xy] = await Promise.all([
-    unpackedStart,
-    unpackPoints(packed, unpackedStart, stepsPerPixel),
-  ]);
+function unpackPolylines(packed, stepsPerPixel) {
+  const start = unpack(packed.start, Uint32Array);
+  const xy = unpackPoints(packed, start, stepsPerPixel);
   const set = { count: packed.count, start, xy, box: null };
   set.box = polylineBoxes(set);
   return set;
 }
 
 // The points of polylines in panel pixels, x and y interleaved, over their
-// line starts `lineStart` (unpacked, or on their way): the deferred lists
-// reuse the starts unpacked with the first picture.
-async function unpackPoints(packed, lineStart, stepsPerPixel) {
-  const [start, origin, steps] = await Promise.all([
-    lineStart,
-    unpack(packed.origin, Int32Array),
-    unpack(packed.steps, packed.wide ? Int32Array : Int16Array),
-  ]);
+// unpacked line starts `start`: the deferred lists reuse the starts
+// unpacked with the first picture.
+function unpackPoints(packed, start, stepsPerPixel) {
+  const origin = unpack(packed.origin, Int32Array);
+  const steps = unpack(packed.steps, packed.wide ? Int32Array : Int16Array);
   const unit = 1 / stepsPerPixel;
   const xy = new Float32Array(steps.length);
   for (let line = 0; line < packed.count; line += 1) {
@@ -141,65 +376,55 @@ function polylineBoxes(set) {
 
 // The point lists of window lines and control points are large and wait
 // until the first picture is up; their line starts come at once.
-async function unpackDeferred(packed) {
-  return { count: packed.count, start: await unpack(packed.start, Uint32Array), xy: null };
+function unpackDeferred(packed) {
+  return { count: packed.count, start: unpack(packed.start, Uint32Array), xy: null };
 }
 
-async function unpackData(data) {
+function unpackData(data) {
   const spp = data.stepsPerPixel;
   const w = data.windows;
   const d = data.drills;
-  const [id, roi, features, points, lineStart, label, lines, controls] = await Promise.all([
-    unpack(w.id, Uint32Array),
-    unpack(w.roi, Float32Array),
-    unpack(w.features, Uint32Array),
-    unpack(w.points, Uint32Array),
-    unpack(w.lineStart, Uint32Array),
-    unpack(w.label, Int32Array),
-    unpackDeferred(w.lines),
-    unpackDeferred(w.controls),
-  ]);
-  const [drillId, drillRoi, centre, radius, outlines, rings] = await Promise.all([
-    unpack(d.id, Uint32Array),
-    unpack(d.roi, Float32Array),
-    unpack(d.centre, Float32Array),
-    unpack(d.radius, Float32Array),
-    unpackPolylines(d.outlines, spp),
-    unpackPolylines(d.rings, spp),
-  ]);
-  const problems = await unpackProblems(data.problems, w.count);
-  const [regionMasks, regionTemplates, raisedMarks, loweredMarks, stepPoints, stepPolygons] =
-    await Promise.all([
-      unpackPolylines(data.regionMasks, spp),
-      unpackPolylines(data.regionTemplates, spp),
-      unpackPolylines(data.raisedMarks, spp),
-      unpackPolylines(data.loweredMarks, spp),
-      unpack(data.steps.points, Float32Array),
-      unpackPolylines(data.steps.polygons, spp),
-    ]);
   return {
     panel: data.panel,
     tiles: data.tiles,
-    windows: { count: w.count, id, roi, features, points, lineStart, label, lines, controls },
-    drills: { count: d.count, id: drillId, roi: drillRoi, centre, radius, outlines, rings },
-    regionMasks,
-    regionTemplates,
-    raisedMarks,
-    loweredMarks,
-    stepPoints,
-    stepPolygons,
-    problems,
+    windows: {
+      count: w.count,
+      id: unpack(w.id, Uint32Array),
+      roi: unpack(w.roi, Float32Array),
+      features: unpack(w.features, Uint32Array),
+      points: unpack(w.points, Uint32Array),
+      lineStart: unpack(w.lineStart, Uint32Array),
+      label: unpack(w.label, Int32Array),
+      lines: unpackDeferred(w.lines),
+      controls: unpackDeferred(w.controls),
+    },
+    drills: {
+      count: d.count,
+      id: unpack(d.id, Uint32Array),
+      roi: unpack(d.roi, Float32Array),
+      centre: unpack(d.centre, Float32Array),
+      radius: unpack(d.radius, Float32Array),
+      outlines: unpackPolylines(d.outlines, spp),
+      rings: unpackPolylines(d.rings, spp),
+    },
+    regionMasks: unpackPolylines(data.regionMasks, spp),
+    regionTemplates: unpackPolylines(data.regionTemplates, spp),
+    raisedMarks: unpackPolylines(data.raisedMarks, spp),
+    loweredMarks: unpackPolylines(data.loweredMarks, spp),
+    stepPoints: unpack(data.steps.points, Float32Array),
+    stepPolygons: unpackPolylines(data.steps.polygons, spp),
+    problems: unpackProblems(data.problems, w.count),
   };
 }
 
 // The failed judgements, each with the window positions that fail it, and
 // one flag per window: whether it fails any.
-async function unpackProblems(problems, windowCount) {
-  const lists = await Promise.all(problems.map(async (problem) => ({
+function unpackProblems(problems, windowCount) {
+  const lists = problems.map((problem) => ({
     key: problem.key,
     text: problem.text,
-    windows: await unpack(problem.windows, Uint32Array),
-  })));
+    windows: unpack(problem.windows, Uint32Array),
+  }));
   const failing = new Uint8Array(windowCount);
   for (const problem of lists) {
     for (const item of problem.windows) {
@@ -212,13 +437,11 @@ async function unpackProblems(problems, windowCount) {
 }
 
 // Fills in the deferred point lists of `data` from the packed `raw` data.
-async function unpackDetails(data, raw) {
+function unpackDetails(data, raw) {
   const spp = raw.stepsPerPixel;
   const { lines, controls } = data.windows;
-  [lines.xy, controls.xy] = await Promise.all([
-    unpackPoints(raw.windows.lines, lines.start, spp),
-    unpackPoints(raw.windows.controls, controls.start, spp),
-  ]);
+  lines.xy = unpackPoints(raw.windows.lines, lines.start, spp);
+  controls.xy = unpackPoints(raw.windows.controls, controls.start, spp);
 }
 
 // A uniform grid over the panel: each cell lists the boxes that touch it.
@@ -565,7 +788,9 @@ class Viewer {
     return images[index];
   }
 
-  // Decodes the tiles the current view shows, for a first picture that is whole.
+  // Decodes the tiles the current view shows, for a first picture that is
+  // whole. Asked for before the page's load event, they hold it back until
+  // they are loaded.
   async loadVisibleTiles() {
     const view = this.visibleRect();
     const ratio = window.devicePixelRatio || 1;
@@ -947,16 +1172,29 @@ class Viewer {
     tip.style.top = `${Math.max(0, top)}px`;
   }
 
-  // The details of every window under the pointer, smallest first, up to a
-  // few; a count of the rest.
+  // The details of the smallest window under the pointer, then one line for
+  // each other window there (nested windows stack a dozen deep), up to a
+  // screenful; a count of the rest.
   hoverText() {
-    const shown = this.hoveredAll.slice(0, MAX_TOOLTIP_WINDOWS);
-    const blocks = shown.map((item) => this.windowDetails(item));
-    const rest = this.hoveredAll.length - shown.length;
-    if (rest > 0) {
-      blocks.push(`and ${rest} more windows here`);
+    const [first, ...others] = this.hoveredAll;
+    const lines = [this.windowDetails(first)];
+    if (others.length > 0) {
+      lines.push(`also under the pointer: ${others.length}`);
     }
-    return blocks.join("\n\n");
+    for (const item of others.slice(0, MAX_TOOLTIP_OTHERS)) {
+      lines.push(this.windowLine(item));
+    }
+    if (others.length > MAX_TOOLTIP_OTHERS) {
+      lines.push(`and ${others.length - MAX_TOOLTIP_OTHERS} more`);
+    }
+    return lines.join("\n");
+  }
+
+  windowLine(item) {
+    const w = this.data.windows;
+    const roi = Array.from(w.roi.subarray(item * 4, item * 4 + 4), formatNumber);
+    const failed = this.failedJudgements(item).length > 0 ? "  fails" : "";
+    return `window ${w.id[item]}  roi ${roi[0]}, ${roi[1]}  ${roi[2]} x ${roi[3]}${failed}`;
   }
 
   // Only lines of these labels, or of every label when null.
@@ -1132,7 +1370,15 @@ function connect(viewer, elements) {
   new ResizeObserver(() => viewer.resize()).observe(canvas);
 }
 
-async function start() {
+function showFailure(failure) {
+  document.getElementById("status").textContent = `cannot show the data: ${failure.message}`;
+  document.body.dataset.failed = "1";
+}
+
+// Everything up to the first picture runs before the page's load event: the
+// data is unpacked at once and the tiles in view load while the document
+// still loads, so that the picture is drawn by the time the load event ends.
+function start() {
   const elements = {
     canvas: document.getElementById("view"),
     tooltip: document.getElementById("tooltip"),
@@ -1149,7 +1395,7 @@ async function start() {
   const raw = JSON.parse(document.getElementById("viewer-data").textContent);
   document.getElementById("title").textContent = raw.title;
   performance.mark("viewer-parsed");
-  const data = await unpackData(raw);
+  const data = unpackData(raw);
   performance.mark("viewer-unpacked");
   const viewer = new Viewer(data, elements);
   performance.mark("viewer-indexed");
@@ -1166,21 +1412,48 @@ async function start() {
   const start = raw.startWindow === null || raw.startWindow === undefined ? "" :
     String(raw.startWindow);
   openAddress(viewer, elements, location.hash.slice(1) || start);
-  await viewer.loadVisibleTiles();
-  performance.mark("viewer-tiles");
-  viewer.draw();
-  performance.mark("viewer-drawn");
-  // For scripts and tests: the viewer itself, and a mark that it is drawn.
-  window.pcbViewer = viewer;
-  document.body.dataset.windowCount = String(viewer.data.windows.count);
-  document.body.dataset.ready = "1";
-  await unpackDetails(data, raw);
-  performance.mark("viewer-details");
-  viewer.requestDraw();
-  document.body.dataset.details = "1";
+  // The first picture comes when the tiles in view are decoded or at the
+  // page's load event, whichever is first. A one-shot tool takes its
+  // picture at the load event, which those tiles hold back until they are
+  // loaded; drawing then decodes any that are not decoded yet on the spot.
+  let drawn = false;
+  const firstPicture = () => {
+    if (drawn) {
+      return;
+    }
+    drawn = true;
+    performance.mark("viewer-tiles");
+    viewer.draw();
+    performance.mark("viewer-drawn");
+    // For scripts and tests: the viewer itself, and a mark that it is drawn.
+    window.pcbViewer = viewer;
+    document.body.dataset.windowCount = String(viewer.data.windows.count);
+    document.body.dataset.ready = "1";
+    // The large lists once the first picture is on screen.
+    setTimeout(() => {
+      try {
+        unpackDetails(data, raw);
+        performance.mark("viewer-details");
+        viewer.requestDraw();
+        document.body.dataset.details = "1";
+      } catch (failure) {
+        showFailure(failure);
+      }
+    }, 0);
+  };
+  const firstPictureOrFailure = () => {
+    try {
+      firstPicture();
+    } catch (failure) {
+      showFailure(failure);
+    }
+  };
+  window.addEventListener("load", firstPictureOrFailure, { once: true });
+  viewer.loadVisibleTiles().then(firstPictureOrFailure);
 }
 
-start().catch((failure) => {
-  document.getElementById("status").textContent = `cannot show the data: ${failure.message}`;
-  document.body.dataset.failed = "1";
-});
+try {
+  start();
+} catch (failure) {
+  showFailure(failure);
+}

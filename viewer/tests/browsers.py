@@ -11,6 +11,10 @@ geckodriver). Each offers:
     keys(text)         types into the focused element (WebDriver key codes)
     screenshot()       the viewport as PNG bytes
     close()
+
+and, without a driver, one_shot(binary, profile, url, path, viewport): the
+browser's own one-shot screenshot of a page, which it takes at the page's
+load event.
 """
 
 import base64
@@ -26,7 +30,20 @@ import threading
 CALL_TIMEOUT_S = 90
 
 
+def sandbox_flags():
+    """Chromium's sandbox cannot start as root; everywhere else it stays on."""
+    return ["--no-sandbox"] if os.geteuid() == 0 else []
+
+
 class Chromium:
+    @staticmethod
+    def one_shot(binary, profile, url, path, viewport):
+        subprocess.run([binary, "--headless", "--disable-gpu", "--no-first-run",
+                        "--force-device-scale-factor=1", f"--user-data-dir={profile}",
+                        f"--window-size={viewport[0]},{viewport[1]}", f"--screenshot={path}",
+                        *sandbox_flags(), url],
+                       check=True, capture_output=True, timeout=CALL_TIMEOUT_S)
+
     def __init__(self, binary, profile, viewport):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
@@ -38,9 +55,8 @@ class Chromium:
                      "--disable-sync", "--force-device-scale-factor=1",
                      f"--window-size={viewport[0]},{viewport[1]}", f"--user-data-dir={profile}"):
             options.add_argument(flag)
-        # Chromium's sandbox cannot start as root; everywhere else it stays on.
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
+        for flag in sandbox_flags():
+            options.add_argument(flag)
         driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
         self.driver = webdriver.Chrome(service=Service(driver_path), options=options)
         self.driver.set_script_timeout(CALL_TIMEOUT_S)
@@ -142,13 +158,24 @@ def deserialise(remote):
     raise TypeError(f"the page returned a {kind}, which the tests do not read")
 
 
+def write_firefox_preferences(profile):
+    with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as prefs:
+        for name, value in FIREFOX_PREFERENCES.items():
+            prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+
+
 class Firefox:
+    @staticmethod
+    def one_shot(binary, profile, url, path, viewport):
+        write_firefox_preferences(profile)
+        subprocess.run([binary, "--headless", "--no-remote", "--profile", profile,
+                        "--window-size", f"{viewport[0]},{viewport[1]}", "--screenshot", path,
+                        url], check=True, capture_output=True, timeout=CALL_TIMEOUT_S)
+
     def __init__(self, binary, profile, viewport):
         import websocket
 
-        with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as prefs:
-            for name, value in FIREFOX_PREFERENCES.items():
-                prefs.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        write_firefox_preferences(profile)
         self.log = open(os.path.join(profile, "firefox.log"), "w+b")
         self.process = subprocess.Popen(
             [binary, "--headless", "--no-remote", "--profile", profile,

@@ -2,11 +2,20 @@
 how it answers the pointer, the search box, the layer switches, the problem
 list and the page address."""
 
-from conftest import open_page
+import base64
+import os
+import tempfile
+import zlib
+
+from PIL import Image
+
+from browsers import BROWSERS
+from conftest import VIEWPORT, open_page
 
 ENTER = "\ue007"  # the WebDriver code of the Enter key
 
 WINDOW_BOX = (90, 170, 90)
+COPPER = (150, 100, 55)
 DRILL = (255, 140, 0)
 
 
@@ -352,3 +361,58 @@ def test_hovering_where_windows_overlap_lists_every_window_there(browser, damage
     # Smallest first: the window a click would mean leads.
     area = {w["id"]: w["box"][2] * w["box"][3] for w in under}
     assert area[listed[0]] == min(area.values())
+
+
+def test_the_inflater_reads_every_kind_of_block_and_refuses_damaged_data(page):
+    samples = [bytes(range(256)) * 40, b"abcabcabd" * 5000, b"", os.urandom(70000),
+               bytes(70000) + b"tail"]
+    cases = []
+    for data in samples:
+        for level in (0, 1, 9):
+            for strategy in (zlib.Z_DEFAULT_STRATEGY, zlib.Z_FIXED, zlib.Z_HUFFMAN_ONLY,
+                             zlib.Z_RLE):
+                packer = zlib.compressobj(level, zlib.DEFLATED, 15, 9, strategy)
+                cases.append((data, packer.compress(data) + packer.flush()))
+    packed = [base64.b64encode(p).decode() for _, p in cases]
+    digests = page.script("""
+        return arguments[0].map((text) => {
+          const bytes = new Uint8Array(inflate(bytesOfBase64(text)));
+          let sum = 0;
+          for (const b of bytes) sum = (sum * 31 + b) % 1000000007;
+          return [bytes.length, sum];
+        });""", packed)
+    for (data, _), (length, digest) in zip(cases, digests):
+        expected = 0
+        for b in data:
+            expected = (expected * 31 + b) % 1000000007
+        assert (length, digest) == (len(data), expected)
+    whole = zlib.compress(b"hello hello hello")
+    damaged = [whole[:-1], whole[:4], whole[:-1] + bytes([whole[-1] ^ 1]), b"\x78\x9c\xff\xff\xff",
+               b"not zlib at all"]
+    errors = page.script("""
+        return arguments[0].map((text) => {
+          try {
+            inflate(bytesOfBase64(text));
+            return null;
+          } catch (failure) {
+            return failure.message;
+          }
+        });""", [base64.b64encode(d).decode() for d in damaged])
+    assert all(error is not None and error.startswith("the packed data") for error in errors), \
+        errors
+
+
+def test_a_one_shot_screenshot_without_a_driver_shows_the_first_picture(page_path, work_dir):
+    """A browser's own --screenshot waits for the load event alone."""
+    browser = BROWSERS[os.environ.get("VIEWER_BROWSER", "chromium")]
+    profile = tempfile.mkdtemp(prefix="one-shot-", dir=work_dir)
+    picture = os.path.join(work_dir, "one-shot.png")
+    browser.one_shot(os.environ.get("BROWSER_BINARY", "/usr/bin/chromium"), profile,
+                     "file://" + page_path, picture, VIEWPORT)
+    with Image.open(picture) as image:
+        pixels = list(image.convert("RGB").getdata())
+    # The panel's copper and the window boxes, each on more than 1 % of the
+    # picture; a page still loading shows neither.
+    for colour in (COPPER, WINDOW_BOX):
+        near = sum(1 for p in pixels if colour_distance(p, colour) < 30)
+        assert near > len(pixels) / 100, f"{near} pixels of {colour}"
