@@ -672,12 +672,21 @@ class Viewer {
     }
   }
 
+  // Fits the canvas to its box; whether its size changed, which clears it.
+  // The size stays alone when it is right: setting it clears the canvas
+  // even then.
   resize() {
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = this.viewSize();
-    this.el.canvas.width = Math.max(1, Math.round(width * ratio));
-    this.el.canvas.height = Math.max(1, Math.round(height * ratio));
-    this.requestDraw();
+    const canvas = this.el.canvas;
+    const deviceWidth = Math.max(1, Math.round(width * ratio));
+    const deviceHeight = Math.max(1, Math.round(height * ratio));
+    if (canvas.width === deviceWidth && canvas.height === deviceHeight) {
+      return false;
+    }
+    canvas.width = deviceWidth;
+    canvas.height = deviceHeight;
+    return true;
   }
 
   draw() {
@@ -1367,7 +1376,13 @@ function connect(viewer, elements) {
   window.addEventListener("hashchange", () => {
     openAddress(viewer, elements, location.hash.slice(1));
   });
-  new ResizeObserver(() => viewer.resize()).observe(canvas);
+  // Redrawn within the same frame: a cleared canvas must never reach the
+  // screen, nor a screenshot taken then.
+  new ResizeObserver(() => {
+    if (viewer.resize()) {
+      viewer.draw();
+    }
+  }).observe(canvas);
 }
 
 function showFailure(failure) {
