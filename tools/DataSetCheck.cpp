@@ -8,11 +8,11 @@
 #include <set>
 #include <system_error>
 
-#include "OffCopper.h"
 #include "PurposeCall.h"
 #include "QuietStandardError.h"
 #include "common/PathText.h"
 #include "geometry/ReferenceGeometry.h"
+#include "inspect/OffCopper.h"
 #include "loading/ImageReaders.h"
 #include "reference/ReferenceSetLoader.h"
 

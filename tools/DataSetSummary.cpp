@@ -2,10 +2,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "OffCopper.h"
 #include "ToolDocument.h"
 #include "common/PathText.h"
 #include "dataset/OfflineData.h"
+#include "inspect/OffCopper.h"
 #include "reference/VersionFile.h"
 
 namespace pcb::tool {

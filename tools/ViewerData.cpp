@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 #include "ArrayPacking.h"
-#include "OffCopper.h"
 #include "PanelRenderer.h"
 #include "PanelTiles.h"
 #include "PolylineSimplify.h"
+#include "inspect/OffCopper.h"
 
 namespace pcb::tool {
 
