@@ -423,14 +423,12 @@ function unpackProblems(problems, windowCount) {
   const lists = problems.map((problem) => ({
     key: problem.key,
     text: problem.text,
-    windows: unpack(problem.windows, Uint32Array),
+    windows: unpack(problem.windows, Uint32Array).filter((item) => item < windowCount),
   }));
   const failing = new Uint8Array(windowCount);
   for (const problem of lists) {
     for (const item of problem.windows) {
-      if (item < windowCount) {
-        failing[item] = 1;
-      }
+      failing[item] = 1;
     }
   }
   return { lists, failing };
