@@ -196,6 +196,7 @@ class Firefox:
         except BaseException:
             self.process.kill()
             self.process.wait()
+            self.log.close()
             raise
 
     def _bidi_address(self):
@@ -213,7 +214,8 @@ class Firefox:
                     listening.set()
             listening.set()  # ended without listening
 
-        threading.Thread(target=copy, daemon=True).start()
+        self.copier = threading.Thread(target=copy, daemon=True)
+        self.copier.start()
         listening.wait(CALL_TIMEOUT_S)
         if "address" not in found:
             self.log.flush()
@@ -280,6 +282,7 @@ class Firefox:
             self.process.kill()
             self.process.wait()
         self.socket.close()
+        self.copier.join(timeout=20)  # its pipe ended with the browser
         self.log.close()
 
 
