@@ -16,6 +16,7 @@ packages=(
   pybind11-dev python3-dev python3-numpy
   "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
   chromium chromium-driver python3-selenium python3-pil python3-pytest
+  firefox-esr python3-websocket
 )
 
 missing=()

@@ -6,6 +6,7 @@
 const COLOURS = {
   windowBox: "rgb(90, 170, 90)",
   offCopper: "rgb(255, 40, 40)",
+  problem: "rgb(255, 40, 40)",
   labels: [
     "rgb(0, 190, 255)",
     "rgb(255, 220, 0)",
@@ -39,6 +40,7 @@ const LAYERS = [
   { key: "controlPoints", text: "control points", colour: COLOURS.controlPoint },
   { key: "drills", text: "drills and slots", colour: COLOURS.drill },
   { key: "steps", text: "step points and polygons", colour: COLOURS.stepPoint },
+  { key: "problems", text: "windows that fail a judgement", colour: COLOURS.problem },
 ];
 
 // Level of detail: above these numbers of points in view, the windows'
@@ -49,6 +51,15 @@ const MAX_CONTROL_POINTS = 60000;
 const MAX_SCALE = 64;
 const MAX_CELLS_PER_BOX = 64;
 const WHEEL_ZOOM_RATE = 0.0015;
+// A failing window is marked at least this many screen pixels wide, so that
+// at fit zoom it is a red spot rather than a box too small to see.
+const MIN_PROBLEM_MARK = 5;
+// Below this many screen pixels a failing window's mark is filled solid.
+const SOLID_PROBLEM_MARK = 12;
+// Entries of a problem list made at a time; more on request.
+const PROBLEM_LIST_STEP = 500;
+// Windows the tooltip lists besides the smallest where several overlap.
+const MAX_TOOLTIP_OTHERS = 30;
 
 function bytesOfBase64(text) {
   if (typeof Uint8Array.fromBase64 === "function") {
@@ -62,38 +73,273 @@ function bytesOfBase64(text) {
   return bytes;
 }
 
+// zlib (RFC 1950 and 1951), inflated synchronously: the first picture is
+// drawn before the page's load event, which some tools wait for alone (a
+// one-shot "firefox --headless --screenshot" takes its picture then), and
+// the browsers' own decompression streams answer only later.
+const LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67,
+  83, 99, 115, 131, 163, 195, 227, 258];
+const LENGTH_EXTRA = [0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5,
+  5, 5, 0];
+const DISTANCE_BASE = [1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513,
+  769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577];
+const DISTANCE_EXTRA = [0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
+  11, 11, 12, 12, 13, 13];
+const CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
+
+// A prefix code as a table indexed by its next `bits` input bits (first bit
+// lowest): each entry is symbol << 4 | code length, 0 where no code starts.
+function prefixCode(lengths) {
+  const counts = new Uint16Array(16);
+  let bits = 0;
+  for (const length of lengths) {
+    counts[length] += 1;
+    bits = Math.max(bits, length);
+  }
+  counts[0] = 0;
+  const next = new Uint16Array(16);
+  for (let length = 1, code = 0; length < 16; length += 1) {
+    code = (code + counts[length - 1]) << 1;
+    next[length] = code;
+  }
+  const table = new Uint32Array(1 << bits);
+  for (let symbol = 0; symbol < lengths.length; symbol += 1) {
+    const length = lengths[symbol];
+    if (length === 0) {
+      continue;
+    }
+    const code = next[length];
+    next[length] += 1;
+    let reversed = 0;
+    for (let i = 0; i < length; i += 1) {
+      reversed |= ((code >> i) & 1) << (length - 1 - i);
+    }
+    for (let i = reversed; i < table.length; i += 1 << length) {
+      table[i] = (symbol << 4) | length;
+    }
+  }
+  return { table, bits };
+}
+
+const FIXED_LITERALS = prefixCode(Array.from({ length: 288 },
+  (_, symbol) => (symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8)));
+const FIXED_DISTANCES = prefixCode(new Array(30).fill(5));
+
+class BitReader {
+  constructor(bytes, at) {
+    this.bytes = bytes;
+    this.at = at;
+    this.value = 0;
+    this.count = 0;
+  }
+
+  // At least n (at most 24) bits in `value`; zeros past the end, which
+  // `check` refuses once they are used.
+  fill(n) {
+    while (this.count < n) {
+      const byte = this.at < this.bytes.length ? this.bytes[this.at] : 0;
+      this.value |= byte << this.count;
+      this.at += 1;
+      this.count += 8;
+    }
+  }
+
+  consume(n) {
+    this.value >>>= n;
+    this.count -= n;
+    if (this.at * 8 - this.count > this.bytes.length * 8) {
+      throw new Error("the packed data ends early");
+    }
+  }
+
+  read(n) {
+    if (n === 0) {
+      return 0;
+    }
+    this.fill(n);
+    const bits = this.value & ((1 << n) - 1);
+    this.consume(n);
+    return bits;
+  }
+
+  decode(code) {
+    this.fill(code.bits);
+    const entry = code.table[this.value & ((1 << code.bits) - 1)];
+    if ((entry & 15) === 0) {
+      throw new Error("the packed data holds an unknown code");
+    }
+    this.consume(entry & 15);
+    return entry >> 4;
+  }
+
+  // To the next whole byte, handing back the bytes read ahead.
+  alignToByte() {
+    this.at -= this.count >> 3;
+    this.value = 0;
+    this.count = 0;
+  }
+}
+
+class ByteSink {
+  constructor(size) {
+    this.bytes = new Uint8Array(size);
+    this.size = 0;
+  }
+
+  room(n) {
+    if (this.size + n > this.bytes.length) {
+      const larger = new Uint8Array(Math.max(2 * this.bytes.length, this.size + n));
+      larger.set(this.bytes.subarray(0, this.size));
+      this.bytes = larger;
+    }
+  }
+}
+
+function inflateCodes(input, literals, distances, out) {
+  for (;;) {
+    const symbol = input.decode(literals);
+    if (symbol < 256) {
+      out.room(1);
+      out.bytes[out.size] = symbol;
+      out.size += 1;
+    } else if (symbol === 256) {
+      return;
+    } else {
+      const lengthCode = symbol - 257;
+      if (lengthCode >= 29) {
+        throw new Error("the packed data holds an unknown code");
+      }
+      const length = LENGTH_BASE[lengthCode] + input.read(LENGTH_EXTRA[lengthCode]);
+      const distanceCode = input.decode(distances);
+      if (distanceCode >= 30) {
+        throw new Error("the packed data holds an unknown code");
+      }
+      const distance = DISTANCE_BASE[distanceCode] + input.read(DISTANCE_EXTRA[distanceCode]);
+      if (distance > out.size) {
+        throw new Error("the packed data refers before its start");
+      }
+      out.room(length);
+      const bytes = out.bytes;
+      for (let i = out.size; i < out.size + length; i += 1) {
+        bytes[i] = bytes[i - distance];
+      }
+      out.size += length;
+    }
+  }
+}
+
+function dynamicCodes(input) {
+  const literalCount = input.read(5) + 257;
+  const distanceCount = input.read(5) + 1;
+  const lengthCodeCount = input.read(4) + 4;
+  const lengthLengths = new Uint8Array(19);
+  for (let i = 0; i < lengthCodeCount; i += 1) {
+    lengthLengths[CODE_LENGTH_ORDER[i]] = input.read(3);
+  }
+  const lengthCode = prefixCode(lengthLengths);
+  const lengths = new Uint8Array(literalCount + distanceCount);
+  for (let i = 0; i < lengths.length;) {
+    const symbol = input.decode(lengthCode);
+    if (symbol < 16) {
+      lengths[i] = symbol;
+      i += 1;
+      continue;
+    }
+    if (symbol === 16 && i === 0) {
+      throw new Error("the packed data repeats a length before the first");
+    }
+    const repeated = symbol === 16 ? lengths[i - 1] : 0;
+    const times = symbol === 16 ? 3 + input.read(2) : symbol === 17 ? 3 + input.read(3) :
+      11 + input.read(7);
+    if (i + times > lengths.length) {
+      throw new Error("the packed data repeats past its code lengths");
+    }
+    lengths.fill(repeated, i, i + times);
+    i += times;
+  }
+  return [prefixCode(lengths.subarray(0, literalCount)),
+    prefixCode(lengths.subarray(literalCount))];
+}
+
+function adler32(bytes, size) {
+  let a = 1;
+  let b = 0;
+  for (let i = 0; i < size;) {
+    const end = Math.min(size, i + 3800);
+    for (; i < end; i += 1) {
+      a += bytes[i];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+  }
+  return ((b << 16) | a) >>> 0;
+}
+
+// The bytes zlib data `bytes` inflates to, as an ArrayBuffer.
+function inflate(bytes) {
+  if (bytes.length < 6 || (bytes[0] & 15) !== 8 || ((bytes[0] << 8) | bytes[1]) % 31 !== 0 ||
+    (bytes[1] & 32) !== 0) {
+    throw new Error("the packed data is not zlib data");
+  }
+  const input = new BitReader(bytes, 2);
+  const out = new ByteSink(4 * bytes.length);
+  for (let last = 0; last === 0;) {
+    last = input.read(1);
+    const type = input.read(2);
+    if (type === 0) {
+      input.alignToByte();
+      const at = input.at;
+      const length = bytes[at] | (bytes[at + 1] << 8);
+      if (at + 4 + length > bytes.length || (length ^ (bytes[at + 2] | (bytes[at + 3] << 8))) !==
+        0xffff) {
+        throw new Error("the packed data holds a broken stored block");
+      }
+      out.room(length);
+      out.bytes.set(bytes.subarray(at + 4, at + 4 + length), out.size);
+      out.size += length;
+      input.at = at + 4 + length;
+    } else if (type === 1) {
+      inflateCodes(input, FIXED_LITERALS, FIXED_DISTANCES, out);
+    } else if (type === 2) {
+      const [literals, distances] = dynamicCodes(input);
+      inflateCodes(input, literals, distances, out);
+    } else {
+      throw new Error("the packed data holds an unknown block type");
+    }
+  }
+  input.alignToByte();
+  const at = input.at;
+  const sum = at + 4 <= bytes.length ?
+    ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0 : -1;
+  if (sum !== adler32(out.bytes, out.size)) {
+    throw new Error("the packed data fails its checksum");
+  }
+  return out.bytes.buffer.slice(0, out.size);
+}
+
 // A packed array (zlib, then base64) as a typed array of `Type`.
-async function unpack(text, Type) {
-  const stream = new Blob([bytesOfBase64(text)])
-    .stream()
-    .pipeThrough(new DecompressionStream("deflate"));
-  const buffer = await new Response(stream).arrayBuffer();
-  return new Type(buffer);
+function unpack(text, Type) {
+  return new Type(inflate(bytesOfBase64(text)));
 }
 
 // Polylines: line i runs over points start[i] .. start[i + 1] - 1 of `xy`
 // (panel pixels, x and y interleaved); `box` holds each line's bounds as
 // x0, y0, x1, y1.
-async function unpackPolylines(packed, stepsPerPixel) {
-  const unpackedStart = unpack(packed.start, Uint32Array);
-  const [start, xy] = await Promise.all([
-    unpackedStart,
-    unpackPoints(packed, unpackedStart, stepsPerPixel),
-  ]);
+function unpackPolylines(packed, stepsPerPixel) {
+  const start = unpack(packed.start, Uint32Array);
+  const xy = unpackPoints(packed, start, stepsPerPixel);
   const set = { count: packed.count, start, xy, box: null };
   set.box = polylineBoxes(set);
   return set;
 }
 
 // The points of polylines in panel pixels, x and y interleaved, over their
-// line starts `lineStart` (unpacked, or on their way): the deferred lists
-// reuse the starts unpacked with the first picture.
-async function unpackPoints(packed, lineStart, stepsPerPixel) {
-  const [start, origin, steps] = await Promise.all([
-    lineStart,
-    unpack(packed.origin, Int32Array),
-    unpack(packed.steps, packed.wide ? Int32Array : Int16Array),
-  ]);
+// unpacked line starts `start`: the deferred lists reuse the starts
+// unpacked with the first picture.
+function unpackPoints(packed, start, stepsPerPixel) {
+  const origin = unpack(packed.origin, Int32Array);
+  const steps = unpack(packed.steps, packed.wide ? Int32Array : Int16Array);
   const unit = 1 / stepsPerPixel;
   const xy = new Float32Array(steps.length);
   for (let line = 0; line < packed.count; line += 1) {
@@ -130,63 +376,70 @@ function polylineBoxes(set) {
 
 // The point lists of window lines and control points are large and wait
 // until the first picture is up; their line starts come at once.
-async function unpackDeferred(packed) {
-  return { count: packed.count, start: await unpack(packed.start, Uint32Array), xy: null };
+function unpackDeferred(packed) {
+  return { count: packed.count, start: unpack(packed.start, Uint32Array), xy: null };
 }
 
-async function unpackData(data) {
+function unpackData(data) {
   const spp = data.stepsPerPixel;
   const w = data.windows;
   const d = data.drills;
-  const [id, roi, features, points, lineStart, label, lines, controls] = await Promise.all([
-    unpack(w.id, Uint32Array),
-    unpack(w.roi, Float32Array),
-    unpack(w.features, Uint32Array),
-    unpack(w.points, Uint32Array),
-    unpack(w.lineStart, Uint32Array),
-    unpack(w.label, Int32Array),
-    unpackDeferred(w.lines),
-    unpackDeferred(w.controls),
-  ]);
-  const [drillId, drillRoi, centre, radius, outlines, rings] = await Promise.all([
-    unpack(d.id, Uint32Array),
-    unpack(d.roi, Float32Array),
-    unpack(d.centre, Float32Array),
-    unpack(d.radius, Float32Array),
-    unpackPolylines(d.outlines, spp),
-    unpackPolylines(d.rings, spp),
-  ]);
-  const [regionMasks, regionTemplates, raisedMarks, loweredMarks, stepPoints, stepPolygons] =
-    await Promise.all([
-      unpackPolylines(data.regionMasks, spp),
-      unpackPolylines(data.regionTemplates, spp),
-      unpackPolylines(data.raisedMarks, spp),
-      unpackPolylines(data.loweredMarks, spp),
-      unpack(data.steps.points, Float32Array),
-      unpackPolylines(data.steps.polygons, spp),
-    ]);
   return {
     panel: data.panel,
     tiles: data.tiles,
-    windows: { count: w.count, id, roi, features, points, lineStart, label, lines, controls },
-    drills: { count: d.count, id: drillId, roi: drillRoi, centre, radius, outlines, rings },
-    regionMasks,
-    regionTemplates,
-    raisedMarks,
-    loweredMarks,
-    stepPoints,
-    stepPolygons,
+    windows: {
+      count: w.count,
+      id: unpack(w.id, Uint32Array),
+      roi: unpack(w.roi, Float32Array),
+      features: unpack(w.features, Uint32Array),
+      points: unpack(w.points, Uint32Array),
+      lineStart: unpack(w.lineStart, Uint32Array),
+      label: unpack(w.label, Int32Array),
+      lines: unpackDeferred(w.lines),
+      controls: unpackDeferred(w.controls),
+    },
+    drills: {
+      count: d.count,
+      id: unpack(d.id, Uint32Array),
+      roi: unpack(d.roi, Float32Array),
+      centre: unpack(d.centre, Float32Array),
+      radius: unpack(d.radius, Float32Array),
+      outlines: unpackPolylines(d.outlines, spp),
+      rings: unpackPolylines(d.rings, spp),
+    },
+    regionMasks: unpackPolylines(data.regionMasks, spp),
+    regionTemplates: unpackPolylines(data.regionTemplates, spp),
+    raisedMarks: unpackPolylines(data.raisedMarks, spp),
+    loweredMarks: unpackPolylines(data.loweredMarks, spp),
+    stepPoints: unpack(data.steps.points, Float32Array),
+    stepPolygons: unpackPolylines(data.steps.polygons, spp),
+    problems: unpackProblems(data.problems, w.count),
   };
 }
 
+// The failed judgements, each with the window positions that fail it, and
+// one flag per window: whether it fails any.
+function unpackProblems(problems, windowCount) {
+  const lists = problems.map((problem) => ({
+    key: problem.key,
+    text: problem.text,
+    windows: unpack(problem.windows, Uint32Array).filter((item) => item < windowCount),
+  }));
+  const failing = new Uint8Array(windowCount);
+  for (const problem of lists) {
+    for (const item of problem.windows) {
+      failing[item] = 1;
+    }
+  }
+  return { lists, failing };
+}
+
 // Fills in the deferred point lists of `data` from the packed `raw` data.
-async function unpackDetails(data, raw) {
+function unpackDetails(data, raw) {
   const spp = raw.stepsPerPixel;
   const { lines, controls } = data.windows;
-  [lines.xy, controls.xy] = await Promise.all([
-    unpackPoints(raw.windows.lines, lines.start, spp),
-    unpackPoints(raw.windows.controls, controls.start, spp),
-  ]);
+  lines.xy = unpackPoints(raw.windows.lines, lines.start, spp);
+  controls.xy = unpackPoints(raw.windows.controls, controls.start, spp);
 }
 
 // A uniform grid over the panel: each cell lists the boxes that touch it.
@@ -340,7 +593,8 @@ class Viewer {
     this.pixel = 1; // panel pixels per device pixel, set by each drawing
     this.originX = 0;
     this.originY = 0;
-    this.hovered = -1;
+    this.hovered = -1; // the smallest window under the pointer
+    this.hoveredAll = []; // every window under the pointer, smallest first
     this.selected = -1;
     this.marker = null;
     this.pointer = null;
@@ -416,12 +670,21 @@ class Viewer {
     }
   }
 
+  // Fits the canvas to its box; whether its size changed, which clears it.
+  // The size stays alone when it is right: setting it clears the canvas
+  // even then.
   resize() {
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = this.viewSize();
-    this.el.canvas.width = Math.max(1, Math.round(width * ratio));
-    this.el.canvas.height = Math.max(1, Math.round(height * ratio));
-    this.requestDraw();
+    const canvas = this.el.canvas;
+    const deviceWidth = Math.max(1, Math.round(width * ratio));
+    const deviceHeight = Math.max(1, Math.round(height * ratio));
+    if (canvas.width === deviceWidth && canvas.height === deviceHeight) {
+      return false;
+    }
+    canvas.width = deviceWidth;
+    canvas.height = deviceHeight;
+    return true;
   }
 
   draw() {
@@ -465,6 +728,9 @@ class Viewer {
     }
     if (this.layers.steps) {
       this.drawSteps(view);
+    }
+    if (this.layers.problems) {
+      this.drawProblemWindows(visible);
     }
     this.drawHighlights();
     this.showStatus();
@@ -529,7 +795,9 @@ class Viewer {
     return images[index];
   }
 
-  // Decodes the tiles the current view shows, for a first picture that is whole.
+  // Decodes the tiles the current view shows, for a first picture that is
+  // whole. Asked for before the page's load event, they hold it back until
+  // they are loaded.
   async loadVisibleTiles() {
     const view = this.visibleRect();
     const ratio = window.devicePixelRatio || 1;
@@ -675,6 +943,36 @@ class Viewer {
     this.context.stroke(path);
   }
 
+  // Failing windows in red over everything else, never smaller than a spot
+  // of a few pixels about their centre. Boxes too small to show their lines
+  // are filled solid; larger ones keep their lines visible through the red.
+  drawProblemWindows(visible) {
+    const roi = this.data.windows.roi;
+    const failing = this.data.problems.failing;
+    const least = MIN_PROBLEM_MARK * this.pixel;
+    const solidBelow = SOLID_PROBLEM_MARK * this.pixel;
+    const solid = new Path2D();
+    const seeThrough = new Path2D();
+    for (const item of visible) {
+      if (failing[item] === 1) {
+        const width = Math.max(least, roi[item * 4 + 2]);
+        const height = Math.max(least, roi[item * 4 + 3]);
+        const path = Math.min(width, height) < solidBelow ? solid : seeThrough;
+        path.rect(roi[item * 4] + (roi[item * 4 + 2] - width) / 2,
+          roi[item * 4 + 1] + (roi[item * 4 + 3] - height) / 2, width, height);
+      }
+    }
+    const ctx = this.context;
+    ctx.fillStyle = COLOURS.problem;
+    ctx.fill(solid);
+    ctx.globalAlpha = 0.3;
+    ctx.fill(seeThrough);
+    ctx.globalAlpha = 1;
+    ctx.lineWidth = 1.5 * this.pixel;
+    ctx.strokeStyle = COLOURS.problem;
+    ctx.stroke(seeThrough);
+  }
+
   drawHighlights() {
     const ctx = this.context;
     const roi = this.data.windows.roi;
@@ -686,8 +984,10 @@ class Viewer {
     if (this.selected >= 0) {
       outline(this.selected, COLOURS.selection, 3);
     }
-    if (this.hovered >= 0 && this.hovered !== this.selected) {
-      outline(this.hovered, COLOURS.hover, 2);
+    for (const item of this.hoveredAll) {
+      if (item !== this.selected) {
+        outline(item, COLOURS.hover, item === this.hovered ? 2 : 1);
+      }
     }
     if (this.marker !== null) {
       ctx.lineWidth = 2 * this.pixel;
@@ -714,22 +1014,26 @@ class Viewer {
 
   // --- windows --------------------------------------------------------------
 
-  // The smallest window whose box holds the panel point, or -1.
-  windowAt(x, y) {
+  // Every window whose box holds the panel point, smallest first (in list
+  // order among equals).
+  windowsAt(x, y) {
     const roi = this.data.windows.roi;
-    let best = -1;
-    let bestArea = Infinity;
+    const found = [];
     this.windowIndex.query(x, y, x, y, (item) => {
       const x0 = roi[item * 4];
       const y0 = roi[item * 4 + 1];
-      const area = roi[item * 4 + 2] * roi[item * 4 + 3];
-      if (x >= x0 && y >= y0 && x <= x0 + roi[item * 4 + 2] && y <= y0 + roi[item * 4 + 3] &&
-        area < bestArea) {
-        best = item;
-        bestArea = area;
+      if (x >= x0 && y >= y0 && x <= x0 + roi[item * 4 + 2] && y <= y0 + roi[item * 4 + 3]) {
+        found.push(item);
       }
     });
-    return best;
+    const area = (item) => roi[item * 4 + 2] * roi[item * 4 + 3];
+    return found.sort((a, b) => area(a) - area(b) || a - b);
+  }
+
+  // The smallest window whose box holds the panel point, or -1.
+  windowAt(x, y) {
+    const found = this.windowsAt(x, y);
+    return found.length > 0 ? found[0] : -1;
   }
 
   windowDetails(item) {
@@ -748,7 +1052,18 @@ class Viewer {
       `parts ${lines}  features ${w.features[item]}  lines ${lines}  points ${w.points[item]}`,
       `control points ${w.controls.start[item + 1] - w.controls.start[item]}`,
       `labels ${labelText || "none"}`,
+      ...this.failedJudgements(item).map((text) => `fails: ${text}`),
     ].join("\n");
+  }
+
+  // The texts of the judgements the window fails.
+  failedJudgements(item) {
+    const { lists, failing } = this.data.problems;
+    if (failing[item] !== 1) {
+      return [];
+    }
+    return lists.filter((problem) => problem.windows.includes(item))
+      .map((problem) => problem.text);
   }
 
   windowOfId(id) {
@@ -774,7 +1089,8 @@ class Viewer {
       Math.min(width / (3 * w), height / (3 * h)));
   }
 
-  // A window id, or a panel point as "x,y"; false when it names nothing.
+  // Shows a window id, or a panel point as "x,y", and returns it as the
+  // page address spells it ("317", "120.5,80"); null when it names nothing.
   search(text) {
     const point = /^\s*(-?\d+(?:\.\d+)?)\s*[, ]\s*(-?\d+(?:\.\d+)?)\s*$/.exec(text);
     if (point !== null) {
@@ -783,15 +1099,15 @@ class Viewer {
       this.selected = this.windowAt(x, y);
       this.marker = { x, y };
       this.centreOn(x, y, Math.max(this.scale, 2));
-      return true;
+      return `${x},${y}`;
     }
     const id = /^\s*(\d+)\s*$/.exec(text);
     const item = id === null ? -1 : this.windowOfId(Number(id[1]));
     if (item < 0) {
-      return false;
+      return null;
     }
     this.showWindow(item);
-    return true;
+    return String(this.data.windows.id[item]);
   }
 
   // --- pointer --------------------------------------------------------------
@@ -816,9 +1132,11 @@ class Viewer {
       return;
     }
     const p = this.screenToPanel(this.pointer.x, this.pointer.y);
-    const item = this.layers.windows ? this.windowAt(p.x, p.y) : -1;
-    if (item !== this.hovered) {
-      this.hovered = item;
+    const under = this.layers.windows ? this.windowsAt(p.x, p.y) : [];
+    if (under.length !== this.hoveredAll.length ||
+      under.some((item, i) => item !== this.hoveredAll[i])) {
+      this.hoveredAll = under;
+      this.hovered = under.length > 0 ? under[0] : -1;
       this.requestDraw();
     }
     this.showTooltip();
@@ -834,6 +1152,7 @@ class Viewer {
   onPointerLeave() {
     this.pointer = null;
     this.hovered = -1;
+    this.hoveredAll = [];
     this.showTooltip();
     this.requestDraw();
   }
@@ -851,13 +1170,38 @@ class Viewer {
       tip.hidden = true;
       return;
     }
-    tip.textContent = this.windowDetails(this.hovered);
+    tip.textContent = this.hoverText();
     tip.hidden = false;
     const { width, height } = this.viewSize();
     const left = Math.min(this.pointer.x + 14, width - tip.offsetWidth - 4);
     const top = Math.min(this.pointer.y + 14, height - tip.offsetHeight - 4);
     tip.style.left = `${Math.max(0, left)}px`;
     tip.style.top = `${Math.max(0, top)}px`;
+  }
+
+  // The details of the smallest window under the pointer, then one line for
+  // each other window there (nested windows stack a dozen deep), up to a
+  // screenful; a count of the rest.
+  hoverText() {
+    const [first, ...others] = this.hoveredAll;
+    const lines = [this.windowDetails(first)];
+    if (others.length > 0) {
+      lines.push(`also under the pointer: ${others.length}`);
+    }
+    for (const item of others.slice(0, MAX_TOOLTIP_OTHERS)) {
+      lines.push(this.windowLine(item));
+    }
+    if (others.length > MAX_TOOLTIP_OTHERS) {
+      lines.push(`and ${others.length - MAX_TOOLTIP_OTHERS} more`);
+    }
+    return lines.join("\n");
+  }
+
+  windowLine(item) {
+    const w = this.data.windows;
+    const roi = Array.from(w.roi.subarray(item * 4, item * 4 + 4), formatNumber);
+    const failed = this.failedJudgements(item).length > 0 ? "  fails" : "";
+    return `window ${w.id[item]}  roi ${roi[0]}, ${roi[1]}  ${roi[2]} x ${roi[3]}${failed}`;
   }
 
   // Only lines of these labels, or of every label when null.
@@ -870,6 +1214,7 @@ class Viewer {
     this.layers[key] = on;
     if (key === "windows" && !on) {
       this.hovered = -1;
+      this.hoveredAll = [];
       this.showTooltip();
     }
     this.requestDraw();
@@ -920,6 +1265,91 @@ function buildLayerList(viewer, list) {
   list.append(filter);
 }
 
+// One judgement's heading and its failing windows' ids as buttons that
+// centre the view on the window, made a step at a time: a judgement that
+// fails on most of 100,000 windows must not stall the page.
+function problemSection(viewer, problem, onShow) {
+  const section = document.createElement("section");
+  section.dataset.problem = problem.key;
+  const heading = document.createElement("h3");
+  const count = problem.windows.length;
+  heading.textContent = `${problem.text}: ${count} ${count === 1 ? "window" : "windows"}`;
+  const list = document.createElement("ol");
+  list.className = "problem-list";
+  const more = document.createElement("button");
+  more.type = "button";
+  more.className = "more";
+  const addStep = () => {
+    const end = Math.min(count, list.childElementCount + PROBLEM_LIST_STEP);
+    for (let i = list.childElementCount; i < end; i += 1) {
+      const item = problem.windows[i];
+      const entry = document.createElement("li");
+      const button = document.createElement("button");
+      button.type = "button";
+      button.dataset.window = String(item);
+      button.textContent = String(viewer.data.windows.id[item]);
+      button.addEventListener("click", () => onShow(item));
+      entry.append(button);
+      list.append(entry);
+    }
+    more.hidden = end === count;
+    more.textContent = `${count - end} more`;
+  };
+  more.addEventListener("click", addStep);
+  addStep();
+  section.append(heading, list, more);
+  return section;
+}
+
+function buildProblemList(viewer, elements, onShow) {
+  const panel = elements.problems;
+  const heading = document.createElement("h2");
+  heading.textContent = "problems";
+  panel.append(heading);
+  const failing = viewer.data.problems.lists.filter((problem) => problem.windows.length > 0);
+  for (const problem of failing) {
+    panel.append(problemSection(viewer, problem, onShow));
+  }
+  if (failing.length === 0) {
+    const none = document.createElement("p");
+    none.textContent = "no window fails a judgement";
+    panel.append(none);
+  }
+  const total = viewer.data.problems.failing.reduce((sum, flag) => sum + flag, 0);
+  elements.problemsToggle.textContent = `problems: ${total}`;
+  const show = (on) => {
+    panel.hidden = !on;
+    elements.problemsToggle.setAttribute("aria-expanded", String(on));
+  };
+  show(failing.length > 0);
+  elements.problemsToggle.addEventListener("click", () => show(panel.hidden));
+}
+
+// Keeps the page address on what the view was last sent to, so that the
+// address can be passed on; the browser may refuse it for a local file.
+function setAddress(address) {
+  try {
+    history.replaceState(null, "", `#${address}`);
+  } catch {
+    // The view is right all the same; only the address stays behind.
+  }
+}
+
+// Shows what the address after "#" names: a window id or x,y.
+function openAddress(viewer, elements, address) {
+  let text = address;
+  try {
+    text = decodeURIComponent(address);
+  } catch {
+    // Not percent-encoded after all: taken as written.
+  }
+  if (text.trim() === "") {
+    return;
+  }
+  const shown = viewer.search(text);
+  elements.message.textContent = shown === null ? `no window "${text.trim()}"` : "";
+}
+
 function connect(viewer, elements) {
   const canvas = elements.canvas;
   canvas.addEventListener("pointerdown", (event) => viewer.onPointerDown(event));
@@ -934,13 +1364,34 @@ function connect(viewer, elements) {
   });
   elements.searchForm.addEventListener("submit", (event) => {
     event.preventDefault();
-    const found = viewer.search(elements.search.value);
-    elements.message.textContent = found ? "" : `no window "${elements.search.value.trim()}"`;
+    const shown = viewer.search(elements.search.value);
+    elements.message.textContent = shown !== null ? "" :
+      `no window "${elements.search.value.trim()}"`;
+    if (shown !== null) {
+      setAddress(shown);
+    }
   });
-  new ResizeObserver(() => viewer.resize()).observe(canvas);
+  window.addEventListener("hashchange", () => {
+    openAddress(viewer, elements, location.hash.slice(1));
+  });
+  // Redrawn within the same frame: a cleared canvas must never reach the
+  // screen, nor a screenshot taken then.
+  new ResizeObserver(() => {
+    if (viewer.resize()) {
+      viewer.draw();
+    }
+  }).observe(canvas);
 }
 
-async function start() {
+function showFailure(failure) {
+  document.getElementById("status").textContent = `cannot show the data: ${failure.message}`;
+  document.body.dataset.failed = "1";
+}
+
+// Everything up to the first picture runs before the page's load event: the
+// data is unpacked at once and the tiles in view load while the document
+// still loads, so that the picture is drawn by the time the load event ends.
+function start() {
   const elements = {
     canvas: document.getElementById("view"),
     tooltip: document.getElementById("tooltip"),
@@ -949,35 +1400,73 @@ async function start() {
     searchForm: document.getElementById("search-form"),
     search: document.getElementById("search"),
     message: document.getElementById("message"),
+    problems: document.getElementById("problems"),
+    problemsToggle: document.getElementById("problems-toggle"),
   };
   // The marks tell a benchmark where the time to the first picture goes.
   performance.mark("viewer-start");
   const raw = JSON.parse(document.getElementById("viewer-data").textContent);
   document.getElementById("title").textContent = raw.title;
   performance.mark("viewer-parsed");
-  const data = await unpackData(raw);
+  const data = unpackData(raw);
   performance.mark("viewer-unpacked");
   const viewer = new Viewer(data, elements);
   performance.mark("viewer-indexed");
   buildLayerList(viewer, document.getElementById("layer-list"));
+  buildProblemList(viewer, elements, (item) => {
+    viewer.showWindow(item);
+    elements.message.textContent = "";
+    setAddress(String(viewer.data.windows.id[item]));
+  });
   connect(viewer, elements);
   viewer.resize();
   viewer.fit();
-  await viewer.loadVisibleTiles();
-  performance.mark("viewer-tiles");
-  viewer.draw();
-  performance.mark("viewer-drawn");
-  // For scripts and tests: the viewer itself, and a mark that it is drawn.
-  window.pcbViewer = viewer;
-  document.body.dataset.windowCount = String(viewer.data.windows.count);
-  document.body.dataset.ready = "1";
-  await unpackDetails(data, raw);
-  performance.mark("viewer-details");
-  viewer.requestDraw();
-  document.body.dataset.details = "1";
+  // The address names where to open; else the window the page was written for.
+  const start = raw.startWindow === null || raw.startWindow === undefined ? "" :
+    String(raw.startWindow);
+  openAddress(viewer, elements, location.hash.slice(1) || start);
+  // The first picture comes when the tiles in view are decoded or at the
+  // page's load event, whichever is first. A one-shot tool takes its
+  // picture at the load event, which those tiles hold back until they are
+  // loaded; drawing then decodes any that are not decoded yet on the spot.
+  let drawn = false;
+  const firstPicture = () => {
+    if (drawn) {
+      return;
+    }
+    drawn = true;
+    performance.mark("viewer-tiles");
+    viewer.draw();
+    performance.mark("viewer-drawn");
+    // For scripts and tests: the viewer itself, and a mark that it is drawn.
+    window.pcbViewer = viewer;
+    document.body.dataset.windowCount = String(viewer.data.windows.count);
+    document.body.dataset.ready = "1";
+    // The large lists once the first picture is on screen.
+    setTimeout(() => {
+      try {
+        unpackDetails(data, raw);
+        performance.mark("viewer-details");
+        viewer.requestDraw();
+        document.body.dataset.details = "1";
+      } catch (failure) {
+        showFailure(failure);
+      }
+    }, 0);
+  };
+  const firstPictureOrFailure = () => {
+    try {
+      firstPicture();
+    } catch (failure) {
+      showFailure(failure);
+    }
+  };
+  window.addEventListener("load", firstPictureOrFailure, { once: true });
+  viewer.loadVisibleTiles().then(firstPictureOrFailure);
 }
 
-start().catch((failure) => {
-  document.getElementById("status").textContent = `cannot show the data: ${failure.message}`;
-  document.body.dataset.failed = "1";
-});
+try {
+  start();
+} catch (failure) {
+  showFailure(failure);
+}

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgproc.hpp>
 
 #include "PackedBytes.h"
 #include "pictures/ViewerData.h"
@@ -149,6 +148,24 @@ TEST(ViewerDataTest, LongStepsWidenTheStepsAndNumbersThatAreNoneLandOnZero) {
   ASSERT_EQ(4u, decoded.size());
   EXPECT_EQ((Points{{0, 0}, {90000, 0}, {90000, 5}}), decoded[2]);
   EXPECT_EQ((Points{{0, 0}, {3, 3}}), decoded[3]);
+}
+
+TEST(ViewerDataTest, ListsTheWindowsWithLinesOnNoCopperAndTheWindowToOpenOn) {
+  ReferenceSet set = smallSet();
+  set.geometry.windows.push_back(window(4, {0, 0, 10, 10}, {lineThrough({{0, 0}, {1, 1}}, 0)}, {}));
+  set.geometry.windows.push_back(window(5, {0, 0, 10, 10}, {lineThrough({{0, 0}, {1, 1}}, 3)}, {}));
+  pcb::tool::ViewerCaption caption{"board"};
+  EXPECT_TRUE(pcb::tool::viewerData(set, caption)["startWindow"].is_null());
+  caption.startWindow = 9;
+  const json data = pcb::tool::viewerData(set, caption);
+  EXPECT_EQ(9, data["startWindow"]);
+  ASSERT_EQ(1u, data["problems"].size());
+  const json& offCopper = data["problems"][0];
+  EXPECT_EQ("offCopper", offCopper["key"]);
+  ASSERT_EQ(2, offCopper["count"]);
+  // Positions in the window list: window 7 (a line never labelled) and 4 (label 0).
+  EXPECT_EQ((std::vector<std::uint32_t>{0, 2}),
+            viewer_test::unpackArray<std::uint32_t>(offCopper["windows"], 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/ToolDocument.h"
 #include "common/PathText.h"
 #include "dataset/OfflineData.h"
+#include "inspect/OffCopper.h"
 #include "reference/VersionFile.h"
 
 namespace pcb::tool {
@@ -90,7 +91,7 @@ json lineCounts(const ReferenceGeometry& geometry) {
     features += window.features.size();
     for (const ContourLine& line : window.lines.lines) {
       points += line.points.size();
-      if (line.label <= 0) ++unlabelled;
+      if (onNoCopper(line)) ++unlabelled;
     }
   }
   return {

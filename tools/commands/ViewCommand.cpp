@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/CommandLine.h"
@@ -21,6 +24,7 @@ struct ViewCommandOptions {
   int ccd = 0;
   std::string reference = "inspect";
   std::string output;
+  std::optional<std::uint32_t> window;
   bool verbose = false;
 };
 
@@ -31,7 +35,10 @@ const char* const kDetails =
     "and hidden (windows, contour lines by label, control points, drills and\n"
     "slots, region masks and templates, marked areas, step points). The wheel\n"
     "zooms, dragging pans, hovering a window shows its details, the search box\n"
-    "takes a window id or x,y. The page needs no network and no server.";
+    "takes a window id or x,y, and a problems list names the windows that fail a\n"
+    "judgement (lines on no copper). The page opens on the window of --window, or\n"
+    "on the window or point its address names after '#': page.html#317 or\n"
+    "page.html#120.5,80. The page needs no network and no server.";
 
 // Writes the whole page or, failing, leaves no part of it behind.
 bool writePage(const std::string& path, const std::string& page) {
@@ -61,6 +68,11 @@ std::string captionOf(const ViewCommandOptions& options) {
          " reference";
 }
 
+bool hasWindow(const ReferenceGeometry& geometry, std::uint32_t id) {
+  return std::any_of(geometry.windows.begin(), geometry.windows.end(),
+                     [id](const WindowGeometry& window) { return window.id == id; });
+}
+
 int runView(const ViewCommandOptions& options) {
   refuseMissingFolder(options.output);
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
@@ -70,8 +82,11 @@ int runView(const ViewCommandOptions& options) {
     return kExitDataSetFails;
   }
   const ReferenceSet& set = *load.set();
-  ViewerCaption caption;
-  caption.title = captionOf(options);
+  const ViewerCaption caption(captionOf(options), options.window);
+  if (options.window && !hasWindow(set.geometry, *options.window)) {
+    std::cerr << "view: no window " << *options.window << " in " << caption.title << "\n";
+    return kExitBadArguments;
+  }
   const std::string page = viewerPage(viewerData(set, caption));
   if (!writePage(options.output, page)) {
     std::cerr << "view: cannot write " << visibleText(options.output) << "\n";
@@ -85,16 +100,18 @@ int runView(const ViewCommandOptions& options) {
 }  // namespace
 
 void addViewCommand(CLI::App& app) {
-  CLI::App* command = addCommand(
-      app, "view",
-      "view ROOT OUTER INNER --ccd N [--reference inspect|learn] -o FILE.html [--verbose]",
-      "Writes a page to explore a reference set in a browser.", kDetails);
+  CLI::App* command =
+      addCommand(app, "view",
+                 "view ROOT OUTER INNER --ccd N [--reference inspect|learn] [--window ID]\n"
+                 "                      -o FILE.html [--verbose]",
+                 "Writes a page to explore a reference set in a browser.", kDetails);
   auto options = std::make_shared<ViewCommandOptions>();
   addDataSetArguments(command, &options->names);
   addCcdOption(command, &options->ccd)->required();
   command->add_option("--reference", options->reference, "the reference folder to show")
       ->type_name("inspect|learn")
       ->check(CLI::IsMember({"inspect", "learn"}));
+  command->add_option("--window", options->window, "the window the page opens on")->type_name("ID");
   command->add_option("-o,--output", options->output, "the page to write")
       ->required()
       ->type_name("FILE");

@@ -8,11 +8,10 @@
 #include <set>
 #include <system_error>
 
-#include "inspect/LibraryOutput.h"
-#include "inspect/PurposeCall.h"
-#include "inspect/QuietStandardError.h"
 #include "common/PathText.h"
 #include "geometry/ReferenceGeometry.h"
+#include "inspect/LibraryOutput.h"
+#include "inspect/OffCopper.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/QuietStandardError.h"
 #include "loading/ImageReaders.h"
@@ -121,7 +120,7 @@ void countLines(const ReferenceGeometry& geometry, CheckedReferenceSet* set) {
   for (const WindowGeometry& window : geometry.windows) {
     for (const ContourLine& line : window.lines.lines) {
       ++set->lines;
-      if (line.label <= 0) ++set->linesOffCopper;
+      if (onNoCopper(line)) ++set->linesOffCopper;
     }
   }
 }

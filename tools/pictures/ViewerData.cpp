@@ -12,6 +12,7 @@
 #include "pictures/PanelRenderer.h"
 #include "pictures/PanelTiles.h"
 #include "pictures/PolylineSimplify.h"
+#include "inspect/OffCopper.h"
 
 namespace pcb::tool {
 
@@ -204,6 +205,17 @@ nlohmann::json tilesOf(const ReferenceSet& set) {
   return {{"size", kTileSize}, {"levels", levels}};
 }
 
+// The judgements a window can fail, each with the positions of the windows
+// that fail it; the page lists them and marks those windows.
+nlohmann::json problemsOf(const ReferenceGeometry& geometry) {
+  const std::vector<std::size_t> offCopper = offCopperWindows(geometry);
+  return nlohmann::json::array(
+      {{{"key", "offCopper"},
+        {"text", "lines on no copper"},
+        {"count", offCopper.size()},
+        {"windows", packArray(std::vector<std::uint32_t>(offCopper.begin(), offCopper.end()))}}});
+}
+
 }  // namespace
 
 nlohmann::json viewerData(const ReferenceSet& set, const ViewerCaption& caption) {
@@ -219,7 +231,9 @@ nlohmann::json viewerData(const ReferenceSet& set, const ViewerCaption& caption)
           {"regionTemplates", regionTemplatesOf(geometry)},
           {"raisedMarks", marksOf(set, true)},
           {"loweredMarks", marksOf(set, false)},
-          {"steps", stepsOf(geometry)}};
+          {"steps", stepsOf(geometry)},
+          {"problems", problemsOf(geometry)},
+          {"startWindow", caption.startWindow ? nlohmann::json(*caption.startWindow) : nullptr}};
 }
 
 }  // namespace pcb::tool

@@ -316,6 +316,13 @@ PY
     expect_in learn.html "Learn reference"
     run view ds boardA top --ccd 0 --reference other -o never.html
     expect_rc 2 "view of an unknown reference folder"
+    run view ds boardA top --ccd 0 --window 17 -o opened.html
+    expect_rc 0 "view --window"
+    expect_in opened.html '"startWindow":17'
+    expect_in view.html '"startWindow":null'
+    run view ds boardA top --ccd 0 --window 99999 -o never.html
+    expect_rc 2 "view --window of a window the set does not hold"
+    expect_in err.txt "view: no window 99999 in boardA / top, ccd 0, Inspect reference"
     rm "$inspect_folder/panel_image.png"
     run view ds boardA top --ccd 0 -o never.html
     expect_rc 1 "view of a set that does not load"

@@ -1,18 +1,18 @@
 """Fixtures of the viewer page tests: a sample data set written by the built
-tool, its viewer page, and headless Chromium driven through Selenium."""
+tool, its viewer pages, and the headless browser of the run (browsers.py)."""
 
+import csv
 import io
 import json
 import os
 import shutil
 import subprocess
 import tempfile
-import time
 
 import pytest
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+
+from browsers import BROWSERS
 
 READY_TIMEOUT_S = 60
 VIEWPORT = (1200, 800)
@@ -50,37 +50,24 @@ def page_path(work_dir, data_set):
     return os.path.join(work_dir, "view.html")
 
 
-def chromium_options(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = os.environ.get("CHROMIUM", "/usr/bin/chromium")
-    for flag in ("--headless", "--disable-gpu", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--force-device-scale-factor=1",
-                 f"--window-size={VIEWPORT[0]},{VIEWPORT[1]}", f"--user-data-dir={profile}"):
-        options.add_argument(flag)
-    # Chromium's sandbox cannot start as root; everywhere else it stays on.
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return options
-
-
 @pytest.fixture(scope="session")
 def browser(work_dir):
+    """The browser the run is for (VIEWER_BROWSER, at BROWSER_BINARY)."""
     profile = tempfile.mkdtemp(prefix="profile-", dir=work_dir)
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    driver = webdriver.Chrome(service=Service(driver_path), options=chromium_options(profile))
-    yield driver
-    driver.quit()
+    opened = BROWSERS[os.environ.get("VIEWER_BROWSER", "chromium")](
+        os.environ.get("BROWSER_BINARY", "/usr/bin/chromium"), profile, VIEWPORT)
+    yield opened
+    opened.close()
 
 
 class ViewerPage:
-    """The opened page, with the view geometry the checks need."""
+    """The opened page, with the view geometry and the input the checks need."""
 
-    def __init__(self, driver):
-        self.driver = driver
+    def __init__(self, browser):
+        self.browser = browser
 
     def script(self, text, *args):
-        return self.driver.execute_script(text, *args)
+        return self.browser.call(text, *args)
 
     def canvas_origin(self):
         box = self.script("const r = document.getElementById('view').getBoundingClientRect();"
@@ -102,31 +89,111 @@ class ViewerPage:
 
     def settle(self):
         """Waits until the drawing asked for so far is on screen."""
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+        self.script("return new Promise((done) => "
+                    "requestAnimationFrame(() => requestAnimationFrame(() => done(true))));")
+
+    def wait_until(self, condition, what):
+        """Waits, at most READY_TIMEOUT_S, until the script expression
+        `condition` holds in the page."""
+        held = self.script(f"""
+            const deadline = performance.now() + {READY_TIMEOUT_S * 1000};
+            return new Promise((resolve) => {{
+              const check = () => {{
+                if ({condition}) {{
+                  resolve(true);
+                }} else if (performance.now() > deadline) {{
+                  resolve(false);
+                }} else {{
+                  setTimeout(check, 20);
+                }}
+              }};
+              check();
+            }});""")
+        assert held, f"{what} never happened"
 
     def wait_for_details(self):
         """Waits for the window lines and control points, unpacked after the
         first picture."""
-        deadline = time.monotonic() + READY_TIMEOUT_S
-        while self.script("return document.body.dataset.details") != "1":
-            assert time.monotonic() < deadline, "the window lines never arrived"
-            time.sleep(0.05)
+        self.wait_until("document.body.dataset.details === '1'", "the window lines' arrival")
 
     def screenshot(self):
         self.settle()
-        image = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
-        return image
+        return Image.open(io.BytesIO(self.browser.screenshot())).convert("RGB")
+
+    def move_pointer(self, x, y):
+        self.browser.pointer([("move", x, y)])
+
+    def click(self, selector):
+        x, y = self.script("""
+            const element = document.querySelector(arguments[0]);
+            element.scrollIntoView({ block: "nearest", inline: "nearest" });
+            const r = element.getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2];""", selector)
+        self.browser.pointer([("move", x, y), ("down",), ("up",)])
+
+    def type(self, selector, text):
+        """Clicks the field and types `text` into it."""
+        self.click(selector)
+        self.browser.keys(text)
+
+    def clear(self, selector):
+        self.script("""
+            const field = document.querySelector(arguments[0]);
+            field.value = "";
+            field.dispatchEvent(new Event("input", { bubbles: true }));""", selector)
+
+    def text(self, selector):
+        return self.script("return document.querySelector(arguments[0]).innerText;", selector)
+
+    def shown(self, selector):
+        return self.script("""
+            const element = document.querySelector(arguments[0]);
+            return element !== null && !element.hidden && element.getClientRects().length > 0;""",
+                           selector)
+
+
+def open_page(browser, path, address=""):
+    """The viewer page at `path`, opened afresh (at `address` after '#'),
+    once it shows its first picture."""
+    # From elsewhere, so that an address on the same page loads it anew.
+    browser.open("about:blank")
+    browser.open("file://" + path + (f"#{address}" if address else ""))
+    page = ViewerPage(browser)
+    page.wait_until("document.body.dataset.ready === '1' || document.body.dataset.failed === '1'",
+                    "the first picture")
+    failed = page.script("return document.body.dataset.failed")
+    assert failed is None, page.text("#status")
+    return page
 
 
 @pytest.fixture
 def page(browser, page_path):
-    browser.get("file://" + page_path)
-    deadline = time.monotonic() + READY_TIMEOUT_S
-    while browser.execute_script("return document.body.dataset.ready") != "1":
-        failed = browser.execute_script("return document.body.dataset.failed")
-        assert failed is None, browser.find_element("id", "status").text
-        assert time.monotonic() < deadline, "the page never became ready"
-        time.sleep(0.05)
-    return ViewerPage(browser)
+    return open_page(browser, page_path)
+
+
+@pytest.fixture(scope="session")
+def damaged_set(work_dir):
+    """A sample set of two windows to a place whose Inspect panel image lost
+    the copper of one area, so that the lines of the windows there lie on no
+    copper: its page, its windows as export tells them (id, box, labels),
+    the ids of the windows with a line on no copper, and a page written to
+    open on the first of them."""
+    run_tool("sample", "damaged", "--scale", "2", cwd=work_dir)
+    panel = os.path.join(work_dir, "damaged/Reference/boardA/top/Inspect/panel_image.png")
+    with Image.open(panel) as image:
+        picture = image.copy()
+    width, height = picture.size
+    picture.paste(0, (int(width * 0.6), int(height * 0.1), int(width * 0.75), int(height * 0.4)))
+    picture.save(panel)
+    rows = csv.DictReader(io.StringIO(run_tool(
+        "export", "damaged", "boardA", "top", "--ccd", "0", "--what", "windows", cwd=work_dir)))
+    windows = [{"id": int(row["id"]), "box": [float(row[k]) for k in ("x", "y", "width", "height")],
+                "labels": [int(label) for label in row["labels"].split()]} for row in rows]
+    failing = [w["id"] for w in windows if any(label <= 0 for label in w["labels"])]
+    assert 0 < len(failing) < len(windows), "blanking the copper did not fail some windows"
+    run_tool("view", "damaged", "boardA", "top", "--ccd", "0", "-o", "damaged.html",
+             cwd=work_dir)
+    run_tool("view", "damaged", "boardA", "top", "--ccd", "0", "--window", str(failing[0]),
+             "-o", "opened.html", cwd=work_dir)
+    return {"page": os.path.join(work_dir, "damaged.html"), "windows": windows,
+            "failing": failing, "opened": os.path.join(work_dir, "opened.html")}
