@@ -18,9 +18,9 @@ set(PCB_PUBLIC_HEADERS
   loading/StationCalibration.h
   platform/SlimLock.h
   platform/StandardLibraryAbi.h
-  reference/PanelInfo.h
-  reference/ReferenceWindow.h
-  reference/TargetRecords.h
+  reference/records/PanelInfo.h
+  reference/records/ReferenceWindow.h
+  reference/records/TargetRecords.h
   scribbet/Scribbet.h
   settings/CriterionRecords.h
   settings/LearnSettings.h

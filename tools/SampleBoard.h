@@ -2,13 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
-#include "reference/ReferenceData.h"
-#include "reference/TargetRecords.h"
+#include "reference/records/ReferenceData.h"
+#include "reference/records/TargetRecords.h"
 #include "testing/ByteRecordWriter.h"
 
 namespace pcb {

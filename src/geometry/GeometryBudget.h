@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/LoadLimits.h"
-#include "reference/ReferenceData.h"
+#include "reference/records/ReferenceData.h"
 
 // Estimates of what the geometry derivation allocates, made from the decoded
 // reference records alone, so that a record that would blow up is refused

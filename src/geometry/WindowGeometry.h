@@ -6,7 +6,7 @@
 
 #include "common/ScratchArena.h"
 #include "geometry/ContourLine.h"
-#include "reference/ReferenceWindow.h"
+#include "reference/records/ReferenceWindow.h"
 
 // An entry of `WindowGeometry::extraList`; nothing in this library fills one.
 struct WindowExtraEntry {

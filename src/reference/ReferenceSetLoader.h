@@ -1,12 +1,11 @@
 #pragma once
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
 #include "geometry/ReferenceGeometry.h"
-#include "reference/ReferenceData.h"
+#include "reference/records/ReferenceData.h"
 
 namespace pcb {
 
@@ -38,8 +37,7 @@ struct DecodeFailure {
 // panel and step information, classified drills, hierarchy), started and
 // joined in that order. Returns the decoders that failed; a failed decoder
 // leaves its members empty. Never throws.
-std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
-                                              ReferenceData* record);
+std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText, ReferenceData* record);
 
 // In every window part, drops the last control point when it equals the
 // first exactly (float equality) and the list holds at least two points.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "reference/ClassifiedDrills.h"
-#include "reference/PanelHierarchy.h"
-#include "reference/PanelInfo.h"
-#include "reference/ReferenceWindow.h"
+#include "reference/records/ClassifiedDrills.h"
+#include "reference/records/PanelHierarchy.h"
+#include "reference/records/PanelInfo.h"
+#include "reference/records/ReferenceWindow.h"
 
 // The decoded reference files of one reference folder. Transient: built for
 // one load, read by the geometry derivation, then released. During a decode
