@@ -30,8 +30,9 @@ struct GeometryExcess {
 // polylines in panel pixels; template regions around their template's mask)
 // against coordinateBoundFactor. Returns the
 // first excess found; none when the derivation fits.
-std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record, cv::Size panelSize,
-                                                 const LoadLimits& limits);
+[[nodiscard]] std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record,
+                                                               cv::Size panelSize,
+                                                               const LoadLimits& limits);
 
 // The estimated bytes of the whole derived geometry of `record`.
 double estimateGeometryBytes(const ReferenceData& record, cv::Size panelSize);

@@ -17,7 +17,8 @@ struct DecodeFailure {
 // panel and step information, classified drills, hierarchy), started and
 // joined in that order. Returns the decoders that failed; a failed decoder
 // leaves its members empty. Never throws.
-std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText, ReferenceData* record);
+[[nodiscard]] std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
+                                                            ReferenceData* record);
 
 // Reads the version and, when it is the accepted format, decodes the set into
 // `record`, which is empty; logs what failed. False when the load must stop
