@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "common/DataFileNames.h"
 #include "geometry/ContourLine.h"
@@ -117,6 +118,12 @@ double longestLine(const std::vector<std::vector<cv::Point2f>>& polylines, float
   return longest;
 }
 
+// A record too large on its own: the file it came from and what it is.
+struct RecordName {
+  std::string file;
+  std::string text;
+};
+
 // The bytes of every part of the record, per file it came from, and the
 // first single record that does not fit on its own.
 class Tally {
@@ -128,9 +135,17 @@ class Tally {
   // a large set has a hundred thousand records that fit.
   template <class Describe>
   void add(const char* file, const char* content, double bytes, const Describe& describe) {
+    addNamed(file, content, bytes, [&] { return RecordName{file, describe()}; });
+  }
+
+  // As add(), for a record that names its own file when it is too large on
+  // its own: a window's share is of all window files, the window of one.
+  template <class Name>
+  void addNamed(const char* file, const char* content, double bytes, const Name& name) {
     if (excess_) return;
     if (!(bytes <= budget_)) {
-      excess_ = GeometryExcess{file, describe() + " exceeds the geometry budget"};
+      const RecordName record = name();
+      excess_ = GeometryExcess{record.file, record.text + " exceeds the geometry budget"};
       return;
     }
     for (Share& share : shares_) {
@@ -331,18 +346,32 @@ void addDrills(const ReferenceData& record, Tally* tally) {
   }
 }
 
+// The window file window `index` of the record came from, and its place in
+// that file. A record put together in memory rather than decoded counts no
+// files: its windows are named by their place in the whole list.
+std::pair<std::string, std::size_t> windowPlace(const ReferenceData& record, std::size_t index) {
+  std::size_t first = 0;
+  for (int file = 0; file < datafiles::kWindowFileCount; ++file) {
+    const std::size_t count = record.windowFileCounts[file];
+    if (index < first + count) return {datafiles::windowFileName(file), index - first};
+    first += count;
+  }
+  return {kWindowFiles, index};
+}
+
 void addWindows(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
   for (std::size_t i = 0; i < record.windows.size() && !tally->refused(); ++i) {
     const ReferenceWindow& window = record.windows[i];
-    tally->add(kWindowFiles, "the windows", windowBytes(window, s), [&] {
+    tally->addNamed(kWindowFiles, "the windows", windowBytes(window, s), [&] {
       double longest = 0.0;
       for (const WindowPart& part : window.parts) {
         longest = std::max(longest, polylineLength(part.contour, s));
       }
-      return "window " + std::to_string(i) + " (id " +
-             std::to_string(static_cast<std::int32_t>(window.id)) + ", longest contour " +
-             shortNumber(longest) + " px)";
+      const auto [file, place] = windowPlace(record, i);
+      return RecordName{file, "window " + std::to_string(place) + " (id " +
+                                  std::to_string(static_cast<std::int32_t>(window.id)) +
+                                  ", longest contour " + shortNumber(longest) + " px)"};
     });
   }
 }

@@ -101,6 +101,7 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
 
 void clearRecord(ReferenceData* record) {
   record->windows.clear();
+  record->windowFileCounts = {};
   record->regionGroups.clear();
   record->markedPolylineGroups.clear();
   record->outlines.clear();
