@@ -2,11 +2,29 @@
 
 // The file names of a data set, each spelt once: the loaders, the geometry's
 // refusals, the test-data writer and the tool all name a file from here, so a
-// log line names exactly the file that was opened.
+// log line names exactly the file that was opened. The folders they lie in
+// are the caller's (api/DataFolders.h).
 
 #include <string>
 
 namespace pcb::datafiles {
+
+// The station's JSON files: the calibration folder's station configuration,
+// the global settings folder's defect types and a settings folder's online
+// and learn settings.
+constexpr const char* kStationConfig = "StationConfig.json";
+constexpr const char* kDefectTypeDescription = "defectTypeDescription.json";
+constexpr const char* kOnlineSettings = "PCBOnlineSettings.json";
+constexpr const char* kLearnSettings = "PCBLearnSettings.json";
+
+// A camera's files: "ccd<N>.json" in the calibration folder and in the folder
+// of each learn stage, and beside stage two's the two histogram images.
+constexpr const char* kStage1Folder = "Stage1";
+constexpr const char* kStage2Folder = "Stage2";
+constexpr const char* kStage3Folder = "Stage3";
+std::string cameraFileName(int ccdIndex);
+std::string conductorHistogramFileName(int ccdIndex);
+std::string laminateHistogramFileName(int ccdIndex);
 
 // A reference folder's byte-record files.
 constexpr const char* kVersionInfo = "reference_version_info.png";
