@@ -33,6 +33,25 @@ for i in "${!layers[@]}"; do
   for folder in ${layers[$i]}; do rank[$folder]=$((${#layers[@]} - i)); done
 done
 
+# The path relative to src/ that an include of `file` names: an installed
+# header includes by a path relative to itself ("../common/LoadStamp.h",
+# "Param.h"), every other file by one relative to src/.
+resolved() {  # file, included
+  local dir=${1%/*} path=$2
+  case $path in
+    ../*) ;;
+    */*)
+      echo "$path"
+      return
+      ;;
+  esac
+  while [[ $path == ../* ]]; do
+    if [[ $dir == */* ]]; then dir=${dir%/*}; else dir=; fi
+    path=${path#../}
+  done
+  echo "${dir:+$dir/}$path"
+}
+
 # The folder an include path or a file path (relative to src/) is in.
 folder_of() {
   case $1 in
@@ -59,6 +78,7 @@ fail() {
 
 while IFS=: read -r file line included; do
   from=$(folder_of "${file#src/}")
+  included=$(resolved "${file#src/}" "$included")
   to=$(folder_of "$included")
   [ -n "$to" ] || continue
   if [ -z "${rank[$from]:-}" ]; then

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "api/PCBOfflineDataRef.h"
-#include "platform/StandardLibraryAbi.h"
+#include "../platform/StandardLibraryAbi.h"
+#include "PCBOfflineDataRef.h"
 
 class PCBOfflineDataImpl;
 struct OfflineData;

@@ -3,9 +3,9 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "common/LoadStamp.h"
-#include "geometry/ReferenceGeometry.h"
-#include "reference/records/TargetRecords.h"
+#include "../common/LoadStamp.h"
+#include "../geometry/ReferenceGeometry.h"
+#include "../reference/records/TargetRecords.h"
 
 // Everything loaded from one reference folder ("Inspect" or "Learn"). Copies
 // share the pixels of the images.
