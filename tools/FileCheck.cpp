@@ -14,10 +14,10 @@
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
+#include "reference/records/ReferenceData.h"
 #include "reference/TargetReaders.h"
 #include "reference/VersionFile.h"
 #include "reference/WindowDecoder.h"
-#include "reference/records/ReferenceData.h"
 #include "settings/LearnSettings.h"
 #include "settings/OnlineSettings.h"
 #include "settings/Stage1Result.h"
@@ -184,8 +184,8 @@ FileVerdict checkImageFile(const std::string& pathText) {
 // A directory, FIFO or device in place of a file, refused as the load refuses
 // it: never opened, its kind named.
 FileVerdict notRegular(const std::string& name, platform::FileKind kind) {
-  const FileState state =
-      endsWith(name, ".json") ? FileState::JsonError : FileState::UnreadableImage;
+  const FileState state = endsWith(name, ".json") ? FileState::JsonError
+                                                  : FileState::UnreadableImage;
   return verdict(state, std::string(platform::kindText(kind)) + ", not a regular file");
 }
 

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
+
+#include <opencv2/core.hpp>
 
 #include "reference/records/ReferenceData.h"
 #include "reference/records/TargetRecords.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "reference/DecodeResult.h"
 #include "reference/records/ClassifiedDrills.h"
+#include "reference/DecodeResult.h"
 
 namespace pcb {
 
