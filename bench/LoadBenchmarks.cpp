@@ -321,17 +321,23 @@ void streamDecode(benchmark::State& state, SampleSize size) {
   const auto hierarchy = open(pcb::hierarchylayout::kFile);
   for (auto _ : state) {
     ReferenceData record;
+    // A stream that stops early would be timed as a fast one.
+    bool decoded = true;
     for (const auto& image : windowImages) {
       std::vector<ReferenceWindow> windows;
-      pcb::decodeWindowList(image.data(), image.size(), &windows);
+      decoded &= pcb::decodeWindowList(image.data(), image.size(), &windows).ok();
       benchmark::DoNotOptimize(windows.data());
     }
-    pcb::decodePanelInfoStream(panel.data(), panel.size(), &record);
+    decoded &= pcb::decodePanelInfoStream(panel.data(), panel.size(), &record).ok();
     std::vector<StepRecord> stepRecords;
-    pcb::readStepInfoStream(steps.data(), steps.size(), &stepRecords);
-    pcb::expandSteps(stepRecords, &record);
-    pcb::decodeDrillsStream(drills.data(), drills.size(), &record.drills, &record.drillClasses);
-    pcb::decodeHierarchyStream(hierarchy.data(), hierarchy.size(), &record.hierarchy);
+    decoded &= pcb::readStepInfoStream(steps.data(), steps.size(), &stepRecords).ok();
+    decoded &= pcb::expandSteps(stepRecords, &record).ok();
+    decoded &=
+        pcb::decodeDrillsStream(drills.data(), drills.size(), &record.drills, &record.drillClasses)
+            .ok();
+    decoded &=
+        pcb::decodeHierarchyStream(hierarchy.data(), hierarchy.size(), &record.hierarchy).ok();
+    if (!decoded) state.SkipWithError("a stream did not decode");
     benchmark::DoNotOptimize(record.windows.data());
   }
 }

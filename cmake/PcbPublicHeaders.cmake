@@ -1,6 +1,9 @@
 # The headers a client reads, relative to src/: the two client headers, what
 # they include, and the records reached through OfflineData. Only these are
-# installed and documented; every other header stays inside the build.
+# installed and documented; every other header stays inside the build. Each
+# includes the others by a path relative to itself ("../common/LoadStamp.h"),
+# found beside it before any folder of the client's include path, so a
+# client's own file of the same name can never stand in for one.
 set(PCB_PUBLIC_HEADERS
   api/OfflineDataInfo.h
   api/PCBOfflineData.h
@@ -18,9 +21,9 @@ set(PCB_PUBLIC_HEADERS
   loading/StationCalibration.h
   platform/SlimLock.h
   platform/StandardLibraryAbi.h
-  reference/PanelInfo.h
-  reference/ReferenceWindow.h
-  reference/TargetRecords.h
+  reference/records/PanelInfo.h
+  reference/records/ReferenceWindow.h
+  reference/records/TargetRecords.h
   scribbet/Scribbet.h
   settings/CriterionRecords.h
   settings/LearnSettings.h

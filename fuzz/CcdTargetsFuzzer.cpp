@@ -5,6 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CcdTargetSet targets;
-  pcb::decodeCcdTargets(data, size, &targets);
+  requireReason(pcb::decodeCcdTargets(data, size, &targets));
   return 0;
 }

@@ -8,6 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<ClassifiedDrill> drills;
   std::vector<DrillClass> drillClasses;
-  pcb::decodeDrillsStream(data, size, &drills, &drillClasses);
+  requireReason(pcb::decodeDrillsStream(data, size, &drills, &drillClasses));
   return 0;
 }

@@ -5,6 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   PanelHierarchy hierarchy;
-  pcb::decodeHierarchyStream(data, size, &hierarchy);
+  requireReason(pcb::decodeHierarchyStream(data, size, &hierarchy));
   return 0;
 }

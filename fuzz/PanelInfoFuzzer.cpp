@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ReferenceData record;
-  pcb::decodePanelInfoStream(data, size, &record);
+  requireReason(pcb::decodePanelInfoStream(data, size, &record));
   std::vector<StepRecord> steps;
-  if (pcb::readStepInfoStream(data, size, &steps).ok()) pcb::expandSteps(steps, &record);
+  if (pcb::readStepInfoStream(data, size, &steps).ok())
+    requireReason(pcb::expandSteps(steps, &record));
   return 0;
 }

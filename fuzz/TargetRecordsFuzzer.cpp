@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<TargetRecord> targets;
-  pcb::decodeTargetRecords(data, size, &targets);
+  requireReason(pcb::decodeTargetRecords(data, size, &targets));
   return 0;
 }

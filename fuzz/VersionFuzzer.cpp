@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string versionText = "0.0.0";
-  pcb::decodeVersionStream(data, size, &versionText);
+  requireReason(pcb::decodeVersionStream(data, size, &versionText));
   pcb::compareVersion(versionText);
   // The rule also reads texts that no stream produces.
   pcb::compareVersion(std::string(reinterpret_cast<const char*>(data), size));

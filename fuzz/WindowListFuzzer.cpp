@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<ReferenceWindow> windows;
-  pcb::decodeWindowList(data, size, &windows);
+  requireReason(pcb::decodeWindowList(data, size, &windows));
   return 0;
 }

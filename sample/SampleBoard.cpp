@@ -11,7 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "reference/ReferenceFiles.h"
-#include "reference/ReferenceWindow.h"
+#include "reference/records/ReferenceWindow.h"
 
 namespace pcb {
 

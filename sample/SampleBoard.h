@@ -7,8 +7,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "reference/ReferenceData.h"
-#include "reference/TargetRecords.h"
+#include "reference/records/ReferenceData.h"
+#include "reference/records/TargetRecords.h"
 #include "testing/ByteRecordWriter.h"
 
 namespace pcb {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "reference/ClassifiedDrills.h"
-#include "reference/PanelHierarchy.h"
-#include "reference/PanelInfo.h"
-#include "reference/ReferenceData.h"
-#include "reference/ReferenceWindow.h"
-#include "reference/TargetRecords.h"
+#include "reference/records/ClassifiedDrills.h"
+#include "reference/records/PanelHierarchy.h"
+#include "reference/records/PanelInfo.h"
+#include "reference/records/ReferenceData.h"
+#include "reference/records/ReferenceWindow.h"
+#include "reference/records/TargetRecords.h"
 #include "reference/WindowLayout.h"
 
 namespace pcb {

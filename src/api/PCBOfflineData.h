@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "api/PCBOfflineDataRef.h"
-#include "platform/StandardLibraryAbi.h"
+#include "PCBOfflineDataRef.h"
+#include "../platform/StandardLibraryAbi.h"
 
 class PCBOfflineDataImpl;
 struct OfflineData;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "api/OfflineDataInfo.h"
+#include "OfflineDataInfo.h"
 
 // What a purpose call hands to the client: for which camera and names, for
 // which purpose, and the address of the loaded data set (an `OfflineData`).

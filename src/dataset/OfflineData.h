@@ -4,16 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/LoadStamp.h"
-#include "loading/ReferenceSet.h"
-#include "loading/StationCalibration.h"
-#include "platform/SlimLock.h"
-#include "platform/StandardLibraryAbi.h"
-#include "settings/LearnSettings.h"
-#include "settings/OnlineSettings.h"
-#include "settings/Stage1Result.h"
-#include "settings/Stage2Result.h"
-#include "settings/Stage3Result.h"
+#include "../common/LoadStamp.h"
+#include "../loading/ReferenceSet.h"
+#include "../loading/StationCalibration.h"
+#include "../platform/SlimLock.h"
+#include "../platform/StandardLibraryAbi.h"
+#include "../settings/LearnSettings.h"
+#include "../settings/OnlineSettings.h"
+#include "../settings/Stage1Result.h"
+#include "../settings/Stage2Result.h"
+#include "../settings/Stage3Result.h"
 
 class PCBOfflineDataRef;
 

@@ -4,7 +4,7 @@
 #include <opencv2/core/types.hpp>
 #include <vector>
 
-#include "common/ScratchArena.h"
+#include "../common/ScratchArena.h"
 
 // Contour lines: polylines in pixels, resampled to an even step of 1.5
 // pixels, with unit tangents and with places on the line that survive the

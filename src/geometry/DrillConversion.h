@@ -4,7 +4,7 @@
 
 #include "common/ScratchArena.h"
 #include "geometry/DrillGeometry.h"
-#include "reference/ClassifiedDrills.h"
+#include "reference/records/ClassifiedDrills.h"
 
 namespace pcb {
 

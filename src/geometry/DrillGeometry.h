@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <opencv2/core/types.hpp>
 
-#include "common/ScratchArena.h"
-#include "geometry/ContourLine.h"
+#include "../common/ScratchArena.h"
+#include "ContourLine.h"
 
 // A circle item of a drill class, in the coordinates of its record's region.
 struct DrillFeature {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
+#include "common/DataFileNames.h"
 #include "geometry/ContourLine.h"
 #include "geometry/DrillGeometry.h"
 #include "geometry/LineLocation.h"
@@ -14,9 +16,6 @@
 #include "geometry/ReferenceConversion.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowGeometry.h"
-#include "reference/DrillLayout.h"
-#include "reference/HierarchyLayout.h"
-#include "reference/PanelInfoLayout.h"
 
 namespace pcb {
 
@@ -119,6 +118,12 @@ double longestLine(const std::vector<std::vector<cv::Point2f>>& polylines, float
   return longest;
 }
 
+// A record too large on its own: the file it came from and what it is.
+struct RecordName {
+  std::string file;
+  std::string text;
+};
+
 // The bytes of every part of the record, per file it came from, and the
 // first single record that does not fit on its own.
 class Tally {
@@ -130,9 +135,17 @@ class Tally {
   // a large set has a hundred thousand records that fit.
   template <class Describe>
   void add(const char* file, const char* content, double bytes, const Describe& describe) {
+    addNamed(file, content, bytes, [&] { return RecordName{file, describe()}; });
+  }
+
+  // As add(), for a record that names its own file when it is too large on
+  // its own: a window's share is of all window files, the window of one.
+  template <class Name>
+  void addNamed(const char* file, const char* content, double bytes, const Name& name) {
     if (excess_) return;
     if (!(bytes <= budget_)) {
-      excess_ = GeometryExcess{file, describe() + " exceeds the geometry budget"};
+      const RecordName record = name();
+      excess_ = GeometryExcess{record.file, record.text + " exceeds the geometry budget"};
       return;
     }
     for (Share& share : shares_) {
@@ -235,18 +248,17 @@ void checkDrawnPoints(const ReferenceData& record, const DrawBound& bound, Tally
     const std::string beyond =
         bound.firstPointBeyond(record.regionGroups[j], record.scale, roundHalfAwayFromZero);
     if (!beyond.empty()) {
-      tally->refuse(panellayout::kPanelInfoFile,
-                    "region group " + std::to_string(j) + ": " + beyond);
+      tally->refuse(datafiles::kPanelInfo, "region group " + std::to_string(j) + ": " + beyond);
     }
   }
   const std::string outline =
       bound.firstPointBeyond(record.outlines, record.scale, roundHalfToEven);
-  if (!outline.empty()) tally->refuse(panellayout::kPanelInfoFile, "outline " + outline);
+  if (!outline.empty()) tally->refuse(datafiles::kPanelInfo, "outline " + outline);
   for (std::size_t j = 0; j < record.markedPolylineGroups.size() && !tally->refused(); ++j) {
     const std::string beyond =
         bound.firstPointBeyond(record.markedPolylineGroups[j], record.scale, addHalfAndTruncate);
     if (!beyond.empty()) {
-      tally->refuse(panellayout::kPanelInfoFile,
+      tally->refuse(datafiles::kPanelInfo,
                     "marked polyline group " + std::to_string(j) + ": " + beyond);
     }
   }
@@ -260,12 +272,12 @@ void addRegionMasks(const ReferenceData& record, cv::Size panelSize, Tally* tall
     for (const auto& polygon : group) bytes += polygon.size() * sizeof(cv::Point);
   }
   for (const auto& polygon : record.outlines) bytes += polygon.size() * sizeof(cv::Point);
-  tally->add(panellayout::kPanelInfoFile, "the region masks and the value image", bytes, [&] {
+  tally->add(datafiles::kPanelInfo, "the region masks and the value image", bytes, [&] {
     return "the mask area of " + std::to_string(record.regionGroups.size()) +
            " region groups, about " + shortNumber(bytes) + " bytes,";
   });
   // The value image is the panel image's size.
-  tally->add(panellayout::kPanelInfoFile, "the region masks and the value image",
+  tally->add(datafiles::kPanelInfo, "the region masks and the value image",
              static_cast<double>(panelSize.area()), [] { return std::string("the value image"); });
 }
 
@@ -297,14 +309,14 @@ void checkTemplatePoints(const RegionTemplateSize& size, const PanelHierarchy& h
                          cv::Size panelSize, std::uint64_t factor, Tally* tally) {
   for (const TemplateBox& box : size.boxes) {
     const std::string beyond = templatePointBeyond(hierarchy, box, panelSize, factor);
-    if (!beyond.empty()) tally->refuse(hierarchylayout::kFile, beyond);
+    if (!beyond.empty()) tally->refuse(datafiles::kPanelHierarchy, beyond);
   }
 }
 
 void addTemplates(const RegionTemplateSize& size, Tally* tally) {
   const double bytes = size.maskPixels + size.templates * sizeof(RegionTemplate) +
                        size.placements * sizeof(Placement);
-  tally->add(hierarchylayout::kFile, "the region templates", bytes, [&] {
+  tally->add(datafiles::kPanelHierarchy, "the region templates", bytes, [&] {
     return "the mask area of " + std::to_string(size.templates) +
            " region templates (the largest, " + size.largest.name + ", " +
            shortNumber(size.largest.width) + " x " + shortNumber(size.largest.height) +
@@ -316,16 +328,17 @@ void addDrills(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
   for (std::size_t i = 0; i < record.drills.size() && !tally->refused(); ++i) {
     const ClassifiedDrill& drill = record.drills[i];
-    tally->add(drilllayout::kFile, "the drills and slots", drillGroupBytes(drill, s), [&] {
-      const double longest =
-          std::max(longestLine(drill.contours1, s), longestLine(drill.contours2, s));
-      return "drill " + std::to_string(i) + " (radius " + shortNumber(s * drill.radius) +
-             " px, longest contour " + shortNumber(longest) + " px)";
-    });
+    tally->add(datafiles::kClassifiedDrills, "the drills and slots", drillGroupBytes(drill, s),
+               [&] {
+                 const double longest =
+                     std::max(longestLine(drill.contours1, s), longestLine(drill.contours2, s));
+                 return "drill " + std::to_string(i) + " (radius " + shortNumber(s * drill.radius) +
+                        " px, longest contour " + shortNumber(longest) + " px)";
+               });
   }
   for (std::size_t j = 0; j < record.drillClasses.size() && !tally->refused(); ++j) {
     const DrillClass& slot = record.drillClasses[j];
-    tally->add(drilllayout::kFile, "the drills and slots", drillClassBytes(slot, s), [&] {
+    tally->add(datafiles::kClassifiedDrills, "the drills and slots", drillClassBytes(slot, s), [&] {
       return "slot " + std::to_string(j) + " (outline " +
              shortNumber(polylineLength(slot.outline, s)) + " px, " +
              std::to_string(slot.circles.size()) + " circles)";
@@ -333,18 +346,32 @@ void addDrills(const ReferenceData& record, Tally* tally) {
   }
 }
 
+// The window file window `index` of the record came from, and its place in
+// that file. A record put together in memory rather than decoded counts no
+// files: its windows are named by their place in the whole list.
+std::pair<std::string, std::size_t> windowPlace(const ReferenceData& record, std::size_t index) {
+  std::size_t first = 0;
+  for (int file = 0; file < datafiles::kWindowFileCount; ++file) {
+    const std::size_t count = record.windowFileCounts[file];
+    if (index < first + count) return {datafiles::windowFileName(file), index - first};
+    first += count;
+  }
+  return {kWindowFiles, index};
+}
+
 void addWindows(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
   for (std::size_t i = 0; i < record.windows.size() && !tally->refused(); ++i) {
     const ReferenceWindow& window = record.windows[i];
-    tally->add(kWindowFiles, "the windows", windowBytes(window, s), [&] {
+    tally->addNamed(kWindowFiles, "the windows", windowBytes(window, s), [&] {
       double longest = 0.0;
       for (const WindowPart& part : window.parts) {
         longest = std::max(longest, polylineLength(part.contour, s));
       }
-      return "window " + std::to_string(i) + " (id " +
-             std::to_string(static_cast<std::int32_t>(window.id)) + ", longest contour " +
-             shortNumber(longest) + " px)";
+      const auto [file, place] = windowPlace(record, i);
+      return RecordName{file, "window " + std::to_string(place) + " (id " +
+                                  std::to_string(static_cast<std::int32_t>(window.id)) +
+                                  ", longest contour " + shortNumber(longest) + " px)"};
     });
   }
 }
@@ -353,7 +380,7 @@ void addSteps(const ReferenceData& record, Tally* tally) {
   double bytes = 0.0;
   for (const auto& group : record.stepPoints) bytes += group.size() * sizeof(StepPoint);
   for (const auto& polygon : record.stepPolygons) bytes += polygon.size() * kPointBytes;
-  tally->add(panellayout::kStepInfoFile, "the expanded step points and polygons", bytes,
+  tally->add(datafiles::kStepInfo, "the expanded step points and polygons", bytes,
              [] { return std::string("the expansion of the step points and polygons"); });
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/LoadLimits.h"
-#include "reference/ReferenceData.h"
+#include "reference/records/ReferenceData.h"
 
 // Estimates of what the geometry derivation allocates, made from the decoded
 // reference records alone, so that a record that would blow up is refused
@@ -30,8 +30,9 @@ struct GeometryExcess {
 // polylines in panel pixels; template regions around their template's mask)
 // against coordinateBoundFactor. Returns the
 // first excess found; none when the derivation fits.
-std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record, cv::Size panelSize,
-                                                 const LoadLimits& limits);
+[[nodiscard]] std::optional<GeometryExcess> findGeometryExcess(const ReferenceData& record,
+                                                               cv::Size panelSize,
+                                                               const LoadLimits& limits);
 
 // The estimated bytes of the whole derived geometry of `record`.
 double estimateGeometryBytes(const ReferenceData& record, cv::Size panelSize);

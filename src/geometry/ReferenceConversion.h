@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/ReferenceGeometry.h"
-#include "reference/ReferenceData.h"
+#include "reference/records/ReferenceData.h"
 
 namespace pcb {
 

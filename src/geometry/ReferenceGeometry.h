@@ -3,12 +3,12 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
 
-#include "common/ScratchArena.h"
-#include "geometry/DrillGeometry.h"
-#include "geometry/RegionTemplate.h"
-#include "geometry/WindowGeometry.h"
-#include "common/LoadStamp.h"
-#include "reference/PanelInfo.h"
+#include "../common/ScratchArena.h"
+#include "DrillGeometry.h"
+#include "RegionTemplate.h"
+#include "WindowGeometry.h"
+#include "../common/LoadStamp.h"
+#include "../reference/records/PanelInfo.h"
 
 // The mask of one region group, clipped to the panel image.
 struct RegionMask {

@@ -5,7 +5,7 @@
 #include <opencv2/core/types.hpp>
 #include <string>
 
-#include "common/ScratchArena.h"
+#include "../common/ScratchArena.h"
 
 // Where one node of the panel tree places a region. `transform` shares the
 // node's matrix data.

@@ -6,7 +6,7 @@
 
 #include "common/ScratchArena.h"
 #include "geometry/RegionTemplate.h"
-#include "reference/PanelHierarchy.h"
+#include "reference/records/PanelHierarchy.h"
 
 namespace pcb {
 

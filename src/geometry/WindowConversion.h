@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/WindowGeometry.h"
-#include "reference/ReferenceWindow.h"
+#include "reference/records/ReferenceWindow.h"
 
 namespace pcb {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <opencv2/core/types.hpp>
 
-#include "common/ScratchArena.h"
-#include "geometry/ContourLine.h"
-#include "reference/ReferenceWindow.h"
+#include "../common/ScratchArena.h"
+#include "ContourLine.h"
+#include "../reference/records/ReferenceWindow.h"
 
 // An entry of `WindowGeometry::extraList`; nothing in this library fills one.
 struct WindowExtraEntry {

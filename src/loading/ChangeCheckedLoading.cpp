@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/LoadKeys.h"
 #include "common/LogFile.h"
 #include "platform/FileStatus.h"
 #include "platform/WriteTime.h"
@@ -63,31 +64,27 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
   }
   // The write time comes from the same status query as the key: a second
   // query per file would cost a warm call as much again.
-  const std::string timeText = platform::formatWriteTime(status.modifiedSeconds);
-  const std::string fileKey = platform::changeKeyOf(status);
-  const bool unchanged =
-      stamp->path == pathText && stamp->writeTime == timeText && stamp->fileKey == fileKey;
-  if (unchanged && stamp->loaded) {
+  const LoadKeys now{pathText, platform::formatWriteTime(status.modifiedSeconds),
+                     platform::changeKeyOf(status)};
+  if (loadedAsNow(*stamp, now)) {
     log("file is alerady loaded");
     return true;
   }
   stamp->loaded = false;
   if (refusedBeforeReading(pathText, status) ||
-      !runReader(pathText, fileKey, stamp, reader, target, ahead)) {
+      !runReader(pathText, now.fileKey, stamp, reader, target, ahead)) {
     log("load failed");
     return false;
   }
   // A file rewritten or replaced while it was read may have given a mix of
   // its old and new bytes.
-  if (!unchangedSince(pathText, fileKey)) {
+  if (!unchangedSince(pathText, now.fileKey)) {
     log(std::string("error: ") + pathText + " changed while it was read");
     stamp->loaded = false;
     log("load failed");
     return false;
   }
-  stamp->path = pathText;
-  stamp->writeTime = timeText;
-  stamp->fileKey = fileKey;
+  keepKeys(now, stamp);
   log("load success");
   return true;
 }

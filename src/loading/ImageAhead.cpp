@@ -3,17 +3,23 @@
 #include <exception>
 #include <utility>
 
+#include "common/LoadKeys.h"
 #include "platform/FileStatus.h"
+#include "platform/WriteTime.h"
 
 namespace pcb {
 
 namespace {
 
+// The status of a regular file at `pathText`; false for anything else.
+bool regularFileStatus(const char* pathText, platform::FileStatus* status) {
+  return platform::queryFileStatus(pathText, status) && status->kind == platform::FileKind::Regular;
+}
+
 // The change key of a regular file at `pathText`; false for anything else.
 bool regularFileKey(const char* pathText, std::string* key) {
   platform::FileStatus status;
-  if (!platform::queryFileStatus(pathText, &status)) return false;
-  if (status.kind != platform::FileKind::Regular) return false;
+  if (!regularFileStatus(pathText, &status)) return false;
   *key = platform::changeKeyOf(status);
   return true;
 }
@@ -25,14 +31,18 @@ ImageAhead::~ImageAhead() { wait(); }
 void ImageAhead::start(const std::string& pathText, Decode decode,
                        const LoadStamp& stamp) noexcept {
   try {
-    std::string key;
-    if (!regularFileKey(pathText.c_str(), &key)) return;
-    if (stamp.loaded && stamp.path == pathText && stamp.fileKey == key) return;
+    platform::FileStatus status;
+    if (!regularFileStatus(pathText.c_str(), &status)) return;
+    // The keys the change check will find, so the step that would re-use its
+    // image is not decoded ahead.
+    LoadKeys now{pathText, platform::formatWriteTime(status.modifiedSeconds),
+                 platform::changeKeyOf(status)};
+    if (loadedAsNow(stamp, now)) return;
     pathText_ = pathText;
     decode_ = decode;
     // The key just taken is the one before the decode: the thread need not
     // query the file again before it reads it.
-    fileKey_ = std::move(key);
+    fileKey_ = std::move(now.fileKey);
     thread_ = std::thread([this] { decodeFile(); });
   } catch (const std::exception&) {
     // No thread (or no memory for the path): the step reads the file itself.

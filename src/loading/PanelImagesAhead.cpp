@@ -1,15 +1,15 @@
 #include "loading/PanelImagesAhead.h"
 
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "loading/ImageReaders.h"
-#include "reference/ReferenceFiles.h"
 
 namespace pcb {
 
 PanelImagesAhead::PanelImagesAhead(const std::string& referenceFolder, const ReferenceSet& set) {
-  panel_.start(filePathText(referenceFolder, referencefiles::kPanelImageFile), decodeMaskImageFile,
+  panel_.start(filePathText(referenceFolder, datafiles::kPanelImage), decodeMaskImageFile,
                set.panelImage.stamp);
-  critical_.start(filePathText(referenceFolder, referencefiles::kPanelCriticalImageFile),
+  critical_.start(filePathText(referenceFolder, datafiles::kPanelCriticalImage),
                   decodeGrayscaleImageFile, set.panelCriticalImage.stamp);
 }
 

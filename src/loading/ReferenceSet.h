@@ -4,9 +4,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "geometry/ReferenceGeometry.h"
-#include "common/LoadStamp.h"
-#include "reference/TargetRecords.h"
+#include "../geometry/ReferenceGeometry.h"
+#include "../common/LoadStamp.h"
+#include "../reference/records/TargetRecords.h"
 
 // Everything loaded from one reference folder ("Inspect" or "Learn"). Copies
 // share the pixels of the images.

@@ -1,5 +1,6 @@
 #include "loading/StageResultLoaders.h"
 
+#include "common/DataFileNames.h"
 #include "common/LogFile.h"
 #include "common/PathText.h"
 #include "loading/ChangeCheckedLoading.h"
@@ -30,28 +31,30 @@ bool readHistogramImage(const std::string& pathText, cv::Mat* image) {
 }  // namespace
 
 bool loadStage1Result(const std::string& learnResultFolder, int ccdIndex, Stage1Result* result) {
-  const std::string path = stageFilePath(learnResultFolder, "Stage1", ccdName(ccdIndex) + ".json");
+  const std::string path = stageFilePath(learnResultFolder, datafiles::kStage1Folder,
+                                         datafiles::cameraFileName(ccdIndex));
   return loadWithLastWriteTimeChecking(path.c_str(), &result->stamp,
                                        readJsonRecord<Stage1Result, readStage1Result>, result);
 }
 
 bool loadStage2Result(const std::string& learnResultFolder, int ccdIndex, Stage2Result* result) {
-  const std::string baseName = ccdName(ccdIndex);
-  const std::string path = stageFilePath(learnResultFolder, "Stage2", baseName + ".json");
+  const std::string path = stageFilePath(learnResultFolder, datafiles::kStage2Folder,
+                                         datafiles::cameraFileName(ccdIndex));
   if (!loadWithLastWriteTimeChecking(path.c_str(), &result->stamp,
                                      readJsonRecord<Stage2Result, readStage2Result>, result)) {
     return false;
   }
-  return readHistogramImage(
-             stageFilePath(learnResultFolder, "Stage2", baseName + "_conductorHist1D.png"),
-             &result->conductorHist1D) &&
-         readHistogramImage(
-             stageFilePath(learnResultFolder, "Stage2", baseName + "_laminateHist1D.png"),
-             &result->laminateHist1D);
+  return readHistogramImage(stageFilePath(learnResultFolder, datafiles::kStage2Folder,
+                                          datafiles::conductorHistogramFileName(ccdIndex)),
+                            &result->conductorHist1D) &&
+         readHistogramImage(stageFilePath(learnResultFolder, datafiles::kStage2Folder,
+                                          datafiles::laminateHistogramFileName(ccdIndex)),
+                            &result->laminateHist1D);
 }
 
 bool loadStage3Result(const std::string& learnResultFolder, int ccdIndex, Stage3Result* result) {
-  const std::string path = stageFilePath(learnResultFolder, "Stage3", ccdName(ccdIndex) + ".json");
+  const std::string path = stageFilePath(learnResultFolder, datafiles::kStage3Folder,
+                                         datafiles::cameraFileName(ccdIndex));
   return loadWithLastWriteTimeChecking(path.c_str(), &result->stamp,
                                        readJsonRecord<Stage3Result, readStage3Result>, result);
 }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/LoadStamp.h"
+#include "../common/LoadStamp.h"
 
 // The camera calibration of the station, held as parsed JSON without
 // interpretation. One stamp serves both files, so it always names the file

@@ -12,7 +12,8 @@ namespace pcb::platform {
 // Why a data file could not be read.
 enum class ReadFault { None, Missing, PathTooLong, NotRegular, TooLarge, CannotOpen, CannotRead };
 
-struct FileRead {
+// Dropping one loses why a file is missing: the compiler refuses it.
+struct [[nodiscard]] FileRead {
   ReadFault fault = ReadFault::None;
   // Short lowercase cause for a log line after the file name ("a FIFO, not a
   // regular file", "path too long"); empty when the read succeeded.

@@ -8,7 +8,8 @@ namespace pcb {
 
 // Outcome of decoding one byte-record stream: ok, or a short lowercase reason
 // ("window list: truncated stream") that the loader turns into a log line.
-class DecodeResult {
+// A dropped result is a failure nobody logs: the compiler refuses it.
+class [[nodiscard]] DecodeResult {
  public:
   static DecodeResult success() { return DecodeResult(); }
   static DecodeResult failure(std::string reason) { return DecodeResult(std::move(reason)); }

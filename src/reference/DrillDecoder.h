@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reference/ClassifiedDrills.h"
+#include "reference/records/ClassifiedDrills.h"
 #include "reference/DecodeResult.h"
 
 namespace pcb {

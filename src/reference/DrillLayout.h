@@ -2,13 +2,14 @@
 
 #include <cstddef>
 
+#include "common/DataFileNames.h"
 #include "reference/ByteRecordLayout.h"
 
 // Layout of "classified_drills.png": a count and that many circular drills,
 // then a count and that many drill classes.
 namespace pcb::drilllayout {
 
-constexpr const char* kFile = "classified_drills.png";
+constexpr const char* kFile = datafiles::kClassifiedDrills;
 
 // x, y, radius, contour list, id, attr, flag, attr2, contour list.
 constexpr std::size_t kMinDrillBytes =

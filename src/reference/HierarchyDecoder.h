@@ -5,7 +5,7 @@
 #include <string>
 
 #include "reference/DecodeResult.h"
-#include "reference/PanelHierarchy.h"
+#include "reference/records/PanelHierarchy.h"
 
 namespace pcb {
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/DataFileNames.h"
 #include "reference/ByteRecordLayout.h"
 
 // Layout of "reference_panel_hierarchy.png": a 16-byte head block, the region
@@ -9,7 +10,7 @@
 // node count and nodes; every node carries a child map of the same form).
 namespace pcb::hierarchylayout {
 
-constexpr const char* kFile = "reference_panel_hierarchy.png";
+constexpr const char* kFile = datafiles::kPanelHierarchy;
 
 // Trees of real panels are a handful of levels deep; the limit only keeps a
 // malformed stream from exhausting the decoding thread's stack.

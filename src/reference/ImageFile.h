@@ -16,7 +16,8 @@ enum class ImageReadStatus {
   Undecodable  // read, but not an image the decoder accepts
 };
 
-struct ImageRead {
+// Dropping one loses why an image is missing: the compiler refuses it.
+struct [[nodiscard]] ImageRead {
   ImageReadStatus status = ImageReadStatus::Decoded;
   // Short lowercase cause for a log line after the file name ("not a
   // readable image", "a FIFO, not a regular file"); empty when decoded.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "reference/DecodeResult.h"
-#include "reference/PanelInfo.h"
-#include "reference/ReferenceData.h"
+#include "reference/records/PanelInfo.h"
+#include "reference/records/ReferenceData.h"
 
 namespace pcb {
 

@@ -2,16 +2,17 @@
 
 #include <cstddef>
 
+#include "common/DataFileNames.h"
 #include "reference/ByteRecordLayout.h"
-#include "reference/PanelInfo.h"
+#include "reference/records/PanelInfo.h"
 
 // Layouts of "reference_panel_info.png" (scale, auxiliary word, region
 // groups, marked polyline groups, outlines) and "reference_step_info.png" (a
 // count, then that many steps).
 namespace pcb::panellayout {
 
-constexpr const char* kPanelInfoFile = "reference_panel_info.png";
-constexpr const char* kStepInfoFile = "reference_step_info.png";
+constexpr const char* kPanelInfoFile = datafiles::kPanelInfo;
+constexpr const char* kStepInfoFile = datafiles::kStepInfo;
 
 // mark, point list.
 constexpr std::size_t kMinMarkedPolylineBytes = layout::kWordBytes + layout::kCountBytes;

@@ -9,10 +9,6 @@
 
 namespace pcb::referencefiles {
 
-std::string windowFileName(int index) {
-  return windowlayout::kFileStem + std::to_string(index) + windowlayout::kFileExtension;
-}
-
 const std::vector<std::string>& changeKeyFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> names = {hierarchylayout::kFile, panellayout::kPanelInfoFile,
@@ -25,9 +21,10 @@ const std::vector<std::string>& changeKeyFiles() {
 
 const std::vector<std::string>& allFiles() {
   static const std::vector<std::string> files = [] {
-    std::vector<std::string> names = {
-        targetlayout::kCcdTargetsFile, targetlayout::kRegistrationTargetsFile,
-        targetlayout::kComplementTargetsFile, kPanelImageFile, kPanelCriticalImageFile};
+    std::vector<std::string> names = {targetlayout::kCcdTargetsFile,
+                                      targetlayout::kRegistrationTargetsFile,
+                                      targetlayout::kComplementTargetsFile, datafiles::kPanelImage,
+                                      datafiles::kPanelCriticalImage};
     names.insert(names.end(), changeKeyFiles().begin(), changeKeyFiles().end());
     names.push_back(panellayout::kStepInfoFile);
     names.push_back(drilllayout::kFile);

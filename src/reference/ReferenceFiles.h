@@ -1,21 +1,22 @@
 #pragma once
 
-// The file names of a reference folder. Each byte-record file is named once,
-// beside its layout (versionlayout::kFile and the others); this adds the two
-// images, the window file of an index and the lists of files that the
-// loader, the test-data writer and the tool walk, so no name is spelt twice.
+// The lists of a reference folder's files that the loader, the test-data
+// writer and the tool walk. The names themselves are spelt once, in
+// common/DataFileNames.h; each layout refers to its file's (versionlayout::kFile
+// and the others).
 
 #include <string>
 #include <vector>
 
+#include "common/DataFileNames.h"
+
 namespace pcb::referencefiles {
 
-// Pixel images, not byte records: the binarised panel and the critical areas.
-constexpr const char* kPanelImageFile = "panel_image.png";
-constexpr const char* kPanelCriticalImageFile = "panel_critical_image.png";
+constexpr const char* kPanelImageFile = datafiles::kPanelImage;
+constexpr const char* kPanelCriticalImageFile = datafiles::kPanelCriticalImage;
 
 // "reference_window_<index>.png", for index 0 to windowlayout::kFileCount - 1.
-std::string windowFileName(int index);
+using datafiles::windowFileName;
 
 // The nine files whose presence and write times make up a reference set's
 // change keys, in key order: hierarchy, panel information, version, window

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "geometry/ReferenceGeometry.h"
-#include "reference/ReferenceData.h"
+#include "reference/ReferenceSetDecoding.h"
+#include "reference/records/ReferenceData.h"
 
 namespace pcb {
 
@@ -27,19 +26,6 @@ namespace pcb {
 // REQUIRES: the caller holds the data set's load lock.
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
                        const cv::Mat& panelImage);
-
-// One decoder of the set that did not finish: which file(s) and why.
-struct DecodeFailure {
-  std::string files;
-  std::string reason;
-};
-
-// Decodes the set of `folderText` into `record` on four threads (windows,
-// panel and step information, classified drills, hierarchy), started and
-// joined in that order. Returns the decoders that failed; a failed decoder
-// leaves its members empty. Never throws.
-std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
-                                              ReferenceData* record);
 
 // In every window part, drops the last control point when it equals the
 // first exactly (float equality) and the list holds at least two points.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/DataFileNames.h"
 #include "reference/ByteRecordLayout.h"
 
 // Layouts of the alignment target files: "registration_targets_x2.png" and
@@ -9,9 +10,9 @@
 // "ccd_targets.png" holds one CCD target set (scale, offset, five lists).
 namespace pcb::targetlayout {
 
-constexpr const char* kCcdTargetsFile = "ccd_targets.png";
-constexpr const char* kRegistrationTargetsFile = "registration_targets_x2.png";
-constexpr const char* kComplementTargetsFile = "complement_targets_x2.png";
+constexpr const char* kCcdTargetsFile = datafiles::kCcdTargets;
+constexpr const char* kRegistrationTargetsFile = datafiles::kRegistrationTargets;
+constexpr const char* kComplementTargetsFile = datafiles::kComplementTargets;
 
 constexpr std::size_t kInfoBytes = 6 * layout::kWordBytes;
 constexpr std::size_t kOffsetBytes = 2 * layout::kWordBytes;

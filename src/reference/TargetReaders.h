@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reference/DecodeResult.h"
-#include "reference/TargetRecords.h"
+#include "reference/records/TargetRecords.h"
 
 namespace pcb {
 

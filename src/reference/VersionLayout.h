@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/DataFileNames.h"
+
 // Layout of "reference_version_info.png": three i32 (major, minor, patch);
 // bytes after them are ignored.
 namespace pcb::versionlayout {
 
-constexpr const char* kFile = "reference_version_info.png";
+constexpr const char* kFile = datafiles::kVersionInfo;
 // The version text of an unreadable version file.
 constexpr const char* kUnreadableVersion = "0.0.0";
 

@@ -91,6 +91,7 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
 DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record) {
   return guardedDecode([&] {
     record->windows.clear();
+    record->windowFileCounts = {};
     std::array<std::vector<ReferenceWindow>, kFileCount> lists;
     std::vector<DecodeResult> results(kFileCount, DecodeResult::success());
     parallelFor(kFileCount, [&](int i) {
@@ -103,6 +104,7 @@ DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record)
     for (const DecodeResult& result : results) {
       if (!result.ok()) return result;
     }
+    for (int i = 0; i < kFileCount; ++i) record->windowFileCounts[i] = lists[i].size();
     mergeWindowLists(lists, &record->windows);
     return DecodeResult::success();
   });

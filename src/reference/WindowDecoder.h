@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "reference/DecodeResult.h"
-#include "reference/ReferenceData.h"
-#include "reference/ReferenceWindow.h"
+#include "reference/records/ReferenceData.h"
+#include "reference/records/ReferenceWindow.h"
 
 namespace pcb {
 

@@ -2,15 +2,14 @@
 
 #include <cstddef>
 
+#include "common/DataFileNames.h"
 #include "reference/ByteRecordLayout.h"
 
 // Layout of "reference_window_0.png" to "reference_window_5.png": a count,
 // then that many windows.
 namespace pcb::windowlayout {
 
-constexpr int kFileCount = 6;
-constexpr const char* kFileStem = "reference_window_";
-constexpr const char* kFileExtension = ".png";
+constexpr int kFileCount = datafiles::kWindowFileCount;
 
 // id, second, roi, part count, feature count.
 constexpr std::size_t kMinWindowBytes =

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "settings/Param.h"
+#include "Param.h"
 
 // The per-rank defect criteria of the detector sections of the online
 // settings. Record defaults are listed at each member; a band read from a file

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/LoadStamp.h"
-#include "settings/Param.h"
+#include "../common/LoadStamp.h"
+#include "Param.h"
 
 // The parameters of learn stage one, read from "PCBLearnSettings.json". Every
 // field starts unset. Members are named after their JSON keys; each section is

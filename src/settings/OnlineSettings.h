@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "common/LoadStamp.h"
-#include "settings/CriterionRecords.h"
-#include "settings/Param.h"
+#include "../common/LoadStamp.h"
+#include "CriterionRecords.h"
+#include "Param.h"
 
 // The configuration of an inspection run, read from "PCBOnlineSettings.json".
 // Members are named after their JSON keys; each section is a nested record

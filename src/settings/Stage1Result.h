@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/core/types.hpp>
 
-#include "common/LoadStamp.h"
-#include "settings/SpareStageBlock.h"
+#include "../common/LoadStamp.h"
+#include "SpareStageBlock.h"
 
 // Result of learn stage one (image matching) for one camera, read from
 // "Stage1/ccd<N>.json". Every key is required; fields are plain values.

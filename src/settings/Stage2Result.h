@@ -7,8 +7,8 @@
 #include <opencv2/core/types.hpp>
 #include <vector>
 
-#include "common/LoadStamp.h"
-#include "settings/SpareStageBlock.h"
+#include "../common/LoadStamp.h"
+#include "SpareStageBlock.h"
 
 // The colour mode learnt by stage two, named in the file by its text.
 enum class ColorMode : std::int32_t {

@@ -209,7 +209,19 @@ std::vector<ExcessCase> excessCases() {
       },
       "classified_drills.png", "slot 0 (outline 2e+05 px, 0 circles) exceeds");
   add(
-      "a window contour beyond the budget",
+      "a window contour beyond the budget, named by its file and its place there",
+      [](ReferenceData* r) {
+        r->windows.resize(3);
+        r->windowFileCounts = {1, 0, 0, 2, 0, 0};
+        r->windows[2].id = 9;
+        WindowPart part;
+        part.contour.push_back({0, 0});
+        part.contour.push_back({0, 1e5f});
+        r->windows[2].parts.push_back(part);
+      },
+      "reference_window_3.png", "window 1 (id 9, longest contour 2e+05 px) exceeds");
+  add(
+      "a window contour beyond the budget in a record counting no files",
       [](ReferenceData* r) {
         r->windows.resize(2);
         r->windows[1].id = 9;

@@ -11,6 +11,7 @@
 #include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
 #include "platform/FileStatus.h"
+#include "platform/WriteTime.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -183,6 +184,7 @@ TEST_F(PanelImagesAheadTest, NothingIsDecodedForAFileItsStampShowsLoaded) {
   LoadStamp loaded;
   loaded.loaded = true;
   loaded.path = text;
+  loaded.writeTime = platform::formatWriteTime(status.modifiedSeconds);
   loaded.fileKey = platform::changeKeyOf(status);
   ImageAhead ahead;
   ahead.start(text, decodeGrayscaleImageFile, loaded);

@@ -42,13 +42,15 @@ example() {
 }
 
 # Every installed header compiles on its own, includes only installed
-# headers, and none of them or of the libraries offers the test-data writer.
+# headers by a path relative to itself, and none of them or of the libraries
+# offers the test-data writer.
 headers() {
   local cflags header included
   cflags=$(pkg-config --cflags PCBOfflineData)
   while IFS= read -r header; do
     while IFS= read -r included; do
-      [ -f "$include/$included" ] || fail "$header includes $included, which is not installed"
+      [ -f "$(dirname "$include/$header")/$included" ] ||
+        fail "$header includes $included, which is not installed beside it"
     done < <(sed -n 's/^#include "\(.*\)"/\1/p' "$include/$header")
   done < <(cd "$include" && find . -name '*.h' -printf '%P\n' | sort)
   (cd "$include" && find . -name '*.h' -printf '%P\n') |
@@ -64,6 +66,24 @@ headers() {
   local exported
   exported=$(nm -DC --defined-only "$prefix/lib/libPCBOfflineDataSample.so" | grep -c ' [TDBRVW] ')
   [ "$exported" = 1 ] || fail "libPCBOfflineDataSample exports $exported symbols, not its entry point alone"
+}
+
+# A client whose own include folder, ahead of the package's, holds a file of
+# the name and folder of every installed header it does not include itself
+# (common/LoadStamp.h, settings/Param.h, ...), each an #error: the installed
+# headers still find their own, and the old include paths still serve.
+captured() {
+  local cflags header
+  cflags=$(pkg-config --cflags PCBOfflineData)
+  while IFS= read -r header; do
+    case $header in api/PCBOfflineData.h | dataset/OfflineData.h) continue ;; esac
+    mkdir -p "$work/own/$(dirname "$header")"
+    printf '#error "the client'"'"'s own %s was included"\n' "$header" >"$work/own/$header"
+  done < <(cd "$include" && find . -name '*.h' -printf '%P\n')
+  [ -f "$work/own/common/LoadStamp.h" ] || fail "no stand-in for common/LoadStamp.h was written"
+  printf '#include "api/PCBOfflineData.h"\n#include "dataset/OfflineData.h"\nint main() { return 0; }\n' |
+    c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$work/own" $cflags -x c++ - ||
+    fail "an installed header included a client's own file"
 }
 
 # A CMake client: private dependencies, OpenCV's own result, version 2 and
@@ -165,6 +185,7 @@ debug_beside_release() {
 case "$case_name" in
   example) example ;;
   headers) headers ;;
+  captured) captured ;;
   cmake-client) cmake_client ;;
   versions) versions ;;
   pkg-config) pkgconfig ;;

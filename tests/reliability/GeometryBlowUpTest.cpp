@@ -112,7 +112,16 @@ const BlowUpCase kCases[] = {
      [](ReferenceFolderContent* c) {
        c->windowFiles[0][0].parts[0].contour = {{0, 0}, {0, 5e8f}};
      },
-     "the window files", "window 0 (id 1, longest contour 1e+09 px) exceeds"},
+     "reference_window_0.png", "window 0 (id 1, longest contour 1e+09 px) exceeds"},
+    {"window line of 1e9 px in the fourth window file",
+     [](ReferenceFolderContent* c) {
+       ReferenceWindow window = c->windowFiles[0][0];
+       window.id = 7;
+       c->windowFiles[3] = {c->windowFiles[0][0], window};
+       c->windowFiles[3][1].parts[0].contour = {{0, 0}, {0, 5e8f}};
+     },
+     // Its place in that file, not among the windows of all six.
+     "reference_window_3.png", "window 1 (id 7, longest contour 1e+09 px) exceeds"},
     {"scale 1e9", [](ReferenceFolderContent* c) { c->panel.scale = 1e9f; },
      "reference_panel_info.png",
      "region group 0: point (1e+10, 1e+10) px lies more than 8 panel sizes outside"},

@@ -78,8 +78,19 @@ TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   // A folder in the way of the log file makes every open fail.
   ::mkdir("DebugMessage", 0755);
   ::mkdir("DebugMessage/Tarnwick.log", 0755);
+  pcbtest::CollectingSink sink;
   Scribbet::put("tag", "message");
-  SUCCEED();
+  // The caller goes on, the sinks still hear the line, and the folder in the
+  // way is left as it was.
+  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"tag", "message"}}));
+  struct stat status {};
+  ASSERT_EQ(::stat(work.logFile().c_str(), &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  // Nothing is left broken: once the way is clear the next line is written.
+  ASSERT_EQ(::rmdir(work.logFile().c_str()), 0);
+  Scribbet::put("tag", "after");
+  EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+            (std::vector<pcbtest::LogLine>{{"tag", "after"}}));
 }
 
 // Names a log folder for the life of the object.

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/DataFileNames.h"
 #include "support/TempFolder.h"
 
 namespace pcbtest {
@@ -54,26 +55,28 @@ void writeReferenceSetFolder(const std::string& folder,
 }
 
 void writeCameraFiles(const DataSetNames& names, int camera) {
-  const std::string ccd = "ccd" + std::to_string(camera);
-  writeTextFile(names.calibrationFolder() + "/" + ccd + ".json", R"({"camera": )" +
-                                                                     std::to_string(camera) + "}");
-  const std::string learn = names.learnResultFolder();
-  writeTextFile(learn + "/Stage1/" + ccd + ".json", kStage1Document);
-  writeTextFile(learn + "/Stage2/" + ccd + ".json", kStage2Document);
-  writeTextFile(learn + "/Stage3/" + ccd + ".json", kStage3Document);
-  cv::imwrite(learn + "/Stage2/" + ccd + "_conductorHist1D.png",
+  using namespace pcb::datafiles;
+  const std::string ccd = cameraFileName(camera);
+  writeTextFile(names.calibrationFolder() + "/" + ccd,
+                R"({"camera": )" + std::to_string(camera) + "}");
+  const std::string learn = names.learnResultFolder() + "/";
+  writeTextFile(learn + kStage1Folder + "/" + ccd, kStage1Document);
+  writeTextFile(learn + kStage2Folder + "/" + ccd, kStage2Document);
+  writeTextFile(learn + kStage3Folder + "/" + ccd, kStage3Document);
+  cv::imwrite(learn + kStage2Folder + "/" + conductorHistogramFileName(camera),
               cv::Mat(1, 256, CV_8UC1, cv::Scalar(1)));
-  cv::imwrite(learn + "/Stage2/" + ccd + "_laminateHist1D.png",
+  cv::imwrite(learn + kStage2Folder + "/" + laminateHistogramFileName(camera),
               cv::Mat(1, 256, CV_8UC1, cv::Scalar(2)));
 }
 
 void writeDataSet(const DataSetNames& names, const std::vector<int>& cameras,
                   const pcb::ReferenceFolderContent& reference) {
-  writeTextFile(names.calibrationFolder() + "/StationConfig.json", R"({"station": "test"})");
-  writeTextFile(names.globalSettingsFolder() + "/defectTypeDescription.json",
+  using namespace pcb::datafiles;
+  writeTextFile(names.calibrationFolder() + "/" + kStationConfig, R"({"station": "test"})");
+  writeTextFile(names.globalSettingsFolder() + "/" + kDefectTypeDescription,
                 R"({"types": ["open", "short"]})");
-  writeTextFile(names.settingsFolder() + "/PCBOnlineSettings.json", kOnlineSettingsDocument);
-  writeTextFile(names.settingsFolder() + "/PCBLearnSettings.json", kLearnSettingsDocument);
+  writeTextFile(names.settingsFolder() + "/" + kOnlineSettings, kOnlineSettingsDocument);
+  writeTextFile(names.settingsFolder() + "/" + kLearnSettings, kLearnSettingsDocument);
   for (int camera : cameras) writeCameraFiles(names, camera);
   writeReferenceSetFolder(names.referenceFolder("Inspect"), reference);
   writeReferenceSetFolder(names.referenceFolder("Learn"), reference);

@@ -4,12 +4,12 @@
 
 #include <opencv2/core.hpp>
 
-#include "reference/ClassifiedDrills.h"
-#include "reference/PanelHierarchy.h"
-#include "reference/PanelInfo.h"
-#include "reference/ReferenceData.h"
-#include "reference/ReferenceWindow.h"
-#include "reference/TargetRecords.h"
+#include "reference/records/ClassifiedDrills.h"
+#include "reference/records/PanelHierarchy.h"
+#include "reference/records/PanelInfo.h"
+#include "reference/records/ReferenceData.h"
+#include "reference/records/ReferenceWindow.h"
+#include "reference/records/TargetRecords.h"
 
 // Records of every reference encoding with each kind of field filled, empty
 // lists and extreme values among them: what the decoder tests round-trip,

@@ -16,7 +16,7 @@
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
-#include "reference/ReferenceData.h"
+#include "reference/records/ReferenceData.h"
 #include "reference/TargetReaders.h"
 #include "reference/VersionFile.h"
 #include "reference/WindowDecoder.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 
-#include "common/ScratchArena.h"
+#include "../../common/ScratchArena.h"
 
 // Records of "reference_window_0.png" to "reference_window_5.png". Every list
 // inside a window allocates from the scratch arena.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/LoadKeys.h"
+#include "reference/records/ReferenceData.h"
+
+namespace pcb {
+
+// What every file of the set looked like at one moment: its key, or that it
+// was not there. The key files (referencefiles::changeKeyFiles()) come
+// first, in key order.
+struct SetSnapshot {
+  std::vector<std::string> fileKeys;
+  std::string writeTime;  // time key of the key files
+};
+
+// The status of every key file, taken once: the existence check, the change
+// keys and the snapshot the first decode starts from read the same query.
+// Fails with the first missing file or one that is no regular file, logging
+// only that one.
+bool queryKeyFiles(const std::vector<std::string>& paths, SetSnapshot* snapshot);
+
+// Queries the files of `setPaths` that the snapshot does not hold yet.
+void addQueriedFiles(const std::vector<std::string>& setPaths, SetSnapshot* snapshot);
+
+// The time and file keys of the key files in `snapshot`.
+void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys);
+
+// Decodes the set (decodeAcceptedSet) until no file of `setPaths` changed
+// during a decode, at most three times: a file written while it is read may
+// decode to a mix of its old and new content, or a set to a mix of two.
+// `before` is what the files looked like before the first decode; `record`
+// is empty at the start. On success `keys` holds the time and file keys the
+// decoded files had.
+bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::string>& setPaths,
+                         SetSnapshot before, ReferenceData* record, LoadKeys* keys);
+
+}  // namespace pcb
