@@ -8,6 +8,7 @@
 #include "inspect/DataSetDiff.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
+#include "inspect/StringEnds.h"
 #include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
@@ -51,8 +52,7 @@ nlohmann::json parsedOrNull(const std::string& path) {
 json documentChanges(const std::vector<FileComparison>& files) {
   json documents = json::array();
   for (const FileComparison& file : files) {
-    const bool isJson = file.name.size() > 5 && file.name.compare(file.name.size() - 5, 5, ".json") == 0;
-    if (file.change != FileChange::Changed || !isJson) continue;
+    if (file.change != FileChange::Changed || !endsWith(file.name, ".json")) continue;
     const nlohmann::json docA = parsedOrNull(file.pathA);
     const nlohmann::json docB = parsedOrNull(file.pathB);
     json keysChanged = json::array();

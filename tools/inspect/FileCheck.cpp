@@ -7,6 +7,7 @@
 
 #include "common/PathText.h"
 #include "inspect/JsonKeyProbe.h"
+#include "inspect/StringEnds.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
 #include "platform/FileStatus.h"
@@ -37,15 +38,6 @@ FileVerdict verdict(FileState state, std::string reason = std::string()) {
   result.state = state;
   result.reason = std::move(reason);
   return result;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The file name without its subfolder.

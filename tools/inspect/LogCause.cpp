@@ -1,17 +1,10 @@
 #include "inspect/LogCause.h"
 
+#include "inspect/StringEnds.h"
+
 namespace pcb::tool {
 
 namespace {
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Reads the log of one call in order and keeps the last line that tells why
 // something failed. The per-file loader names its file in a "start load"
