@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "cli/ToolVersion.h"
+#include "platform/NativePath.h"
 
 namespace pcb::tool {
 
@@ -58,7 +59,7 @@ json callError(const PurposeCall& call) {
 
 json pathMembers(const std::string& pathText) {
   if (pathText.empty()) return {{"path", nullptr}, {"pathText", nullptr}};
-  return {{"path", osPath(pathText)}, {"pathText", pathText}};
+  return {{"path", platform::toNativePath(pathText)}, {"pathText", pathText}};
 }
 
 json isoWriteTime(const std::string& localTime) {

@@ -13,6 +13,7 @@
 #include "inspect/PurposeCall.h"
 #include "inspect/QuietStandardError.h"
 #include "loading/ImageReaders.h"
+#include "platform/NativePath.h"
 #include "reference/ReferenceSetLoader.h"
 
 namespace pcb::tool {
@@ -103,7 +104,7 @@ bool CheckedFile::sound() const {
   return verdict.state == FileState::Ok || (optional && verdict.state == FileState::Missing);
 }
 
-std::string CheckedFile::path() const { return osPath(pathText()); }
+std::string CheckedFile::path() const { return platform::toNativePath(pathText()); }
 
 std::string CheckedFile::pathText() const { return pathTextOf(folder, name); }
 

@@ -19,7 +19,8 @@ struct CheckedFile {
 
   // Sound: read fine, or an optional file that is absent.
   bool sound() const;
-  // As the operating system writes it, and as the library's path text.
+  // As the library opens it (platform::toNativePath), and as the library's
+  // path text.
   std::string path() const;
   std::string pathText() const;
 };
@@ -40,7 +41,7 @@ struct CheckedReferenceSet {
 struct PurposeVerdict {
   Purpose purpose = Purpose::Inspect;
   int ccd = 0;
-  std::vector<std::string> unsoundFiles;  // paths as the operating system writes them
+  std::vector<std::string> unsoundFiles;  // paths as the library opens them
 };
 
 struct DataSetCheck {

@@ -1,6 +1,7 @@
 #include "inspect/LogCause.h"
 
 #include "inspect/StringEnds.h"
+#include "platform/NativePath.h"
 
 namespace pcb::tool {
 
@@ -56,21 +57,7 @@ FailureCause causeInLog(const std::vector<LogEntry>& log) {
   CauseFinder finder;
   for (const LogEntry& entry : log) finder.read(entry);
   if (finder.cause().empty()) return {};
-  return {finder.tag(), osPath(finder.cause())};
-}
-
-std::string osPath(const std::string& pathText) {
-  std::string path;
-  path.reserve(pathText.size());
-  for (std::size_t i = 0; i < pathText.size(); ++i) {
-    if (pathText[i] == '\\' && i + 1 < pathText.size() && pathText[i + 1] == '\\') {
-      path += '/';
-      ++i;
-    } else {
-      path += pathText[i];
-    }
-  }
-  return path;
+  return {finder.tag(), platform::toNativePath(finder.cause())};
 }
 
 }  // namespace pcb::tool

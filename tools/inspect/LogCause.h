@@ -20,13 +20,10 @@ struct FailureCause {
   std::string message;
 };
 
-// The last cause the lines tell, with its paths as the operating system writes
-// them ("file ds/Reference/boardA/top/Inspect/reference_window_3.png is not
-// exist"); an empty message when no line tells one.
+// The last cause the lines tell, with its paths as the library opened them
+// (platform::toNativePath: "file ds/Reference/boardA/top/Inspect/
+// reference_window_3.png is not exist"); an empty message when no line tells
+// one.
 FailureCause causeInLog(const std::vector<LogEntry>& log);
-
-// The library's path text ("ds\\Reference\\x.png") as the operating system
-// writes the path ("ds/Reference/x.png").
-std::string osPath(const std::string& pathText);
 
 }  // namespace pcb::tool

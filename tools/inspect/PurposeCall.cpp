@@ -5,6 +5,7 @@
 
 #include "dataset/OfflineData.h"
 #include "inspect/QuietStandardError.h"
+#include "platform/NativePath.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
@@ -47,7 +48,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 
 FailureCause failureCause(const PurposeCall& call) {
   if (!call.raised.empty()) {
-    return {purposeName(call.purpose), "the call raised: " + osPath(call.raised)};
+    return {purposeName(call.purpose), "the call raised: " + platform::toNativePath(call.raised)};
   }
   const FailureCause logged = causeInLog(call.log);
   if (!logged.message.empty()) return logged;

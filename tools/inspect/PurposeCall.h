@@ -48,7 +48,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder);
 
 // The cause of a failed call in one line: the last error line it logged,
-// with its paths as the operating system writes them ("file
+// with its paths as the library opens them ("file
 // ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and
 // the tag of that line.
 FailureCause failureCause(const PurposeCall& call);
