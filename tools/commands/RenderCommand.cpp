@@ -1,16 +1,22 @@
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
+#include <optional>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
+#include "common/PathText.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
 #include "loading/ReferenceSet.h"
 #include "pictures/PanelRenderer.h"
-#include "pictures/PngHeader.h"
+#include "platform/RegularFile.h"
+#include "reference/ImageFile.h"
+#include "reference/ReferenceFiles.h"
 
 namespace pcb::tool {
 
@@ -54,6 +60,22 @@ cv::Rect parseCrop(const std::string& text) {
                         text + "\"");
   }
   return cv::Rect(x, y, w, h);
+}
+
+// The size the panel image of a reference folder ('/' separated) declares in
+// its PNG header, read as the library reads the file; nothing when it is not
+// a regular file, cannot be read or declares no size a picture can have.
+std::optional<cv::Size> panelSizeFromHeader(const std::string& referenceFolder) {
+  std::vector<std::uint8_t> bytes;
+  const std::string pathText = filePathText(referenceFolder, referencefiles::kPanelImageFile);
+  if (!platform::readRegularFile(pathText, &bytes, static_cast<std::uint64_t>(INT_MAX)).ok()) {
+    return std::nullopt;
+  }
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (!pngDeclaredSize(bytes, &width, &height)) return std::nullopt;
+  if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return std::nullopt;
+  return cv::Size(static_cast<int>(width), static_cast<int>(height));
 }
 
 // Refuses a crop that does not lie inside the panel the header declares; a
