@@ -14,6 +14,7 @@
 #include "inspect/QuietStandardError.h"
 #include "loading/ImageReaders.h"
 #include "platform/NativePath.h"
+#include "reference/ReferenceFiles.h"
 #include "reference/ReferenceSetLoader.h"
 
 namespace pcb::tool {
@@ -64,7 +65,7 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
   }
   if (!sound) return set;
   cv::Mat panel;
-  if (!readMaskImage(filePathText(folder, "panel_image.png").c_str(), &panel)) return set;
+  if (!readMaskImage(filePathText(folder, referencefiles::kPanelImageFile).c_str(), &panel)) return set;
   ReferenceGeometry geometry;
   try {
     set.loaded = loadReferenceData(folder, &geometry, panel);

@@ -13,12 +13,18 @@
 #include "platform/FileStatus.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/DrillDecoder.h"
+#include "reference/DrillLayout.h"
 #include "reference/HierarchyDecoder.h"
+#include "reference/HierarchyLayout.h"
 #include "reference/PanelInfoDecoder.h"
+#include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceData.h"
+#include "reference/TargetLayout.h"
 #include "reference/TargetReaders.h"
 #include "reference/VersionFile.h"
+#include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
+#include "reference/WindowLayout.h"
 #include "settings/LearnSettings.h"
 #include "settings/OnlineSettings.h"
 #include "settings/Stage1Result.h"
@@ -112,7 +118,8 @@ StreamDecoder versionDecoder() {
     const DecodeResult decoded = decodeVersionStream(image.data(), image.size(), &result->version);
     if (decoded.ok() && compareVersion(result->version) != 0) {
       result->state = FileState::RefusedVersion;
-      result->reason = "version " + result->version + " is refused; the library reads V3.19.x";
+      result->reason = "version " + result->version + " is refused; the library reads " +
+                       versionlayout::kAcceptedFormat;
     }
     return decoded;
   };
@@ -136,22 +143,25 @@ StreamDecoder drillDecoder() {
 
 // The decoder of a byte-record file of a reference folder, or none.
 StreamDecoder streamDecoderFor(const std::string& base) {
-  if (startsWith(base, "reference_window_")) return windowDecoder();
-  if (base == "reference_version_info.png") return versionDecoder();
-  if (base == "reference_panel_info.png") {
+  if (startsWith(base, windowlayout::kFileStem)) return windowDecoder();
+  if (base == versionlayout::kFile) return versionDecoder();
+  if (base == panellayout::kPanelInfoFile) {
     return recordDecoder<ReferenceData, decodePanelInfoStream>();
   }
-  if (base == "reference_step_info.png") {
+  if (base == panellayout::kStepInfoFile) {
     return recordDecoder<std::vector<StepRecord>, readStepInfoStream>();
   }
-  if (base == "reference_panel_hierarchy.png") {
+  if (base == hierarchylayout::kFile) {
     return recordDecoder<PanelHierarchy, decodeHierarchyStream>();
   }
-  if (base == "ccd_targets.png") return recordDecoder<CcdTargetSet, decodeCcdTargets>();
-  if (base == "registration_targets_x2.png" || base == "complement_targets_x2.png") {
+  if (base == targetlayout::kCcdTargetsFile) {
+    return recordDecoder<CcdTargetSet, decodeCcdTargets>();
+  }
+  if (base == targetlayout::kRegistrationTargetsFile ||
+      base == targetlayout::kComplementTargetsFile) {
     return recordDecoder<std::vector<TargetRecord>, decodeTargetRecords>();
   }
-  if (base == "classified_drills.png") return drillDecoder();
+  if (base == drilllayout::kFile) return drillDecoder();
   return StreamDecoder();
 }
 
