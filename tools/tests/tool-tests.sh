@@ -2,7 +2,14 @@
 # Runs one check of the pcb-offline-data tool in a fresh temporary folder
 # (the working folder, so the library's log lands there too).
 # Usage: tool-tests.sh CASE path/to/pcb-offline-data
+#        tool-tests.sh --list   (the case names, one a line; the build
+#                                registers one test per name)
 set -euo pipefail
+
+if [ "${1:-}" = --list ]; then
+  sed -nE 's/^  ([A-Z][A-Za-z]+)\)$/\1/p' "$0"
+  exit 0
+fi
 
 case_name=$1
 tool=$2
