@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
+#include "inspect/CallLog.h"
 #include "inspect/DataSetCheck.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
@@ -235,11 +236,11 @@ int runCheck(const CheckOptions& options) {
   const std::vector<int> cameras = camerasOf(options, folders);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
-  const CallLog log;
+  CallLog log(LogThreads::All);
   const DataSetCheck check = checkDataSet(folders, cameras, purposes, settingsFolder);
   if (!options.json) return printText(options, check);
   std::cout << jsonText(toolDocument("check", options.names, check.sound(), checkError(check),
-                                     log.entries(), checkResultJson(options, check)))
+                                     log.finish(), checkResultJson(options, check)))
             << '\n';
   return check.sound() ? kExitOk : kExitDataSetFails;
 }

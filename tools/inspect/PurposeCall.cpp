@@ -1,39 +1,19 @@
 #include "inspect/PurposeCall.h"
 
 #include <exception>
-#include <mutex>
 
 #include "dataset/OfflineData.h"
+#include "inspect/CallLog.h"
 #include "inspect/QuietStandardError.h"
 #include "platform/NativePath.h"
-#include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
-
-struct CallLog::Lines {
-  mutable std::mutex mutex;
-  std::vector<LogEntry> entries;
-};
-
-CallLog::CallLog() : lines_(std::make_shared<Lines>()) {
-  sinkId_ = Scribbet::addSink([lines = lines_](const std::string& tag, const std::string& message) {
-    const std::lock_guard<std::mutex> hold(lines->mutex);
-    lines->entries.push_back({tag, message});
-  });
-}
-
-CallLog::~CallLog() { Scribbet::removeSink(sinkId_); }
-
-std::vector<LogEntry> CallLog::entries() const {
-  const std::lock_guard<std::mutex> hold(lines_->mutex);
-  return lines_->entries;
-}
 
 PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder) {
   PurposeCall call;
   call.purpose = purpose;
-  const CallLog log;
+  CallLog log(LogThreads::All);
   const QuietStandardError quiet;
   try {
     call.ref = runner.run(purpose, ccd, settingsFolder);
@@ -42,7 +22,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   } catch (...) {
     call.raised = "unknown exception";
   }
-  call.log = log.entries();
+  call.log = log.finish();
   return call;
 }
 

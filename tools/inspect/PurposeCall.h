@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,25 +10,6 @@
 struct ReferenceSet;
 
 namespace pcb::tool {
-
-// Collects the lines the library logs while it lives, from every thread of
-// this process, through a log sink: lines other processes write into the
-// same log file never reach it, and it works when the file cannot be written.
-class CallLog {
- public:
-  CallLog();
-  ~CallLog();
-  CallLog(const CallLog&) = delete;
-  CallLog& operator=(const CallLog&) = delete;
-
-  // The lines collected so far, in the order they were written.
-  std::vector<LogEntry> entries() const;
-
- private:
-  struct Lines;
-  std::shared_ptr<Lines> lines_;
-  int sinkId_;
-};
 
 // One purpose call with what it logged.
 struct PurposeCall {
