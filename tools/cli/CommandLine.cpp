@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -95,6 +96,31 @@ CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
                      const std::string& description) {
   return command->add_flag(name, *value, description)
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+CLI::Option* addReferenceOption(CLI::App* command, bool* learn, const std::string& description) {
+  CLI::Option* option =
+      command
+          ->add_option_function<std::string>(
+              "--reference", [learn](const std::string& name) { *learn = name == "learn"; },
+              description)
+          ->type_name("inspect|learn")
+          ->check(CLI::IsMember({"inspect", "learn"}));
+  // CLI11 leaves a hidden option's name out of its own errors, so this one
+  // names itself.
+  command
+      ->add_flag_function("--learn",
+                          [learn, option](std::int64_t count) {
+                            if (count > 1) {
+                              throw CLI::ValidationError("--learn", "given more than once");
+                            }
+                            if (option->count() > 0) {
+                              throw CLI::ValidationError("--learn", "and --reference both given");
+                            }
+                            *learn = true;
+                          })
+      ->group("");
+  return option;
 }
 
 CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose) {

@@ -40,16 +40,16 @@ struct RenderCommandOptions {
 constexpr int kMaxPictureSide = 16384;
 
 const char* const kDetails =
-    "Loads the data set for inspection (or learn stage one with --learn) and draws\n"
-    "its reference set over the binarised panel image: window boxes, contour lines\n"
-    "coloured by the copper component under them (red: on no copper), control\n"
-    "points, drills and slots, region mask and region template outlines, step\n"
-    "points and marked areas. The picture has the panel's size, or that of the\n"
-    "crop (panel pixels) times the zoom (1 to 16), with a strip to its right for the\n"
-    "key of the colours and a scale bar. --window ID draws the box around one window\n"
-    "and --margin panel pixels around it; --labels writes every window's id; -o -\n"
-    "writes the PNG to standard output. A picture wider or higher than 16384 pixels\n"
-    "is refused.";
+    "Loads the data set for inspection (or learn stage one with --reference learn)\n"
+    "and draws its reference set over the binarised panel image: window boxes,\n"
+    "contour lines coloured by the copper component under them (red: on no\n"
+    "copper), control points, drills and slots, region mask and region template\n"
+    "outlines, step points and marked areas. The picture has the panel's size, or\n"
+    "that of the crop (panel pixels) times the zoom (1 to 16), with a strip to its\n"
+    "right for the key of the colours and a scale bar. --window ID draws the box\n"
+    "around one window and --margin panel pixels around it; --labels writes every\n"
+    "window's id; -o - writes the PNG to standard output. A picture wider or higher\n"
+    "than 16384 pixels is refused.";
 
 cv::Rect parseCrop(const std::string& text) {
   int x = 0, y = 0, w = 0, h = 0;
@@ -184,14 +184,14 @@ int runRender(const RenderCommandOptions& options) {
 void addRenderCommand(CLI::App& app) {
   CLI::App* command =
       addCommand(app, "render",
-                 "render ROOT OUTER INNER --ccd N [--learn] -o FILE.png|-\n"
+                 "render ROOT OUTER INNER --ccd N [--reference inspect|learn] -o FILE.png|-\n"
                  "                        [--crop X,Y,W,H | --window ID [--margin M]]\n"
                  "                        [--zoom Z] [--labels] [--no-legend]",
                  "Draws a reference set over its panel image.", kDetails);
   auto options = std::make_shared<RenderCommandOptions>();
   addDataSetArguments(command, &options->names);
   addCcdOption(command, &options->ccd)->required();
-  addFlag(command, "--learn", &options->learn, "draw the Learn reference set");
+  addReferenceOption(command, &options->learn, "the reference set to draw");
   command->add_option("-o,--output", options->output, "the picture to write")
       ->required()
       ->type_name("FILE");
