@@ -4,6 +4,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <vector>
+
+#include "inspect/StringEnds.h"
 
 namespace pcb::tool {
 
@@ -29,6 +32,16 @@ class SynopsisFormatter : public CLI::Formatter {
   }
 
   std::string make_description(const CLI::App*) const override { return std::string(); }
+
+  // CLI11 closes the last shown group of options with a blank line when any
+  // group follows it, also when that is only the hidden one of an alias.
+  std::string make_help(const CLI::App* command, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    std::string help = CLI::Formatter::make_help(command, std::move(name), mode);
+    const std::vector<std::string> groups = command->get_groups();
+    if (!groups.empty() && groups.back().empty() && endsWith(help, "\n\n\n")) help.pop_back();
+    return help;
+  }
 
  private:
   std::string synopsis_;

@@ -426,6 +426,10 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       "$tool" "$command" --help >direct.txt
       cmp -s out.txt direct.txt || fail "help $command differs from $command --help"
     done
+    # Every help ends with one blank line, whatever hidden alias a command has.
+    for command in sample load check list render export diff view; do
+      [ -n "$("$tool" help "$command" | tail -n 2 | head -n 1)" ] || fail "help $command ends in blank lines"
+    done
     run help frobnicate
     expect_rc 2 "help of an unknown command"
     run frobnicate
