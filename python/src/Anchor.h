@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "LogCause.h"
 #include "api/PCBOfflineDataRef.h"
+#include "inspect/LogCause.h"
 
 struct OfflineData;
 

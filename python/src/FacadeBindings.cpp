@@ -106,7 +106,7 @@ std::shared_ptr<Anchor> runPurpose(const FacadeHandle<Facade>& handle, Call call
   std::optional<std::string> thrown;
   {
     py::gil_scoped_release release;
-    CallLog log;
+    tool::CallLog log(tool::LogThreads::Calling);
     loads->fetch_add(1);
     try {
       ref.reset(new PCBOfflineDataRef(call(*facade)));

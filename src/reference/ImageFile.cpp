@@ -30,20 +30,6 @@ ImageReadStatus statusOf(platform::ReadFault fault) {
                                                : ImageReadStatus::Unreadable;
 }
 
-// Width and height a PNG's header declares; false for bytes that do not
-// start like a PNG with its header chunk.
-bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
-                     std::uint32_t* height) {
-  if (bytes.size() < kHeaderEnd) return false;
-  if (std::memcmp(bytes.data(), png::kSignature, png::kSignatureBytes) != 0) return false;
-  if (std::memcmp(bytes.data() + kChunkTypeOffset, png::kHeaderType, png::kChunkTypeBytes) != 0) {
-    return false;
-  }
-  *width = png::bigEndian32(bytes.data() + kHeaderDataOffset + png::kWidthOffset);
-  *height = png::bigEndian32(bytes.data() + kHeaderDataOffset + png::kHeightOffset);
-  return true;
-}
-
 // A header may declare any size, and decoding allocates what it declares.
 bool withinPixelBudget(const std::vector<std::uint8_t>& bytes, std::string* reason) {
   std::uint32_t width = 0;
@@ -58,6 +44,18 @@ bool withinPixelBudget(const std::vector<std::uint8_t>& bytes, std::string* reas
 }
 
 }  // namespace
+
+bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
+                     std::uint32_t* height) {
+  if (bytes.size() < kHeaderEnd) return false;
+  if (std::memcmp(bytes.data(), png::kSignature, png::kSignatureBytes) != 0) return false;
+  if (std::memcmp(bytes.data() + kChunkTypeOffset, png::kHeaderType, png::kChunkTypeBytes) != 0) {
+    return false;
+  }
+  *width = png::bigEndian32(bytes.data() + kHeaderDataOffset + png::kWidthOffset);
+  *height = png::bigEndian32(bytes.data() + kHeaderDataOffset + png::kHeightOffset);
+  return true;
+}
 
 bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image) {
   image->release();

@@ -34,6 +34,12 @@ struct [[nodiscard]] ImageRead {
 // reading gives. On any failure `image` is left empty. Never throws.
 ImageRead readImageFile(const std::string& pathText, cv::Mat* image);
 
+// Width and height a PNG's header declares, read from the first bytes of
+// the file without decoding; false for bytes that do not start like a PNG
+// with its header chunk.
+bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, std::uint32_t* width,
+                     std::uint32_t* height);
+
 // The decode step alone: the file's bytes into an 8-bit grayscale image.
 // False (and `image` empty) when the bytes are no image the decoder accepts.
 bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image);

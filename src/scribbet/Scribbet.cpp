@@ -41,19 +41,24 @@ const std::string& currentThreadId() {
   return id;
 }
 
-// One event is one line of the file, whose fields are split by tabs: a
-// trailing line break (exception texts of OpenCV end with one) is dropped,
-// and a line break, a tab or another control character inside the text is
-// written as a visible escape (a backslash and n, r, t or xHH), so a name holding one
-// can neither split the event nor forge another. Backslashes stay as they
-// are: the library's path texts are full of them.
-std::string oneLineField(const std::string& text) {
+// A trailing line break ends a text rather than belongs to it: exception
+// texts of OpenCV end with one.
+std::string withoutTrailingLineBreaks(const std::string& text) {
   std::size_t end = text.size();
   while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  return text.substr(0, end);
+}
+
+// One event is one line of the file, whose fields are split by tabs: a line
+// break, a tab or another control character inside the text is written as a
+// visible escape (a backslash and n, r, t or xHH), so a name holding one can
+// neither split the event nor forge another. Backslashes stay as they are:
+// the library's path texts are full of them.
+std::string oneLineField(const std::string& text) {
   std::string field;
-  field.reserve(end);
-  for (std::size_t i = 0; i < end; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+  field.reserve(text.size());
+  for (const char character : text) {
+    const unsigned char c = static_cast<unsigned char>(character);
     if (c == '\n') {
       field += "\\n";
     } else if (c == '\r') {
@@ -65,7 +70,7 @@ std::string oneLineField(const std::string& text) {
       std::snprintf(escape, sizeof escape, "\\x%02x", c);
       field += escape;
     } else {
-      field += static_cast<char>(c);
+      field += character;
     }
   }
   return field;
@@ -96,18 +101,19 @@ void Scribbet::setLogFolder(const std::string& folder) { state().folder.set(fold
 void Scribbet::put(const std::string& file, const std::string& tag,
                    const std::string& message) {
   try {
-    const std::string oneLineTag = oneLineField(tag);
-    const std::string oneLineMessage = oneLineField(message);
+    const std::string eventTag = withoutTrailingLineBreaks(tag);
+    const std::string eventMessage = withoutTrailingLineBreaks(message);
     const std::string line = localTimeWithMilliseconds() + '\t' + currentThreadId() + '\t' +
-                             oneLineTag + '\t' + oneLineMessage + '\n';
+                             oneLineField(eventTag) + '\t' + oneLineField(eventMessage) + '\n';
     LogState& log = state();
     const std::string target = log.folder.resolve(file);
     {
       std::lock_guard<std::mutex> guard(log.writeMutex);
       log.appender.append(target, line);
     }
-    // A sink sees the event as the file holds it.
-    log.sinks.deliver(oneLineTag, oneLineMessage);
+    // A sink sees the event's own texts: the escapes are the file's way of
+    // keeping it on one line, and a reader in the process needs none.
+    log.sinks.deliver(eventTag, eventMessage);
   } catch (...) {
     // Logging must never disturb the caller.
   }

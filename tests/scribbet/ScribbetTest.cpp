@@ -43,22 +43,31 @@ TEST(ScribbetTest, WritesTimeThreadTagAndMessageAndCreatesTheFolder) {
 }
 
 // Each event stays one line of the file, whatever its text holds; the sink
-// sees the same text.
+// sees the event's own text, less a trailing line break.
 TEST(ScribbetTest, KeepsOneLinePerEventWhateverTheTextHolds) {
   struct Case {
     std::string tag;
     std::string message;
     pcbtest::LogLine written;
+    pcbtest::LogLine heard;
   };
   const std::vector<Case> cases = {
-      {"opencv", "OpenCV(4.6.0) error: bad size\n", {"opencv", "OpenCV(4.6.0) error: bad size"}},
-      {"convert", "ends\r\n", {"convert", "ends"}},
+      {"opencv",
+       "OpenCV(4.6.0) error: bad size\n",
+       {"opencv", "OpenCV(4.6.0) error: bad size"},
+       {"opencv", "OpenCV(4.6.0) error: bad size"}},
+      {"convert", "ends\r\n", {"convert", "ends"}, {"convert", "ends"}},
       {"load",
        "start load ds\\\\a\n2026-01-01 00:00:00.000\t1\tforged\tfile is alerady loaded",
        {"load",
-        "start load ds\\\\a\\n2026-01-01 00:00:00.000\\t1\\tforged\\tfile is alerady loaded"}},
-      {"tab\ttag", "bell\a and escape\x1b", {"tab\\ttag", "bell\\x07 and escape\\x1b"}},
-      {"empty", "\n", {"empty", ""}},
+        "start load ds\\\\a\\n2026-01-01 00:00:00.000\\t1\\tforged\\tfile is alerady loaded"},
+       {"load",
+        "start load ds\\\\a\n2026-01-01 00:00:00.000\t1\tforged\tfile is alerady loaded"}},
+      {"tab\ttag",
+       "bell\a and escape\x1b",
+       {"tab\\ttag", "bell\\x07 and escape\\x1b"},
+       {"tab\ttag", "bell\a and escape\x1b"}},
+      {"empty", "\n", {"empty", ""}, {"empty", ""}},
   };
   for (const Case& c : cases) {
     pcbtest::ScopedWorkingFolder work;
@@ -69,7 +78,7 @@ TEST(ScribbetTest, KeepsOneLinePerEventWhateverTheTextHolds) {
     EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
               (std::vector<pcbtest::LogLine>{c.written, {"after", "the next event"}}));
     EXPECT_EQ(sink.lines(),
-              (std::vector<pcbtest::LogLine>{c.written, {"after", "the next event"}}));
+              (std::vector<pcbtest::LogLine>{c.heard, {"after", "the next event"}}));
   }
 }
 

@@ -1,13 +1,15 @@
 #include "cli/CommandLine.h"
 
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <new>
-
-#include "inspect/VisibleText.h"
+#include <vector>
 
 #include "inspect/LibraryOutput.h"
+#include "inspect/StringEnds.h"
+#include "inspect/VisibleText.h"
 
 namespace pcb::tool {
 
@@ -33,6 +35,16 @@ class SynopsisFormatter : public CLI::Formatter {
   }
 
   std::string make_description(const CLI::App*) const override { return std::string(); }
+
+  // CLI11 closes the last shown group of options with a blank line when any
+  // group follows it, also when that is only the hidden one of an alias.
+  std::string make_help(const CLI::App* command, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    std::string help = CLI::Formatter::make_help(command, std::move(name), mode);
+    const std::vector<std::string> groups = command->get_groups();
+    if (!groups.empty() && groups.back().empty() && endsWith(help, "\n\n\n")) help.pop_back();
+    return help;
+  }
 
  private:
   std::string synopsis_;
@@ -111,6 +123,31 @@ CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
                      const std::string& description) {
   return command->add_flag(name, *value, description)
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+CLI::Option* addReferenceOption(CLI::App* command, bool* learn, const std::string& description) {
+  CLI::Option* option =
+      command
+          ->add_option_function<std::string>(
+              "--reference", [learn](const std::string& name) { *learn = name == "learn"; },
+              description)
+          ->type_name("inspect|learn")
+          ->check(CLI::IsMember({"inspect", "learn"}));
+  // CLI11 leaves a hidden option's name out of its own errors, so this one
+  // names itself.
+  command
+      ->add_flag_function("--learn",
+                          [learn, option](std::int64_t count) {
+                            if (count > 1) {
+                              throw CLI::ValidationError("--learn", "given more than once");
+                            }
+                            if (option->count() > 0) {
+                              throw CLI::ValidationError("--learn", "and --reference both given");
+                            }
+                            *learn = true;
+                          })
+      ->group("");
+  return option;
 }
 
 CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose) {

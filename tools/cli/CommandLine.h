@@ -42,6 +42,12 @@ void setAction(CLI::App* command, CommandAction action);
 CLI::Option* addFlag(CLI::App* command, const std::string& name, bool* value,
                      const std::string& description);
 
+// "--reference inspect|learn" of a command that shows one reference set:
+// `learn` tells the Learn set (loaded by learn stage one) from the Inspect
+// set, the default. "--learn", the first spelling of "--reference learn" on
+// export and render, stays a hidden alias so that scripts keep working.
+CLI::Option* addReferenceOption(CLI::App* command, bool* learn, const std::string& description);
+
 // "--verbose" of a command that reports a failed purpose call: its log lines
 // follow the cause (see reportFailure).
 CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose);

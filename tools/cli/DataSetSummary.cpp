@@ -6,6 +6,7 @@
 #include "common/PathText.h"
 #include "dataset/OfflineData.h"
 #include "inspect/OffCopper.h"
+#include "inspect/StringEnds.h"
 #include "reference/VersionFile.h"
 
 namespace pcb::tool {
@@ -46,7 +47,7 @@ constexpr std::size_t kWriteTimeLength = 19;  // "%Y-%m-%d %H:%M:%S"
 json referenceFilesOf(const LoadStamp& stamp, const std::string& folder) {
   json files = json::array();
   const std::string prefix = toWindowsPath(folder) + "\\\\";
-  std::size_t start = stamp.path.rfind(prefix, 0) == 0 ? 0 : std::string::npos;
+  std::size_t start = startsWith(stamp.path, prefix) ? 0 : std::string::npos;
   for (std::size_t index = 0; start != std::string::npos; ++index) {
     const std::size_t next = stamp.path.find(prefix, start + prefix.size());
     const std::string pathText = stamp.path.substr(start, next - start);

@@ -5,6 +5,7 @@
 
 #include "cli/ToolVersion.h"
 #include "inspect/LibraryOutput.h"
+#include "platform/NativePath.h"
 
 namespace pcb::tool {
 
@@ -60,7 +61,7 @@ json callError(const PurposeCall& call) {
 
 json pathMembers(const std::string& pathText) {
   if (pathText.empty()) return {{"path", nullptr}, {"pathText", nullptr}};
-  return {{"path", osPath(pathText)}, {"pathText", pathText}};
+  return {{"path", platform::toNativePath(pathText)}, {"pathText", pathText}};
 }
 
 json isoWriteTime(const std::string& localTime) {

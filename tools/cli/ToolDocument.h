@@ -32,8 +32,9 @@ nlohmann::ordered_json errorObject(const std::string& tag, const std::string& me
 // tag and message of its failure cause.
 nlohmann::ordered_json callError(const PurposeCall& call);
 
-// A path as the operating system writes it and as the library's path text:
-// {"path": ..., "pathText": ...}, both null when `pathText` is empty.
+// A path as the library opens it (platform::toNativePath) and as the
+// library's path text: {"path": ..., "pathText": ...}, both null when
+// `pathText` is empty.
 nlohmann::ordered_json pathMembers(const std::string& pathText);
 
 // A write time of the library's "%Y-%m-%d %H:%M:%S" local form in ISO 8601

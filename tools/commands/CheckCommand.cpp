@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
+#include "inspect/CallLog.h"
 #include "inspect/DataSetCheck.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
@@ -129,7 +130,7 @@ std::string verdictText(const PurposeVerdict& verdict) {
   if (!verdict.unsoundFiles.empty()) {
     text += " on " + std::to_string(verdict.unsoundFiles.size()) + " file(s)";
   }
-  return text + ": " + fileStateName(verdict.state) + ": " + verdict.cause.message;
+  return text + ": " + fileStateName(verdict.state) + ": " + visibleText(verdict.cause.message);
 }
 
 void printVerdicts(std::ostream& out, const DataSetCheck& check) {
@@ -177,7 +178,7 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   std::size_t unsound = 0;
   for (const CheckedFile& file : check.files) {
     if (file.ignoredDamage) {
-      std::cerr << "check: warning: " << unsoundText(file) << " (the load ignores it)\n";
+      std::cerr << "check: warning: " << visibleText(unsoundText(file)) << " (the load ignores it)\n";
     }
     if (file.sound()) continue;
     ++unsound;
@@ -185,7 +186,7 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   }
   for (const PurposeVerdict& verdict : check.verdicts) {
     if (!verdict.succeeded && verdict.file.empty()) {
-      std::cerr << "check: " << failedCallText(verdict) << '\n';
+      std::cerr << "check: " << visibleText(failedCallText(verdict)) << '\n';
     }
   }
   if (check.sound()) {
@@ -286,11 +287,11 @@ int runCheck(const CheckOptions& options) {
   PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
-  const CallLog log;
+  CallLog log(LogThreads::All);
   const DataSetCheck check = checkDataSet(runner, cameras, purposes, settingsFolder);
   if (!options.json) return printText(options, check);
   std::cout << jsonText(toolDocument("check", options.names, check.sound(), checkError(check),
-                                     log.entries(), checkResultJson(options, check)))
+                                     log.finish(), checkResultJson(options, check)))
             << '\n';
   return check.sound() ? kExitOk : kExitDataSetFails;
 }

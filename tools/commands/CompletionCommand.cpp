@@ -64,7 +64,8 @@ void writeCommand(std::ostream& out, const CLI::App& command) {
   out << "    " << command.get_name() << ")\n"
       << "      case \"$prev\" in\n";
   for (const CLI::Option* option : command.get_options()) {
-    if (!option->nonpositional()) continue;
+    // A hidden option (an alias kept for scripts) is not offered.
+    if (!option->nonpositional() || option->get_group().empty()) continue;
     const std::vector<std::string> names = optionNames(*option);
     options.insert(options.end(), names.begin(), names.end());
     if (option->get_items_expected_max() != 0) writeValueArm(out, *option);

@@ -1,4 +1,4 @@
-#include <fstream>
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -8,6 +8,9 @@
 #include "inspect/DataSetDiff.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
+#include "inspect/StringEnds.h"
+#include "loading/JsonFile.h"
+#include "loading/JsonRelease.h"
 #include "inspect/VisibleText.h"
 #include "loading/ReferenceSet.h"
 
@@ -44,27 +47,37 @@ struct Side {
   ReferenceSetCall load;
 };
 
-nlohmann::json parsedOrNull(const std::string& path) {
-  std::ifstream in(path);
-  return nlohmann::json::parse(in, nullptr, false);
+// Reads a changed JSON file as the library reads the data set's documents
+// (regular files only, non-blocking open, the size limit, the first value);
+// false when it cannot be read or parsed.
+bool readDocument(const std::string& path, nlohmann::json* document) {
+  try {
+    return loadJsonFile(path.c_str(), document);
+  } catch (const std::exception&) {
+    releaseJson(document);
+    return false;
+  }
 }
 
 json documentChanges(const std::vector<FileComparison>& files) {
   json documents = json::array();
   for (const FileComparison& file : files) {
-    const bool isJson = file.name.size() > 5 && file.name.compare(file.name.size() - 5, 5, ".json") == 0;
-    if (file.change != FileChange::Changed || !isJson) continue;
-    const nlohmann::json docA = parsedOrNull(file.pathA);
-    const nlohmann::json docB = parsedOrNull(file.pathB);
+    if (file.change != FileChange::Changed || !endsWith(file.name, ".json")) continue;
+    nlohmann::json docA;
+    nlohmann::json docB;
+    // A deeply nested document must go without the allocation its
+    // destruction would take.
+    const JsonRelease releaseA(&docA);
+    const JsonRelease releaseB(&docB);
+    const bool parsed = readDocument(file.pathA, &docA) && readDocument(file.pathB, &docB);
     json keysChanged = json::array();
-    if (!docA.is_discarded() && !docB.is_discarded()) {
+    if (parsed) {
       for (const KeyChange& change : compareDocuments(docA, docB)) {
         keysChanged.push_back({{"key", change.pointer}, {"a", change.a}, {"b", change.b}});
       }
     }
-    documents.push_back({{"file", file.name},
-                         {"parsed", !docA.is_discarded() && !docB.is_discarded()},
-                         {"keys", std::move(keysChanged)}});
+    documents.push_back(
+        {{"file", file.name}, {"parsed", parsed}, {"keys", std::move(keysChanged)}});
   }
   return documents;
 }

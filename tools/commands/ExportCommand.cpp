@@ -22,11 +22,11 @@ struct ExportOptions {
 };
 
 const char* const kDetails =
-    "Loads the data set for inspection (or learn stage one with --learn) and writes\n"
-    "one row per window (id, roi in panel pixels, parts, features, lines, labels),\n"
-    "per drill group or class (id, roi, centre, radius, circle items) or per window\n"
-    "line (window, line, label, points) to standard output, as CSV or as one JSON\n"
-    "document (docs/json-schema.md).";
+    "Loads the data set for inspection (or learn stage one with --reference learn)\n"
+    "and writes one row per window (id, roi in panel pixels, parts, features,\n"
+    "lines, labels), per drill group or class (id, roi, centre, radius, circle\n"
+    "items) or per window line (window, line, label, points) to standard output,\n"
+    "as CSV or as one JSON document (docs/json-schema.md).";
 
 GeometryTable tableOf(const std::string& what, const ReferenceGeometry& geometry) {
   if (what == "windows") return windowTable(geometry);
@@ -65,7 +65,7 @@ int runExport(const ExportOptions& options) {
 void addExportCommand(CLI::App& app) {
   CLI::App* command = addCommand(app, "export",
                                  "export ROOT OUTER INNER --ccd N --what windows|drills|lines\n"
-                                 "                        [--format csv|json] [--learn]",
+                                 "                        [--format csv|json] [--reference inspect|learn]",
                                  "Writes the windows, drills or lines of a reference set as rows.",
                                  kDetails);
   auto options = std::make_shared<ExportOptions>();
@@ -78,7 +78,7 @@ void addExportCommand(CLI::App& app) {
   command->add_option("--format", options->format, "csv (default) or json")
       ->type_name("csv|json")
       ->check(CLI::IsMember({"csv", "json"}));
-  addFlag(command, "--learn", &options->learn, "export the Learn reference set");
+  addReferenceOption(command, &options->learn, "the reference set to export");
   addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runExport(*options); });
 }

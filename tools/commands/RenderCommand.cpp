@@ -1,17 +1,23 @@
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
+#include <optional>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
+#include "common/PathText.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
 #include "inspect/VisibleText.h"
 #include "loading/ReferenceSet.h"
 #include "pictures/PanelRenderer.h"
-#include "pictures/PngHeader.h"
+#include "platform/RegularFile.h"
+#include "reference/ImageFile.h"
+#include "reference/ReferenceFiles.h"
 
 namespace pcb::tool {
 
@@ -35,16 +41,16 @@ struct RenderCommandOptions {
 constexpr int kMaxPictureSide = 16384;
 
 const char* const kDetails =
-    "Loads the data set for inspection (or learn stage one with --learn) and draws\n"
-    "its reference set over the binarised panel image: window boxes, contour lines\n"
-    "coloured by the copper component under them (red: on no copper), control\n"
-    "points, drills and slots, region mask and region template outlines, step\n"
-    "points and marked areas. The picture has the panel's size, or that of the\n"
-    "crop (panel pixels) times the zoom (1 to 16), with a strip to its right for the\n"
-    "key of the colours and a scale bar. --window ID draws the box around one window\n"
-    "and --margin panel pixels around it; --labels writes every window's id; -o -\n"
-    "writes the PNG to standard output. A picture wider or higher than 16384 pixels\n"
-    "is refused.";
+    "Loads the data set for inspection (or learn stage one with --reference learn)\n"
+    "and draws its reference set over the binarised panel image: window boxes,\n"
+    "contour lines coloured by the copper component under them (red: on no\n"
+    "copper), control points, drills and slots, region mask and region template\n"
+    "outlines, step points and marked areas. The picture has the panel's size, or\n"
+    "that of the crop (panel pixels) times the zoom (1 to 16), with a strip to its\n"
+    "right for the key of the colours and a scale bar. --window ID draws the box\n"
+    "around one window and --margin panel pixels around it; --labels writes every\n"
+    "window's id; -o - writes the PNG to standard output. A picture wider or higher\n"
+    "than 16384 pixels is refused.";
 
 cv::Rect parseCrop(const std::string& text) {
   int x = 0, y = 0, w = 0, h = 0;
@@ -55,6 +61,22 @@ cv::Rect parseCrop(const std::string& text) {
                         text + "\"");
   }
   return cv::Rect(x, y, w, h);
+}
+
+// The size the panel image of a reference folder ('/' separated) declares in
+// its PNG header, read as the library reads the file; nothing when it is not
+// a regular file, cannot be read or declares no size a picture can have.
+std::optional<cv::Size> panelSizeFromHeader(const std::string& referenceFolder) {
+  std::vector<std::uint8_t> bytes;
+  const std::string pathText = filePathText(referenceFolder, referencefiles::kPanelImageFile);
+  if (!platform::readRegularFile(pathText, &bytes, static_cast<std::uint64_t>(INT_MAX)).ok()) {
+    return std::nullopt;
+  }
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (!pngDeclaredSize(bytes, &width, &height)) return std::nullopt;
+  if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return std::nullopt;
+  return cv::Size(static_cast<int>(width), static_cast<int>(height));
 }
 
 // Refuses a crop that does not lie inside the panel the header declares; a
@@ -163,14 +185,14 @@ int runRender(const RenderCommandOptions& options) {
 void addRenderCommand(CLI::App& app) {
   CLI::App* command =
       addCommand(app, "render",
-                 "render ROOT OUTER INNER --ccd N [--learn] -o FILE.png|-\n"
+                 "render ROOT OUTER INNER --ccd N [--reference inspect|learn] -o FILE.png|-\n"
                  "                        [--crop X,Y,W,H | --window ID [--margin M]]\n"
                  "                        [--zoom Z] [--labels] [--no-legend]",
                  "Draws a reference set over its panel image.", kDetails);
   auto options = std::make_shared<RenderCommandOptions>();
   addDataSetArguments(command, &options->names);
   addCcdOption(command, &options->ccd)->required();
-  addFlag(command, "--learn", &options->learn, "draw the Learn reference set");
+  addReferenceOption(command, &options->learn, "the reference set to draw");
   command->add_option("-o,--output", options->output, "the picture to write")
       ->required()
       ->type_name("FILE");

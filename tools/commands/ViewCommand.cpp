@@ -22,7 +22,7 @@ namespace {
 struct ViewCommandOptions {
   DataSetNames names;
   int ccd = 0;
-  std::string reference = "inspect";
+  bool learn = false;
   std::string output;
   std::optional<std::uint32_t> window;
   bool verbose = false;
@@ -64,7 +64,7 @@ void refuseMissingFolder(const std::string& output) {
 
 std::string captionOf(const ViewCommandOptions& options) {
   return options.names.outer + " / " + options.names.inner + ", ccd " +
-         std::to_string(options.ccd) + (options.reference == "learn" ? ", Learn" : ", Inspect") +
+         std::to_string(options.ccd) + (options.learn ? ", Learn" : ", Inspect") +
          " reference";
 }
 
@@ -76,7 +76,7 @@ bool hasWindow(const ReferenceGeometry& geometry, std::uint32_t id) {
 int runView(const ViewCommandOptions& options) {
   refuseMissingFolder(options.output);
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
-                              options.ccd, options.reference == "learn");
+                              options.ccd, options.learn);
   if (load.set() == nullptr) {
     reportFailure(std::cerr, "view", load.call(), options.verbose);
     return kExitDataSetFails;
@@ -108,9 +108,7 @@ void addViewCommand(CLI::App& app) {
   auto options = std::make_shared<ViewCommandOptions>();
   addDataSetArguments(command, &options->names);
   addCcdOption(command, &options->ccd)->required();
-  command->add_option("--reference", options->reference, "the reference folder to show")
-      ->type_name("inspect|learn")
-      ->check(CLI::IsMember({"inspect", "learn"}));
+  addReferenceOption(command, &options->learn, "the reference set to show");
   command->add_option("--window", options->window, "the window the page opens on")->type_name("ID");
   command->add_option("-o,--output", options->output, "the page to write")
       ->required()

@@ -15,6 +15,8 @@
 #include "inspect/PurposeCall.h"
 #include "inspect/QuietStandardError.h"
 #include "loading/ImageReaders.h"
+#include "platform/NativePath.h"
+#include "reference/ReferenceFiles.h"
 #include "reference/ReferenceSetLoader.h"
 
 namespace pcb::tool {
@@ -139,7 +141,7 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
   set.filesSound = sound;
   if (!sound) return set;
   cv::Mat panel;
-  if (!readMaskImage(filePathText(folder, "panel_image.png").c_str(), &panel)) return set;
+  if (!readMaskImage(filePathText(folder, referencefiles::kPanelImageFile).c_str(), &panel)) return set;
   ReferenceGeometry geometry;
   try {
     set.loaded = loadReferenceData(folder, &geometry, panel);
@@ -181,7 +183,7 @@ bool CheckedFile::readSoundly() const {
 
 bool CheckedFile::sound() const { return readSoundly() || ignoredDamage; }
 
-std::string CheckedFile::path() const { return osPath(pathText()); }
+std::string CheckedFile::path() const { return platform::toNativePath(pathText()); }
 
 std::string CheckedFile::pathText() const { return pathTextOf(folder, name); }
 

@@ -25,7 +25,8 @@ struct CheckedFile {
   bool readSoundly() const;
   // Read soundly, or damage the load ignores.
   bool sound() const;
-  // As the operating system writes it, and as the library's path text.
+  // As the library opens it (platform::toNativePath), and as the library's
+  // path text.
   std::string path() const;
   std::string pathText() const;
 };
@@ -48,7 +49,7 @@ struct CheckedReferenceSet {
 struct PurposeVerdict {
   Purpose purpose = Purpose::Inspect;
   int ccd = 0;
-  std::vector<std::string> unsoundFiles;  // paths as the operating system writes them
+  std::vector<std::string> unsoundFiles;  // paths as the library opens them
   bool succeeded = true;
   // Of a failed call: its cause as load names it, the state that cause gives
   // and the file it names (its path as the operating system writes it, empty

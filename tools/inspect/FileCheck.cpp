@@ -6,8 +6,10 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "inspect/JsonKeyProbe.h"
+#include "inspect/StringEnds.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
 #include "loading/JsonRelease.h"
@@ -16,10 +18,11 @@
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
-#include "reference/records/ReferenceData.h"
 #include "reference/TargetReaders.h"
 #include "reference/VersionFile.h"
+#include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
+#include "reference/records/ReferenceData.h"
 #include "settings/LearnSettings.h"
 #include "settings/OnlineSettings.h"
 #include "settings/Stage1Result.h"
@@ -39,15 +42,6 @@ FileVerdict verdict(FileState state, std::string reason = std::string()) {
   result.state = state;
   result.reason = std::move(reason);
   return result;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The file name without its subfolder.
@@ -127,7 +121,8 @@ StreamDecoder versionDecoder() {
     const DecodeResult decoded = decodeVersionStream(image.data(), image.size(), &result->version);
     if (decoded.ok() && compareVersion(result->version) != 0) {
       result->state = FileState::RefusedVersion;
-      result->reason = "version " + result->version + " is refused; the library reads V3.19.x";
+      result->reason = "version " + result->version + " is refused; the library reads " +
+                       versionlayout::kAcceptedFormat;
     }
     return decoded;
   };
@@ -151,22 +146,25 @@ StreamDecoder drillDecoder() {
 
 // The decoder of a byte-record file of a reference folder, or none.
 StreamDecoder streamDecoderFor(const std::string& base) {
-  if (startsWith(base, "reference_window_")) return windowDecoder();
-  if (base == "reference_version_info.png") return versionDecoder();
-  if (base == "reference_panel_info.png") {
+  if (startsWith(base, datafiles::kWindowFileStem)) return windowDecoder();
+  if (base == datafiles::kVersionInfo) return versionDecoder();
+  if (base == datafiles::kPanelInfo) {
     return recordDecoder<ReferenceData, decodePanelInfoStream>();
   }
-  if (base == "reference_step_info.png") {
+  if (base == datafiles::kStepInfo) {
     return recordDecoder<std::vector<StepRecord>, readStepInfoStream>();
   }
-  if (base == "reference_panel_hierarchy.png") {
+  if (base == datafiles::kPanelHierarchy) {
     return recordDecoder<PanelHierarchy, decodeHierarchyStream>();
   }
-  if (base == "ccd_targets.png") return recordDecoder<CcdTargetSet, decodeCcdTargets>();
-  if (base == "registration_targets_x2.png" || base == "complement_targets_x2.png") {
+  if (base == datafiles::kCcdTargets) {
+    return recordDecoder<CcdTargetSet, decodeCcdTargets>();
+  }
+  if (base == datafiles::kRegistrationTargets ||
+      base == datafiles::kComplementTargets) {
     return recordDecoder<std::vector<TargetRecord>, decodeTargetRecords>();
   }
-  if (base == "classified_drills.png") return drillDecoder();
+  if (base == datafiles::kClassifiedDrills) return drillDecoder();
   return StreamDecoder();
 }
 

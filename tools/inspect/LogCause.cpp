@@ -1,17 +1,11 @@
 #include "inspect/LogCause.h"
 
+#include "inspect/StringEnds.h"
+#include "platform/NativePath.h"
+
 namespace pcb::tool {
 
 namespace {
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Reads the log of one call in order. A line that names a file and its
 // trouble (an "error:" line, a file that is not there or whose path is too
@@ -83,21 +77,7 @@ FailureCause causeInLog(const std::vector<LogEntry>& log) {
   CauseFinder finder;
   for (const LogEntry& entry : log) finder.read(entry);
   const FailureCause cause = finder.cause();
-  return {cause.tag, osPath(cause.message)};
-}
-
-std::string osPath(const std::string& pathText) {
-  std::string path;
-  path.reserve(pathText.size());
-  for (std::size_t i = 0; i < pathText.size(); ++i) {
-    if (pathText[i] == '\\' && i + 1 < pathText.size() && pathText[i + 1] == '\\') {
-      path += '/';
-      ++i;
-    } else {
-      path += pathText[i];
-    }
-  }
-  return path;
+  return {cause.tag, platform::toNativePath(cause.message)};
 }
 
 }  // namespace pcb::tool

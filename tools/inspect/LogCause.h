@@ -20,15 +20,11 @@ struct FailureCause {
   std::string message;
 };
 
-// The most specific cause the lines tell, with its paths as the operating
-// system writes them ("file ds/Reference/boardA/top/Inspect/reference_window_3.png
-// is not exist"): the last line that names a file and its trouble, else the
+// The most specific cause the lines tell, with its paths as the library opened
+// them (platform::toNativePath: "file ds/Reference/boardA/top/Inspect/
+// reference_window_3.png is not exist"): the last line that names a file and its trouble, else the
 // last bare step failure ("cannot convert the reference set"), else the last
 // line as "TAG: MESSAGE"; an empty message only for an empty log.
 FailureCause causeInLog(const std::vector<LogEntry>& log);
-
-// The library's path text ("ds\\Reference\\x.png") as the operating system
-// writes the path ("ds/Reference/x.png").
-std::string osPath(const std::string& pathText);
 
 }  // namespace pcb::tool

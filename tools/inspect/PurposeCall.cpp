@@ -1,40 +1,22 @@
 #include "inspect/PurposeCall.h"
 
 #include <exception>
-#include <mutex>
 
 #include "dataset/OfflineData.h"
+#include "inspect/CallLog.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/QuietStandardError.h"
 #include "inspect/VisibleText.h"
+#include "platform/NativePath.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
-
-struct CallLog::Lines {
-  mutable std::mutex mutex;
-  std::vector<LogEntry> entries;
-};
-
-CallLog::CallLog() : lines_(std::make_shared<Lines>()) {
-  sinkId_ = Scribbet::addSink([lines = lines_](const std::string& tag, const std::string& message) {
-    const std::lock_guard<std::mutex> hold(lines->mutex);
-    lines->entries.push_back({tag, message});
-  });
-}
-
-CallLog::~CallLog() { Scribbet::removeSink(sinkId_); }
-
-std::vector<LogEntry> CallLog::entries() const {
-  const std::lock_guard<std::mutex> hold(lines_->mutex);
-  return lines_->entries;
-}
 
 PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder) {
   PurposeCall call;
   call.purpose = purpose;
-  const CallLog log;
+  CallLog log(LogThreads::All);
   const LibraryOutput output;
   const QuietStandardError quiet;
   try {
@@ -44,7 +26,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
   } catch (...) {
     call.raised = "unknown exception";
   }
-  call.log = log.entries();
+  call.log = log.finish();
   return call;
 }
 
@@ -53,7 +35,7 @@ FailureCause failureCause(const PurposeCall& call) {
     // OpenCV's texts end with a line break; the cause is one line.
     std::string raised = call.raised;
     while (!raised.empty() && (raised.back() == '\n' || raised.back() == '\r')) raised.pop_back();
-    return {purposeName(call.purpose), "the call raised: " + osPath(raised)};
+    return {purposeName(call.purpose), "the call raised: " + platform::toNativePath(raised)};
   }
   const FailureCause logged = causeInLog(call.log);
   if (!logged.message.empty()) return logged;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,25 +10,6 @@
 struct ReferenceSet;
 
 namespace pcb::tool {
-
-// Collects the lines the library logs while it lives, from every thread of
-// this process, through a log sink: lines other processes write into the
-// same log file never reach it, and it works when the file cannot be written.
-class CallLog {
- public:
-  CallLog();
-  ~CallLog();
-  CallLog(const CallLog&) = delete;
-  CallLog& operator=(const CallLog&) = delete;
-
-  // The lines collected so far, in the order they were written.
-  std::vector<LogEntry> entries() const;
-
- private:
-  struct Lines;
-  std::shared_ptr<Lines> lines_;
-  int sinkId_;
-};
 
 // One purpose call with what it logged.
 struct PurposeCall {
@@ -49,7 +29,7 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
                         const std::string& settingsFolder);
 
 // The cause of a failed call in one line: what it raised, else the most
-// specific line it logged (see causeInLog), with its paths as the operating system writes them
+// specific line it logged (see causeInLog), with its paths as the library opens them
 // ("file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"), and the tag of that
 // line.
 FailureCause failureCause(const PurposeCall& call);

@@ -2,7 +2,14 @@
 # Runs one check of the pcb-offline-data tool in a fresh temporary folder
 # (the working folder, so the library's log lands there too).
 # Usage: tool-tests.sh CASE path/to/pcb-offline-data
+#        tool-tests.sh --list   (the case names, one a line; the build
+#                                registers one test per name)
 set -euo pipefail
+
+if [ "${1:-}" = --list ]; then
+  sed -nE 's/^  ([A-Z][A-Za-z]+)\)$/\1/p' "$0"
+  exit 0
+fi
 
 case_name=$1
 tool=$2
@@ -170,9 +177,13 @@ case "$case_name" in
     run render ds boardA top --ccd 0 --no-legend -o inspect.png
     expect_rc 0 "render"
     [ "$(png_size inspect.png)" = "$panel" ] || fail "picture $(png_size inspect.png), panel $panel"
-    run render ds boardA top --ccd 1 --learn --no-legend -o learn.png
-    expect_rc 0 "render --learn"
+    run render ds boardA top --ccd 1 --reference learn --no-legend -o learn.png
+    expect_rc 0 "render --reference learn"
     [ "$(png_size learn.png)" = "$panel" ] || fail "learn picture $(png_size learn.png), panel $panel"
+    # --learn, the first spelling, still draws the same picture.
+    run render ds boardA top --ccd 1 --learn --no-legend -o alias.png
+    expect_rc 0 "render --learn"
+    cmp -s learn.png alias.png || fail "render --learn drew another picture than --reference learn"
     # The key takes a strip of 300 pixels beside the panel, never the panel itself.
     run render ds boardA top --ccd 0 --crop 100,50,300,200 --zoom 3 -o crop.png
     expect_rc 0 "render a crop"
@@ -403,6 +414,12 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       render ds boardA top --ccd 0 -o x.frob
     refuse "view: --reference: other not in {inspect,learn}" \
       view ds boardA top --ccd 0 --reference other -o x.html
+    refuse "export: --reference: other not in {inspect,learn}" \
+      export ds boardA top --ccd 0 --what windows --reference other
+    refuse "render: --learn: and --reference both given" \
+      render ds boardA top --ccd 0 --reference inspect --learn -o x.png
+    refuse "export: --learn: given more than once" \
+      export ds boardA top --ccd 0 --what windows --learn --learn
     refuse "view: no folder nowhere to write nowhere/x.html into" \
       view ds boardA top --ccd 0 -o nowhere/x.html
     refuse "load: --ccd: At Most 1 required but received 2" \
@@ -427,6 +444,10 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       expect_rc 0 "help $command"
       "$tool" "$command" --help >direct.txt
       cmp -s out.txt direct.txt || fail "help $command differs from $command --help"
+    done
+    # Every help ends with one blank line, whatever hidden alias a command has.
+    for command in sample load check list render export diff view; do
+      [ -n "$("$tool" help "$command" | tail -n 2 | head -n 1)" ] || fail "help $command ends in blank lines"
     done
     run help frobnicate
     expect_rc 2 "help of an unknown command"
@@ -662,6 +683,10 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
     [ "$(complete_words render ds a b --no)" = "--no-legend" ] || fail "option: $(complete_words render ds a b --no)"
     [ -z "$(complete_words load ds a b --ccd '')" ] || fail "a camera number completed as a file"
     [ "$(complete_words help li)" = "list" ] || fail "help: $(complete_words help li)"
+    for command in render export view; do
+      [ "$(complete_words $command ds a b --ref)" = "--reference" ] || fail "$command: $(complete_words $command ds a b --ref)"
+      [ -z "$(complete_words $command ds a b --lea)" ] || fail "$command offers the hidden --learn"
+    done
     if command -v help2man >/dev/null; then
       for command in sample load check list render; do
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
