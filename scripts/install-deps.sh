@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/llvm.sh"
 
 packages=(
-  cmake g++ "clang-$llvm_version" ninja-build pkg-config doxygen
+  cmake g++ "clang-$llvm_version" "clang-format-$llvm_version" ninja-build pkg-config doxygen
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   nlohmann-json3-dev zlib1g-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
