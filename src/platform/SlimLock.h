@@ -1,7 +1,9 @@
 #pragma once
 
+#if !defined(_WIN32)
 #include <condition_variable>
 #include <mutex>
+#endif
 
 namespace pcb::platform {
 
@@ -22,9 +24,15 @@ class SlimLock {
   void release();
 
  private:
+#if defined(_WIN32)
+  // An SRWLOCK, which is one pointer that starts as zero (SRWLOCK_INIT);
+  // held as its bare size so that this header needs no Windows header.
+  void* srwLock_ = nullptr;
+#else
   std::mutex mutex_;
   std::condition_variable freed_;
   bool held_ = false;
+#endif
 };
 
 // Holds a SlimLock for one scope and releases it on every way out,
