@@ -15,6 +15,9 @@ foreach(header IN LISTS PCB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/src/${header} DESTINATION ${PCB_INCLUDE_DIR}/${folder})
 endforeach()
+# The public headers mark what the libraries export with these.
+install(FILES ${PCB_EXPORT_HEADERS_DIR}/PCBOfflineDataExport.h
+  ${PCB_EXPORT_HEADERS_DIR}/ScribbetExport.h DESTINATION ${PCB_INCLUDE_DIR})
 
 set_target_properties(PCBOfflineData Scribbet PCBOfflineDataSample PROPERTIES DEBUG_POSTFIX d)
 if(TARGET pcb-offline-data)

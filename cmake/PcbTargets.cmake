@@ -10,6 +10,9 @@ function(pcb_compile_rules target)
   endif()
 endfunction()
 
+# The export macro headers of the two shared libraries (src/CMakeLists.txt).
+set(PCB_EXPORT_HEADERS_DIR ${PROJECT_BINARY_DIR}/exports)
+
 # A unit that talks to the operating system has one source per system,
 # <Unit>Posix.cpp and <Unit>Windows.cpp, behind one header; this keeps the
 # one that fits the target.
@@ -32,12 +35,15 @@ function(pcb_subsystem name)
   if(sources)
     add_library(${name} STATIC ${sources})
     pcb_compile_rules(${name})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PCB_EXPORT_HEADERS_DIR})
+    # The objects make up PCBOfflineData, so they export what it exports;
+    # whatever links them statically (tests, the tool) declares the same.
+    target_compile_definitions(${name} PUBLIC PCBOfflineData_EXPORTS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     set_property(GLOBAL APPEND PROPERTY PCB_SUBSYSTEMS ${name})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PCB_EXPORT_HEADERS_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()

@@ -5,6 +5,8 @@
 #include <mutex>
 #endif
 
+#include "PCBOfflineDataExport.h"
+
 namespace pcb::platform {
 
 // An exclusive, non-re-entrant lock with blocking and trying acquisition.
@@ -17,11 +19,11 @@ class SlimLock {
   SlimLock& operator=(const SlimLock&) = delete;
 
   // Blocks until the lock is taken.
-  void acquire();
+  PCBOFFLINEDATA_EXPORT void acquire();
   // Takes the lock if it is free; returns false without waiting otherwise.
-  [[nodiscard]] bool tryAcquire();
+  [[nodiscard]] PCBOFFLINEDATA_EXPORT bool tryAcquire();
   // REQUIRES: the lock is held (by any thread).
-  void release();
+  PCBOFFLINEDATA_EXPORT void release();
 
  private:
 #if defined(_WIN32)
@@ -44,7 +46,7 @@ class SlimLockGuard {
     Polling,   // tries every 10 ms, so the thread never blocks in the lock
   };
 
-  SlimLockGuard(SlimLock& lock, Wait wait);
+  PCBOFFLINEDATA_EXPORT SlimLockGuard(SlimLock& lock, Wait wait);
   ~SlimLockGuard() { lock_.release(); }
   SlimLockGuard(const SlimLockGuard&) = delete;
   SlimLockGuard& operator=(const SlimLockGuard&) = delete;

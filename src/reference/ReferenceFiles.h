@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "PCBOfflineDataExport.h"
+
 namespace pcb::referencefiles {
 
 // Pixel images, not byte records: the binarised panel and the critical areas.
@@ -15,7 +17,8 @@ constexpr const char* kPanelImageFile = "panel_image.png";
 constexpr const char* kPanelCriticalImageFile = "panel_critical_image.png";
 
 // "reference_window_<index>.png", for index 0 to windowlayout::kFileCount - 1.
-std::string windowFileName(int index);
+// Exported for the sample library, which writes the window files.
+PCBOFFLINEDATA_EXPORT std::string windowFileName(int index);
 
 // The nine files whose presence and write times make up a reference set's
 // change keys, in key order: hierarchy, panel information, version, window

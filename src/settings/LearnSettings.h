@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PCBOfflineDataExport.h"
 #include "common/LoadStamp.h"
 #include "settings/Param.h"
 
@@ -102,6 +103,7 @@ namespace pcb {
 // type_error and reads nothing. Only keys present in the document are read,
 // in a fixed order. A value of the wrong JSON type throws the library's
 // type_error; everything read before it stays in the record.
-bool readLearnSettings(const nlohmann::json& document, LearnSettings* settings);
+PCBOFFLINEDATA_EXPORT bool readLearnSettings(const nlohmann::json& document,
+                                             LearnSettings* settings);
 
 }  // namespace pcb

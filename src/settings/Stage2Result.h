@@ -7,6 +7,7 @@
 #include <opencv2/core/types.hpp>
 #include <vector>
 
+#include "PCBOfflineDataExport.h"
 #include "common/LoadStamp.h"
 #include "settings/SpareStageBlock.h"
 
@@ -111,6 +112,6 @@ namespace pcb {
 // first missing key, wrong JSON type, short array or "keys" entry that is not
 // an object; the registration pairs appended before it stay. Never throws a
 // JSON error. The histogram images are not touched.
-bool readStage2Result(const nlohmann::json& document, Stage2Result* result);
+PCBOFFLINEDATA_EXPORT bool readStage2Result(const nlohmann::json& document, Stage2Result* result);
 
 }  // namespace pcb

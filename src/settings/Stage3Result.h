@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/core/types.hpp>
 
+#include "PCBOfflineDataExport.h"
 #include "common/LoadStamp.h"
 #include "settings/SpareStageBlock.h"
 
@@ -41,6 +42,6 @@ namespace pcb {
 // ("valid", "point") in that order, storing each as it is read. False, with
 // `state` 0, at the first missing key, wrong JSON type or short array; never
 // throws a JSON error.
-bool readStage3Result(const nlohmann::json& document, Stage3Result* result);
+PCBOFFLINEDATA_EXPORT bool readStage3Result(const nlohmann::json& document, Stage3Result* result);
 
 }  // namespace pcb
