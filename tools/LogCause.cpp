@@ -67,11 +67,16 @@ FailureCause causeInLog(const std::vector<LogEntry>& log) {
 }
 
 std::string osPath(const std::string& pathText) {
+#if defined(_WIN32)
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
   std::string path;
   path.reserve(pathText.size());
   for (std::size_t i = 0; i < pathText.size(); ++i) {
     if (pathText[i] == '\\' && i + 1 < pathText.size() && pathText[i + 1] == '\\') {
-      path += '/';
+      path += kSeparator;
       ++i;
     } else {
       path += pathText[i];

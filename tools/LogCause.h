@@ -26,7 +26,7 @@ struct FailureCause {
 FailureCause causeInLog(const std::vector<LogEntry>& log);
 
 // The library's path text ("ds\\Reference\\x.png") as the operating system
-// writes the path ("ds/Reference/x.png").
+// writes the path ("ds/Reference/x.png"; "ds\Reference\x.png" on Windows).
 std::string osPath(const std::string& pathText);
 
 }  // namespace pcb::tool

@@ -5,6 +5,10 @@
 #include <iostream>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "CommandLine.h"
 #include "PanelRenderer.h"
@@ -124,6 +128,11 @@ bool writePicture(const std::string& output, const cv::Mat& image) {
   if (!toStandardOutput(output)) return cv::imwrite(output, image);
   std::vector<std::uint8_t> png;
   if (!cv::imencode(".png", image, png)) return false;
+#if defined(_WIN32)
+  // In text mode the C runtime writes every byte 10 as 13 10.
+  std::cout.flush();
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::cout.write(reinterpret_cast<const char*>(png.data()),
                   static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(std::cout.flush());
