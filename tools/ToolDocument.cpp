@@ -22,10 +22,17 @@ json logOf(const std::vector<LogEntry>& log) {
 // in summer time, its summer bias on Windows, whose std::tm has no offset.
 long zoneOffsetOf(const std::tm& local) {
 #if defined(_WIN32)
+#if defined(_UCRT) || defined(_MSC_VER)
   long zone = 0;
   long summerBias = 0;
   _get_timezone(&zone);
   _get_dstbias(&summerBias);
+#else
+  // The older C runtime MinGW links by default has only the variables, set
+  // by the mktime that made `local`.
+  const long zone = _timezone;
+  const long summerBias = _dstbias;
+#endif
   return -(zone + (local.tm_isdst > 0 ? summerBias : 0));
 #else
   return local.tm_gmtoff;
