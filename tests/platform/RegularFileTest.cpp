@@ -165,6 +165,9 @@ TEST(RegularFileTest, OnWindowsAReadOnlyFileIsReplacedByRenameWhileItIsRead) {
 #if !defined(_WIN32)
   GTEST_SKIP() << "POSIX systems never refuse a rename over an open file";
 #else
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over an open file whatever its sharing";
+  }
   pcbtest::TempFolder folder;
   const std::string target = folder.file("settings.json");
   const std::string content(1 << 20, ' ');

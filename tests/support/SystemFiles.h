@@ -31,6 +31,11 @@ bool setWriteTime(const std::string& path, std::int64_t seconds, long nanosecond
 // on Windows "<volume serial>:<file index>"; empty when it cannot be queried.
 std::string fileIdentityOf(const std::string& path);
 
+// True when the program runs under Wine, which refuses a rename over a file
+// that any process holds open, whatever sharing it was opened with: a test
+// of Windows' own rename-over-an-open-file is skipped there.
+bool runsUnderWine();
+
 void setEnvironment(const char* name, const std::string& value);
 void unsetEnvironment(const char* name);
 

@@ -30,6 +30,8 @@ std::string fileIdentityOf(const std::string& path) {
   return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
 }
 
+bool runsUnderWine() { return false; }
+
 void setEnvironment(const char* name, const std::string& value) {
   ::setenv(name, value.c_str(), 1);
 }

@@ -62,6 +62,11 @@ std::string fileIdentityOf(const std::string& path) {
                         info.nFileIndexLow);
 }
 
+bool runsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 void setEnvironment(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
 
 // An empty value removes the variable from the C runtime's environment.
