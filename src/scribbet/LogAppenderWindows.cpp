@@ -73,6 +73,14 @@ bool namesSomethingElse(const std::wstring& file) {
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0;
 }
 
+// A file removed while open only goes when its last handle closes; until then
+// its name names it still, and every line would go into a file that is gone.
+bool isBeingRemoved(HANDLE handle) {
+  FILE_STANDARD_INFO standard{};
+  return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
+         standard.DeletePending;
+}
+
 }  // namespace
 
 LogAppender::~LogAppender() { close(); }
@@ -87,7 +95,7 @@ void LogAppender::append(const std::string& file, const std::string& line) {
 }
 
 bool LogAppender::stillNames(const std::string& file) const {
-  if (handle_ == nullptr || file != file_) return false;
+  if (handle_ == nullptr || file != file_ || isBeingRemoved(handle_)) return false;
   const HANDLE named = openForIdentity(wideOf(file));
   if (named == INVALID_HANDLE_VALUE) return false;
   Identity identity;

@@ -65,6 +65,9 @@ bool everyPixelIs(const cv::Mat& image, int value) {
 }
 
 TEST(PanelImagesAheadConcurrencyTest, AnImageTakenFromAheadIsAlwaysTheOneOfTheFileItsStampNames) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over an open file whatever its sharing";
+  }
   pcbtest::ScopedWorkingFolder work;
   const std::string folder = work.folder().file("ref");
   fs::create_directories(folder);

@@ -160,6 +160,9 @@ TEST(ScribbetTest, FifoAsLogFileDropsTheLineWithoutBlockingAndSinksStillGetIt) {
 }
 
 TEST(ScribbetTest, LogFileRemovedOrReplacedBetweenLinesIsReopened) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine keeps a removed file's name while it is open and refuses a rename over it";
+  }
   struct Case {
     const char* name;
     void (*interfere)(const std::string& file);

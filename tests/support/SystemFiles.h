@@ -27,9 +27,18 @@ std::string makeFreshFolder(const std::string& parent, const std::string& prefix
 // `nanoseconds` (a multiple of 100 on Windows); false when that fails.
 bool setWriteTime(const std::string& path, std::int64_t seconds, long nanoseconds);
 
+// Moves the write time of the file or folder at `path` by `seconds`; false
+// when that fails.
+bool moveWriteTime(const std::string& path, int seconds);
+
 // Who the file at `path` is as its change key writes it: "<device>:<inode>",
 // on Windows "<volume serial>:<file index>"; empty when it cannot be queried.
 std::string fileIdentityOf(const std::string& path);
+
+// Removes the folder at `path` with everything in it, as far as it can; what
+// cannot be removed (a file another handle holds open on Windows) stays.
+// Never throws.
+void removeTree(const std::string& path);
 
 // True when the program runs under Wine, which refuses a rename over a file
 // that any process holds open, whatever sharing it was opened with: a test

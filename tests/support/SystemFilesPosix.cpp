@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -24,10 +25,23 @@ bool setWriteTime(const std::string& path, std::int64_t seconds, long nanosecond
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
+bool moveWriteTime(const std::string& path, int seconds) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return false;
+  std::filesystem::last_write_time(path, time + std::chrono::seconds(seconds), error);
+  return !error;
+}
+
 std::string fileIdentityOf(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return {};
   return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+void removeTree(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
 }
 
 bool runsUnderWine() { return false; }

@@ -50,6 +50,23 @@ bool setWriteTime(const std::string& path, std::int64_t seconds, long nanosecond
   return set;
 }
 
+// Through a handle of its own: the C runtime's time call opens no folder.
+bool moveWriteTime(const std::string& path, int seconds) {
+  const HANDLE handle = openForAttributes(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FILETIME time{};
+  bool moved = GetFileTime(handle, nullptr, nullptr, &time) != 0;
+  if (moved) {
+    const std::uint64_t ticks =
+        ((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) +
+        static_cast<std::uint64_t>(std::int64_t{seconds} * 10000000);
+    time = {static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+    moved = SetFileTime(handle, nullptr, nullptr, &time) != 0;
+  }
+  CloseHandle(handle);
+  return moved;
+}
+
 std::string fileIdentityOf(const std::string& path) {
   const HANDLE handle = openForAttributes(path, FILE_READ_ATTRIBUTES);
   if (handle == INVALID_HANDLE_VALUE) return {};
@@ -60,6 +77,29 @@ std::string fileIdentityOf(const std::string& path) {
   return std::to_string(info.dwVolumeSerialNumber) + ":" +
          std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
                         info.nFileIndexLow);
+}
+
+namespace {
+
+// One level at a time, each entry once: MinGW's remove_all does not return
+// when an entry cannot be removed.
+void removeEntries(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->is_directory(error)) removeEntries(entry->path());
+    std::error_code ignored;
+    fs::remove(entry->path(), ignored);
+  }
+}
+
+}  // namespace
+
+void removeTree(const std::string& path) {
+  const fs::path folder = fs::u8path(path);
+  removeEntries(folder);
+  std::error_code ignored;
+  fs::remove(folder, ignored);
 }
 
 bool runsUnderWine() {

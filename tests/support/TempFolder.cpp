@@ -23,7 +23,7 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder() {
   std::error_code ignored;
   fs::permissions(fs::u8path(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(fs::u8path(path_), ignored);
+  removeTree(path_);
 }
 
 std::string TempFolder::file(const std::string& relative) const {
@@ -75,8 +75,8 @@ std::string readFileBytes(const std::string& path) {
 }
 
 void shiftWriteTime(const std::string& path, int seconds) {
-  const fs::path file = fs::u8path(path);
-  fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(seconds));
+  if (!moveWriteTime(path, seconds))
+    throw std::runtime_error("cannot move the write time of " + path);
 }
 
 void writeTextFileWithinOneSecond(const std::string& path, const std::string& content,
