@@ -19,12 +19,14 @@ set(PCB_PUBLIC_HEADERS
   geometry/WindowGeometry.h
   loading/ReferenceSet.h
   loading/StationCalibration.h
+  platform/LibraryExport.h
   platform/SlimLock.h
   platform/StandardLibraryAbi.h
   reference/records/PanelInfo.h
   reference/records/ReferenceWindow.h
   reference/records/TargetRecords.h
   scribbet/Scribbet.h
+  scribbet/ScribbetExport.h
   settings/CriterionRecords.h
   settings/LearnSettings.h
   settings/OnlineSettings.h

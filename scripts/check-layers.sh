@@ -20,12 +20,16 @@ layers=(
   "platform scribbet"
 )
 
-# The one upward include allowed, "from -> to", with its reason.
+# The includes allowed against the order, "from -> to", each with its reason.
 # dataset -> api: the facades run the purpose loaders, and the purpose loaders
 #   hand out the facades' references (PCBOfflineDataRef, PCBOfflineDataImpl);
 #   the linker resolves the cycle between the two archives (src/CMakeLists.txt).
+# scribbet -> platform: Scribbet.h declares the two-argument put and the
+#   assignments, which PCBOfflineData exports, so it carries that library's
+#   export mark (platform/LibraryExport.h, macros only).
 exceptions=(
   "dataset -> api"
+  "scribbet -> platform"
 )
 
 declare -A rank

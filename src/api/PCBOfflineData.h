@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "PCBOfflineDataRef.h"
+#include "../platform/LibraryExport.h"
 #include "../platform/StandardLibraryAbi.h"
+#include "PCBOfflineDataRef.h"
 
 class PCBOfflineDataImpl;
 struct OfflineData;
@@ -38,19 +39,20 @@ struct OfflineData;
 // REQUIRES (constructors): the three strings are NUL-terminated, not null.
 class PCBOfflineData {
  public:
-  PCBOfflineData(const char* rootFolder, const char* outerName, const char* innerName);
-  ~PCBOfflineData();
+  PCBOFFLINEDATA_EXPORT PCBOfflineData(const char* rootFolder, const char* outerName,
+                                       const char* innerName);
+  PCBOFFLINEDATA_EXPORT ~PCBOfflineData();
   PCBOfflineData(const PCBOfflineData&) = delete;
   PCBOfflineData& operator=(const PCBOfflineData&) = delete;
 
-  PCBOfflineDataRef getOfflineData4Classify(int ccdIndex);
-  PCBOfflineDataRef getOfflineData4Inspect(int ccdIndex);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef getOfflineData4Classify(int ccdIndex);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef getOfflineData4Inspect(int ccdIndex);
   // Loads "PCBOnlineSettings.json" of `onlineSettingsFolder` into the
   // temporary online settings; an empty folder makes this Inspect.
-  PCBOfflineDataRef getOfflineData4TemporarilyInspect(int ccdIndex,
-                                                      const char* onlineSettingsFolder);
-  PCBOfflineDataRef getOfflineData4Learn(int ccdIndex);
-  PCBOfflineDataRef getOfflineData4Debug(int ccdIndex);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef
+  getOfflineData4TemporarilyInspect(int ccdIndex, const char* onlineSettingsFolder);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef getOfflineData4Learn(int ccdIndex);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef getOfflineData4Debug(int ccdIndex);
 
   std::shared_ptr<PCBOfflineDataImpl> impl;
 };
@@ -59,13 +61,14 @@ class PCBOfflineData {
 // so one data set and its change-check state.
 class PCBOfflineData2 {
  public:
-  PCBOfflineData2(const char* rootFolder, const char* outerName, const char* innerName);
-  ~PCBOfflineData2();
-  PCBOfflineData2(const PCBOfflineData2& other);
-  PCBOfflineData2& operator=(const PCBOfflineData2& other);
+  PCBOFFLINEDATA_EXPORT PCBOfflineData2(const char* rootFolder, const char* outerName,
+                                        const char* innerName);
+  PCBOFFLINEDATA_EXPORT ~PCBOfflineData2();
+  PCBOFFLINEDATA_EXPORT PCBOfflineData2(const PCBOfflineData2& other);
+  PCBOFFLINEDATA_EXPORT PCBOfflineData2& operator=(const PCBOfflineData2& other);
 
-  PCBOfflineDataRef getOfflineData4LearnStageTwo(int ccdIndex);
-  PCBOfflineDataRef getOfflineData4LearnStageThree(int ccdIndex);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef getOfflineData4LearnStageTwo(int ccdIndex);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef getOfflineData4LearnStageThree(int ccdIndex);
 
   std::shared_ptr<PCBOfflineDataImpl> impl;
 };

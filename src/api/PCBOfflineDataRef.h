@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "../platform/LibraryExport.h"
 #include "OfflineDataInfo.h"
 
 // What a purpose call hands to the client: for which camera and names, for
@@ -28,16 +29,16 @@ class PCBOfflineDataRef {
   };
 
   // Copies the arguments; does NOT register the new reference.
-  PCBOfflineDataRef(const OfflineDataInfo& info, Type type, void* data);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef(const OfflineDataInfo& info, Type type, void* data);
   // Registers the copy when `data` is non-null.
-  PCBOfflineDataRef(const PCBOfflineDataRef& other);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef(const PCBOfflineDataRef& other);
   // Moves the registration from the old data set to the other's.
-  PCBOfflineDataRef& operator=(const PCBOfflineDataRef& other);
+  PCBOFFLINEDATA_EXPORT PCBOfflineDataRef& operator=(const PCBOfflineDataRef& other);
   // Unregisters when `data` is non-null.
-  ~PCBOfflineDataRef();
+  PCBOFFLINEDATA_EXPORT ~PCBOfflineDataRef();
 
   // True exactly when `data` is non-null.
-  bool valid() const;
+  PCBOFFLINEDATA_EXPORT bool valid() const;
 
   OfflineDataInfo info;
   Type type;

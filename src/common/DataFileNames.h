@@ -3,9 +3,12 @@
 // The file names of a data set, each spelt once: the loaders, the geometry's
 // refusals, the test-data writer and the tool all name a file from here, so a
 // log line names exactly the file that was opened. The folders they lie in
-// are the caller's (api/DataFolders.h).
+// are the caller's (api/DataFolders.h). The functions are exported for the
+// sample library, which writes every file of a set.
 
 #include <string>
+
+#include "../platform/LibraryExport.h"
 
 namespace pcb::datafiles {
 
@@ -22,9 +25,9 @@ constexpr const char* kLearnSettings = "PCBLearnSettings.json";
 constexpr const char* kStage1Folder = "Stage1";
 constexpr const char* kStage2Folder = "Stage2";
 constexpr const char* kStage3Folder = "Stage3";
-std::string cameraFileName(int ccdIndex);
-std::string conductorHistogramFileName(int ccdIndex);
-std::string laminateHistogramFileName(int ccdIndex);
+PCBOFFLINEDATA_EXPORT std::string cameraFileName(int ccdIndex);
+PCBOFFLINEDATA_EXPORT std::string conductorHistogramFileName(int ccdIndex);
+PCBOFFLINEDATA_EXPORT std::string laminateHistogramFileName(int ccdIndex);
 
 // A reference folder's byte-record files.
 constexpr const char* kVersionInfo = "reference_version_info.png";
@@ -41,7 +44,7 @@ constexpr const char* kComplementTargets = "complement_targets_x2.png";
 constexpr int kWindowFileCount = 6;
 constexpr const char* kWindowFileStem = "reference_window_";
 constexpr const char* kWindowFileExtension = ".png";
-std::string windowFileName(int index);
+PCBOFFLINEDATA_EXPORT std::string windowFileName(int index);
 
 // A reference folder's pixel images, not byte records: the binarised panel
 // and the critical areas.

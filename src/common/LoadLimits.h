@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "../platform/LibraryExport.h"
+
 namespace pcb {
 
 struct LoadLimits {
@@ -29,9 +31,9 @@ struct LoadLimits {
 // PCB_MAX_JSON_BYTES, PCB_MAX_GEOMETRY_BYTES, PCB_COORDINATE_BOUND_FACTOR;
 // read once, at the first call), or whatever setLoadLimits set last.
 // Thread-safe.
-LoadLimits loadLimits();
+PCBOFFLINEDATA_EXPORT LoadLimits loadLimits();
 
 // Replaces the budgets for every load that starts afterwards. Thread-safe.
-void setLoadLimits(const LoadLimits& limits);
+PCBOFFLINEDATA_EXPORT void setLoadLimits(const LoadLimits& limits);
 
 }  // namespace pcb

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/AlignedHeap.h"
 #include "platform/MemoryAdvice.h"
 
 #ifndef PCB_SCRATCH_REGION_BYTES
@@ -17,13 +18,6 @@ namespace {
 
 std::uintptr_t alignUp(std::uintptr_t value, std::size_t alignment) {
   return (value + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
-}
-
-// The heap block of a request that the region cannot serve.
-void* heapAllocate(std::size_t bytes, std::size_t alignment) {
-  if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
-  const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
-  return std::aligned_alloc(alignment, rounded);
 }
 
 std::uint64_t nextArenaId() {
@@ -146,7 +140,8 @@ void* ScratchArena::allocate(std::size_t bytes, std::size_t alignment) {
     if (block != nullptr) return block;
     markUsedUp();
   }
-  return heapAllocate(bytes, alignment);
+  // The heap block of a request that the region cannot serve.
+  return platform::allocateAligned(bytes, alignment);
 }
 
 void* ScratchArena::fromThreadSlab(std::size_t bytes, std::size_t alignment) {
@@ -217,7 +212,7 @@ void ScratchArena::release(void* address) {
   const char* p = static_cast<const char*>(address);
   const char* first = begin_.load();
   if (first != nullptr && p >= first && p < end_.load()) return;
-  std::free(address);
+  platform::releaseAligned(address);
 }
 
 ScratchArena& scratchArena() {

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "../platform/LibraryExport.h"
+
 namespace pcb {
 
 // A region reserved once and handed out by bumping a cursor. Memory inside the
@@ -37,24 +39,24 @@ class ScratchArena {
   static constexpr std::size_t kMinTailBytes = 4096;
   static constexpr std::size_t kTailSlots = 64;
 
-  explicit ScratchArena(std::size_t regionBytes);
+  PCBOFFLINEDATA_EXPORT explicit ScratchArena(std::size_t regionBytes);
   // Frees the region. REQUIRES: no block of the region is still in use.
-  ~ScratchArena();
+  PCBOFFLINEDATA_EXPORT ~ScratchArena();
   ScratchArena(const ScratchArena&) = delete;
   ScratchArena& operator=(const ScratchArena&) = delete;
 
   // Reserves the region on the first call; later calls do nothing. A failed
   // reservation leaves the arena empty and lets a later call try again.
-  void reserve();
+  PCBOFFLINEDATA_EXPORT void reserve();
 
   // Storage for `bytes` bytes whose address is a multiple of `alignment` (a
   // power of two). Never throws; a failed heap allocation gives null. Once
   // a request finds the region too full for it, the region counts as used up
   // and every later request goes to the heap.
-  void* allocate(std::size_t bytes, std::size_t alignment = 1);
+  PCBOFFLINEDATA_EXPORT void* allocate(std::size_t bytes, std::size_t alignment = 1);
 
   // Releases storage from `allocate`; addresses inside the region are ignored.
-  void release(void* address);
+  PCBOFFLINEDATA_EXPORT void release(void* address);
 
   const char* begin() const { return begin_.load(); }
   const char* end() const { return end_.load(); }
@@ -64,7 +66,7 @@ class ScratchArena {
   // Keeps [next, end), the unused rest of an ending thread's slab, for the
   // next slab a thread takes. Dropped when too small or when every slot is
   // full. Called by the ending thread only.
-  void keepTail(char* next, char* end);
+  PCBOFFLINEDATA_EXPORT void keepTail(char* next, char* end);
 
  private:
   struct Piece {
@@ -98,11 +100,11 @@ class ScratchArena {
 
 // The process-wide arena. Its region is 2 GiB, or 0 bytes in sanitizer builds
 // so that every scratch allocation is a heap block the sanitizer can watch.
-ScratchArena& scratchArena();
+PCBOFFLINEDATA_EXPORT ScratchArena& scratchArena();
 
-void scratchInit();
-void* scratchAlloc(std::size_t bytes, std::size_t alignment = 1);
-void scratchFree(void* address, std::size_t bytes);
+PCBOFFLINEDATA_EXPORT void scratchInit();
+PCBOFFLINEDATA_EXPORT void* scratchAlloc(std::size_t bytes, std::size_t alignment = 1);
+PCBOFFLINEDATA_EXPORT void scratchFree(void* address, std::size_t bytes);
 
 }  // namespace pcb
 

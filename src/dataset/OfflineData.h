@@ -7,6 +7,7 @@
 #include "../common/LoadStamp.h"
 #include "../loading/ReferenceSet.h"
 #include "../loading/StationCalibration.h"
+#include "../platform/LibraryExport.h"
 #include "../platform/SlimLock.h"
 #include "../platform/StandardLibraryAbi.h"
 #include "../settings/LearnSettings.h"
@@ -32,18 +33,18 @@ class PCBOfflineDataRef;
 struct OfflineData {
   // Logs "OfflineData" with the library version, then reserves the
   // process-wide scratch arena on the first construction.
-  OfflineData();
+  PCBOFFLINEDATA_EXPORT OfflineData();
   // Orphans every registered reference (their `data` becomes null), logs
   // "~OfflineData", then destroys the members in reverse order.
-  ~OfflineData();
+  PCBOFFLINEDATA_EXPORT ~OfflineData();
   OfflineData(const OfflineData&) = delete;
   OfflineData& operator=(const OfflineData&) = delete;
 
   // Append / remove a reference's address. They take `dataLock` by trying
   // every 10 ms, so they wait while a purpose call is loading.
   // REQUIRES: the calling thread does not hold `dataLock`.
-  void registerRef(PCBOfflineDataRef* ref);
-  void unregisterRef(PCBOfflineDataRef* ref);
+  PCBOFFLINEDATA_EXPORT void registerRef(PCBOfflineDataRef* ref);
+  PCBOFFLINEDATA_EXPORT void unregisterRef(PCBOfflineDataRef* ref);
 
   // First member: a reference's data pointer is also the address of the lock
   // that guards its registration.

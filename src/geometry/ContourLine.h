@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../common/ScratchArena.h"
+#include "../platform/LibraryExport.h"
 
 // Contour lines: polylines in pixels, resampled to an even step of 1.5
 // pixels, with unit tangents and with places on the line that survive the
@@ -67,37 +68,39 @@ namespace pcb {
 constexpr float kLineStep = 1.5f;
 
 // One line per contour, line i with index i and zero tangents.
-LineSet buildLineSet(const ContourList& contours);
+PCBOFFLINEDATA_EXPORT LineSet buildLineSet(const ContourList& contours);
 
 // Resamples `points` to the step 1.5 and re-maps every referenced position to
 // the same place on the new points. A position that is not on the old line
 // (negative segment, segment past the last step, fraction not a number) is
 // left unchanged. A line too long to resample into a list of points that fits
 // in memory is left unchanged.
-void toNormal(ScratchVector<ContourPoint>& points, const std::vector<LinePosition*>& positions);
+PCBOFFLINEDATA_EXPORT void toNormal(ScratchVector<ContourPoint>& points,
+                                    const std::vector<LinePosition*>& positions);
 
 // toNormal of the line's points with its positions and the three positions of
 // each of its triples.
-void renormalise(ContourLine& line);
+PCBOFFLINEDATA_EXPORT void renormalise(ContourLine& line);
 
 // Moves every point towards the chord between its neighbours three places
 // away; lines of fewer than seven points are left as they are.
-void smoothLine(ScratchVector<ContourPoint>& points);
+PCBOFFLINEDATA_EXPORT void smoothLine(ScratchVector<ContourPoint>& points);
 
-void computeTangents(ScratchVector<ContourPoint>& points);
+PCBOFFLINEDATA_EXPORT void computeTangents(ScratchVector<ContourPoint>& points);
 
-void measureLine(ContourLine& line);
+PCBOFFLINEDATA_EXPORT void measureLine(ContourLine& line);
 
 // Scales and shifts the contours, then resamples, smooths and measures each.
-LineSet traceContours(const ContourList& contours, float scale, cv::Point2f offset);
+PCBOFFLINEDATA_EXPORT LineSet traceContours(const ContourList& contours, float scale,
+                                            cv::Point2f offset);
 
 // The closed polygon of about one point per pixel of circumference.
-std::vector<cv::Point2f> circlePolygon(cv::Point2f center, float radius);
+PCBOFFLINEDATA_EXPORT std::vector<cv::Point2f> circlePolygon(cv::Point2f center, float radius);
 
 // The circle polygon as a one-line set with tangents and measures.
-LineSet makeCircleLines(cv::Point2f center, float radius);
+PCBOFFLINEDATA_EXPORT LineSet makeCircleLines(cv::Point2f center, float radius);
 
 // Length of (dx, dy) in single precision; 0 when the squared sum is not a number.
-float vectorLength(cv::Point2f d);
+PCBOFFLINEDATA_EXPORT float vectorLength(cv::Point2f d);
 
 }  // namespace pcb

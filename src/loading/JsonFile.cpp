@@ -1,6 +1,5 @@
 #include "loading/JsonFile.h"
 
-#include <boost/locale/encoding.hpp>
 #include <cstdint>
 #include <istream>
 #include <streambuf>
@@ -9,6 +8,7 @@
 #include "common/LoadLimits.h"
 #include "common/LogFile.h"
 #include "loading/JsonRelease.h"
+#include "platform/LegacyCodePage.h"
 #include "platform/RegularFile.h"
 #include "scribbet/Scribbet.h"
 
@@ -29,20 +29,20 @@ class ByteStreamBuffer : public std::streambuf {
 };
 
 // Reads the file under its path text or, when no file has that name, under
-// the GB2312 form of it, as files named in the station's legacy code page are.
+// its legacy form (platform/LegacyCodePage.h), as files named in the
+// station's legacy code page are.
 platform::FileRead readFileBytes(const char* pathText, std::vector<std::uint8_t>* bytes) {
   const std::uint64_t budget = loadLimits().maxJsonBytes;
   const platform::FileRead read = platform::readRegularFile(pathText, bytes, budget);
   if (read.fault != platform::ReadFault::Missing) return read;
-  const platform::FileRead legacy = platform::readRegularFile(toGb2312(pathText), bytes, budget);
+  const platform::FileRead legacy =
+      platform::readRegularFile(platform::legacyPathText(pathText), bytes, budget);
   return legacy.fault == platform::ReadFault::Missing ? read : legacy;
 }
 
 }  // namespace
 
-std::string toGb2312(const std::string& text) {
-  return boost::locale::conv::from_utf(text, "gb2312", boost::locale::conv::skip);
-}
+std::string toGb2312(const std::string& text) { return platform::utf8ToGb2312(text); }
 
 bool loadJsonFile(const char* pathText, nlohmann::json* target) {
   std::vector<std::uint8_t> bytes;

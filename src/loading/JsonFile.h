@@ -10,11 +10,13 @@
 namespace pcb {
 
 // `text` converted from UTF-8 to GB2312, invalid input skipped. Throws
-// Boost.Locale's invalid_charset_error when the character set is missing.
+// Boost.Locale's invalid_charset_error when the character set is missing
+// (std::system_error on Windows: platform/LegacyCodePage.h).
 std::string toGb2312(const std::string& text);
 
 // Parses the file named by the path text into `target` and returns true.
-// When no file has the path text's name, its GB2312 form is tried. When
+// When no file has the path text's name, its legacy form is tried: the
+// GB2312 form, or on Windows the text read as code page 936. When
 // neither can be read (missing, not a regular file, larger than
 // loadLimits().maxJsonBytes), logs the cause (unless it is missing) and then
 // "load <path> failed!"

@@ -6,7 +6,9 @@
 namespace pcb::platform {
 
 // What a path names, as far as reading it as a data file goes.
-enum class FileKind { Regular, Directory, Fifo, Device, Socket, Other };
+// A reparse point (a symbolic link or junction in place of a file) exists
+// only on Windows, where the name is not followed to what it points at.
+enum class FileKind { Regular, Directory, Fifo, Device, Socket, ReparsePoint, Other };
 
 // Why a status query failed.
 enum class StatusError { None, Missing, PathTooLong, NoAccess, Other };
@@ -29,16 +31,15 @@ struct FileStatus {
 // says which.
 [[nodiscard]] bool queryFileStatus(const char* pathText, FileStatus* status);
 
-// Status of an open file descriptor; false when fstat fails.
-[[nodiscard]] bool queryOpenFileStatus(int descriptor, FileStatus* status);
-
 // The part of a status that changes whenever the file is rewritten or
 // replaced, finer than its whole-second write time: size, write time to the
-// nanosecond, device and inode. Equal keys mean the same unchanged file as
+// nanosecond (to 100 ns on Windows), device and inode (volume serial number
+// and 64-bit file index on Windows). Equal keys mean the same unchanged file as
 // far as the file system can tell.
 std::string changeKeyOf(const FileStatus& status);
 
-// "a directory", "a FIFO", "a device", "a socket", "not a regular file";
+// "a directory", "a FIFO", "a device", "a socket", "a reparse point", "not a
+// regular file";
 // "a regular file" for a regular one.
 const char* kindText(FileKind kind);
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#if !defined(_WIN32)
 #include <condition_variable>
 #include <mutex>
+#endif
+
+#include "LibraryExport.h"
 
 namespace pcb::platform {
 
@@ -15,16 +19,22 @@ class SlimLock {
   SlimLock& operator=(const SlimLock&) = delete;
 
   // Blocks until the lock is taken.
-  void acquire();
+  PCBOFFLINEDATA_EXPORT void acquire();
   // Takes the lock if it is free; returns false without waiting otherwise.
-  [[nodiscard]] bool tryAcquire();
+  [[nodiscard]] PCBOFFLINEDATA_EXPORT bool tryAcquire();
   // REQUIRES: the lock is held (by any thread).
-  void release();
+  PCBOFFLINEDATA_EXPORT void release();
 
  private:
+#if defined(_WIN32)
+  // An SRWLOCK, which is one pointer that starts as zero (SRWLOCK_INIT);
+  // held as its bare size so that this header needs no Windows header.
+  void* srwLock_ = nullptr;
+#else
   std::mutex mutex_;
   std::condition_variable freed_;
   bool held_ = false;
+#endif
 };
 
 // Holds a SlimLock for one scope and releases it on every way out,
@@ -36,7 +46,7 @@ class SlimLockGuard {
     Polling,   // tries every 10 ms, so the thread never blocks in the lock
   };
 
-  SlimLockGuard(SlimLock& lock, Wait wait);
+  PCBOFFLINEDATA_EXPORT SlimLockGuard(SlimLock& lock, Wait wait);
   ~SlimLockGuard() { lock_.release(); }
   SlimLockGuard(const SlimLockGuard&) = delete;
   SlimLockGuard& operator=(const SlimLockGuard&) = delete;

@@ -10,6 +10,8 @@
 // standard library makes the same check of its debug level by itself.
 #include <cstddef>
 
+#include "LibraryExport.h"
+
 #if defined(__GLIBCXX__)
 
 #if defined(_GLIBCXX_DEBUG)
@@ -27,7 +29,7 @@
 #define PCB_ABI_NAME(containers, strings) PCB_ABI_JOIN(containers, strings)
 #define PCB_STANDARD_LIBRARY_ABI PCB_ABI_NAME(PCB_ABI_CONTAINERS, PCB_ABI_STRINGS)
 
-extern "C" const int PCB_STANDARD_LIBRARY_ABI;
+extern "C" PCBOFFLINEDATA_EXPORT const int PCB_STANDARD_LIBRARY_ABI;
 
 namespace pcb::platform {
 namespace {

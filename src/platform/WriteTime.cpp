@@ -1,16 +1,10 @@
 #include "platform/WriteTime.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <ctime>
 
 #include "platform/LocalTime.h"
-#include "platform/NativePath.h"
 
 namespace pcb::platform {
-
-std::int64_t lastWriteTimeOf(const char* pathText) {
-  return static_cast<std::int64_t>(boost::filesystem::last_write_time(toNativePath(pathText)));
-}
 
 std::string formatWriteTime(std::int64_t seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);

@@ -9,8 +9,8 @@
 namespace pcb::platform {
 
 // Last write time in whole seconds since the epoch. `pathText` is a library
-// path text. Throws boost::filesystem::filesystem_error when it cannot be
-// queried.
+// path text. Throws boost::filesystem::filesystem_error (std::system_error on
+// Windows, which has no Boost) when it cannot be queried.
 std::int64_t lastWriteTimeOf(const char* pathText);
 
 // `seconds` as "%Y-%m-%d %H:%M:%S" in local time. A time that the local-time

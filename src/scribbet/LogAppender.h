@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 
 namespace pcb {
@@ -16,7 +15,8 @@ namespace pcb {
 //
 // Only regular files are written. A log name that is a FIFO, a device or a
 // folder, or that cannot be opened at once (no blocking open, no waiting
-// write), drops the line. Never throws.
+// write), drops the line. On Windows the file is open for every kind of
+// sharing, so others may read, rename or remove it meanwhile. Never throws.
 //
 // Not thread-safe: callers serialise their calls.
 class LogAppender {
@@ -34,10 +34,16 @@ class LogAppender {
   void reopen(const std::string& file);
   void close();
 
+#if defined(_WIN32)
+  void* handle_ = nullptr;  // the open file's HANDLE; null when none is open
+#else
   int fd_ = -1;
+#endif
   std::string file_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  // Who the open file is: device and inode, or on Windows volume serial
+  // number and file index.
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 }  // namespace pcb

@@ -13,7 +13,8 @@ void LogFolder::set(const std::string& folder) {
 std::string LogFolder::resolve(const std::string& file) const {
   const std::string host = folder();
   if (host.empty()) return file;
-  return (std::filesystem::path(host) / std::filesystem::path(file).filename()).string();
+  // UTF-8 names both ways, also where the system's narrow names are not.
+  return (std::filesystem::u8path(host) / std::filesystem::u8path(file).filename()).u8string();
 }
 
 std::string LogFolder::folder() const {

@@ -1,45 +1,16 @@
 #include "scribbet/Scribbet.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
-#include <sstream>
-#include <thread>
+#include <string>
 #include <utility>
 
+#include "scribbet/LineStamp.h"
 #include "scribbet/LogAppender.h"
 #include "scribbet/LogFolder.h"
 #include "scribbet/SinkRegistry.h"
 
 namespace {
-
-std::string localTimeWithMilliseconds() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          now.time_since_epoch())
-                          .count() %
-                      1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char text[40];
-  const std::size_t length =
-      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  std::snprintf(text + length, sizeof text - length, ".%03d",
-                static_cast<int>(millis));
-  return text;
-}
-
-// Formatted once per thread: a stream per line costs more than the write.
-const std::string& currentThreadId() {
-  thread_local const std::string id = [] {
-    std::ostringstream text;
-    text << std::this_thread::get_id();
-    return text.str();
-  }();
-  return id;
-}
 
 // A trailing line break ends a text rather than belongs to it: exception
 // texts of OpenCV end with one.
@@ -98,13 +69,13 @@ void Scribbet::removeSink(int id) { state().sinks.remove(id); }
 
 void Scribbet::setLogFolder(const std::string& folder) { state().folder.set(folder); }
 
-void Scribbet::put(const std::string& file, const std::string& tag,
-                   const std::string& message) {
+void Scribbet::put(const std::string& file, const std::string& tag, const std::string& message) {
   try {
     const std::string eventTag = withoutTrailingLineBreaks(tag);
     const std::string eventMessage = withoutTrailingLineBreaks(message);
-    const std::string line = localTimeWithMilliseconds() + '\t' + currentThreadId() + '\t' +
-                             oneLineField(eventTag) + '\t' + oneLineField(eventMessage) + '\n';
+    const std::string line = pcb::localTimeWithMilliseconds() + '\t' + pcb::currentThreadId() +
+                             '\t' + oneLineField(eventTag) + '\t' + oneLineField(eventMessage) +
+                             '\n';
     LogState& log = state();
     const std::string target = log.folder.resolve(file);
     {

@@ -3,6 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "../platform/LibraryExport.h"
+#include "ScribbetExport.h"
+
 // The station's logging library. The three-argument `put` belongs to the
 // logging library itself (libScribbet); the two-argument `put` and the
 // assignments are exported by PCBOfflineData and write into its fixed log
@@ -21,11 +24,11 @@ class Scribbet {
   // reopened at the next line. A name that is no regular file (a FIFO, a
   // device), or that cannot be opened at once, drops the line without
   // waiting; the sinks still receive it.
-  static void put(const std::string& file, const std::string& tag,
-                  const std::string& message);
+  SCRIBBET_EXPORT static void put(const std::string& file, const std::string& tag,
+                                  const std::string& message);
 
   // Writes into "DebugMessage/Tarnwick.log".
-  static void put(const std::string& tag, const std::string& message);
+  PCBOFFLINEDATA_EXPORT static void put(const std::string& tag, const std::string& message);
 
   // Receives the tag and message of every line, on the thread that writes
   // it, after the line is in the file (also when the file cannot be
@@ -37,9 +40,9 @@ class Scribbet {
   // Registers a sink in addition to the file and returns its id for
   // removeSink. Thread-safe; a line being written while a sink is added or
   // removed may or may not reach it.
-  static int addSink(Sink sink);
+  SCRIBBET_EXPORT static int addSink(Sink sink);
   // Unregisters a sink; when it returns, no call of that sink runs any more.
-  static void removeSink(int id);
+  SCRIBBET_EXPORT static void removeSink(int id);
 
   // Names the folder every log file is written to instead of the folder in
   // its name (the file name is kept: "DebugMessage/Tarnwick.log" becomes
@@ -47,8 +50,8 @@ class Scribbet {
   // folder named by this call (or after an empty one), the environment
   // variable PCB_LOG_FOLDER, when set and not empty, serves as that folder;
   // it is read at every line. Thread-safe.
-  static void setLogFolder(const std::string& folder);
+  SCRIBBET_EXPORT static void setLogFolder(const std::string& folder);
 
-  Scribbet& operator=(const Scribbet& other);
-  Scribbet& operator=(Scribbet&& other);
+  PCBOFFLINEDATA_EXPORT Scribbet& operator=(const Scribbet& other);
+  PCBOFFLINEDATA_EXPORT Scribbet& operator=(Scribbet&& other);
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../platform/LibraryExport.h"
 #include "Param.h"
 
 // The per-rank defect criteria of the detector sections of the online
@@ -38,10 +39,10 @@ struct RatioBand {
 namespace pcb {
 
 // The two bands every nick and prot list holds by default.
-std::vector<DeviationBand> defaultDeviationBands();
+PCBOFFLINEDATA_EXPORT std::vector<DeviationBand> defaultDeviationBands();
 
 // The two bands every minSize and maxSize list holds by default.
-std::vector<RatioBand> defaultRatioBands();
+PCBOFFLINEDATA_EXPORT std::vector<RatioBand> defaultRatioBands();
 
 }  // namespace pcb
 

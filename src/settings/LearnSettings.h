@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../common/LoadStamp.h"
+#include "../platform/LibraryExport.h"
 #include "Param.h"
 
 // The parameters of learn stage one, read from "PCBLearnSettings.json". Every
@@ -102,6 +103,7 @@ namespace pcb {
 // type_error and reads nothing. Only keys present in the document are read,
 // in a fixed order. A value of the wrong JSON type throws the library's
 // type_error; everything read before it stays in the record.
-bool readLearnSettings(const nlohmann::json& document, LearnSettings* settings);
+PCBOFFLINEDATA_EXPORT bool readLearnSettings(const nlohmann::json& document,
+                                             LearnSettings* settings);
 
 }  // namespace pcb

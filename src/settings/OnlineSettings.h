@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../common/LoadStamp.h"
+#include "../platform/LibraryExport.h"
 #include "CriterionRecords.h"
 #include "Param.h"
 
@@ -206,6 +207,7 @@ namespace pcb {
 // in a fixed order; "RankOptions", when present, replaces the whole rank-name map before the
 // criterion maps are read with it. A value of the wrong JSON type throws the
 // library's type_error; everything read before it stays in the record.
-bool readOnlineSettings(const nlohmann::json& document, OnlineSettings* settings);
+PCBOFFLINEDATA_EXPORT bool readOnlineSettings(const nlohmann::json& document,
+                                              OnlineSettings* settings);
 
 }  // namespace pcb

@@ -5,6 +5,7 @@
 #include <opencv2/core/types.hpp>
 
 #include "../common/LoadStamp.h"
+#include "../platform/LibraryExport.h"
 #include "SpareStageBlock.h"
 
 // Result of learn stage one (image matching) for one camera, read from
@@ -27,6 +28,6 @@ namespace pcb {
 // Reads "state", "matchOnline" [0, 1], "matchRef" [0, 1], "cameraCenter" in
 // that order, storing each as it is read. False, with `state` 0, at the first
 // missing key, wrong JSON type or short array; never throws a JSON error.
-bool readStage1Result(const nlohmann::json& document, Stage1Result* result);
+PCBOFFLINEDATA_EXPORT bool readStage1Result(const nlohmann::json& document, Stage1Result* result);
 
 }  // namespace pcb

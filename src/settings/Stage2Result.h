@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../common/LoadStamp.h"
+#include "../platform/LibraryExport.h"
 #include "SpareStageBlock.h"
 
 // The colour mode learnt by stage two, named in the file by its text.
@@ -111,6 +112,6 @@ namespace pcb {
 // first missing key, wrong JSON type, short array or "keys" entry that is not
 // an object; the registration pairs appended before it stay. Never throws a
 // JSON error. The histogram images are not touched.
-bool readStage2Result(const nlohmann::json& document, Stage2Result* result);
+PCBOFFLINEDATA_EXPORT bool readStage2Result(const nlohmann::json& document, Stage2Result* result);
 
 }  // namespace pcb

@@ -6,6 +6,7 @@
 #include <opencv2/core/types.hpp>
 
 #include "../common/LoadStamp.h"
+#include "../platform/LibraryExport.h"
 #include "SpareStageBlock.h"
 
 // Result of learn stage three (registration) for one camera, read from
@@ -41,6 +42,6 @@ namespace pcb {
 // ("valid", "point") in that order, storing each as it is read. False, with
 // `state` 0, at the first missing key, wrong JSON type or short array; never
 // throws a JSON error.
-bool readStage3Result(const nlohmann::json& document, Stage3Result* result);
+PCBOFFLINEDATA_EXPORT bool readStage3Result(const nlohmann::json& document, Stage3Result* result);
 
 }  // namespace pcb

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/ScratchArena.h"
+#include "support/SystemFiles.h"
 
 namespace pcb {
 namespace {
@@ -131,6 +132,11 @@ TEST(ScratchArenaConcurrencyTest, ReservationRacesWithRequestsFromOtherThreads) 
 }
 
 TEST(ScratchArenaConcurrencyTest, TheRestOfAnEndedThreadsSlabServesTheNextThread) {
+  if (pcbtest::runsUnderWine()) {
+    // Seen there in one run of three: the next thread took a fresh slab, so
+    // the join had returned before the ended thread handed its rest back.
+    GTEST_SKIP() << "under Wine a joined thread's thread_local destructors may still be running";
+  }
   ScratchArena arena(16 * ScratchArena::kSlabBytes);
   arena.reserve();
   char* last = nullptr;

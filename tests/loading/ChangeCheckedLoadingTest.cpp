@@ -1,13 +1,12 @@
 #include "loading/ChangeCheckedLoading.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "platform/WriteTime.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -195,12 +194,16 @@ TEST_F(ChangeCheckedLoadingTest, ARewriteWithinTheSecondOfTheLastReadIsSeen) {
 
 TEST_F(ChangeCheckedLoadingTest, OnlyARegularFileReachesTheReader) {
   std::filesystem::remove(native_);
-  ASSERT_EQ(::mkfifo(native_.c_str(), 0600), 0);
-  EXPECT_FALSE(load());
-  EXPECT_EQ(newMessages(), (std::vector<std::string>{
-                               startLine_, "error: " + path_ + " is a FIFO, not a regular file",
-                               "load failed"}));
-  std::filesystem::remove(native_);
+  // Windows has no FIFOs; the folder below stands for every other kind there.
+  if (pcbtest::makeFifo(native_)) {
+    EXPECT_FALSE(load());
+    EXPECT_EQ(newMessages(), (std::vector<std::string>{
+                                 startLine_, "error: " + path_ + " is a FIFO, not a regular file",
+                                 "load failed"}));
+    std::filesystem::remove(native_);
+  } else {
+    ASSERT_FALSE(pcbtest::kPosixSystem);
+  }
   std::filesystem::create_directory(native_);
   EXPECT_FALSE(load());
   EXPECT_EQ(newMessages(), (std::vector<std::string>{

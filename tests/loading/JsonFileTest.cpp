@@ -62,7 +62,32 @@ TEST(JsonFileTest, MissingFileLogsItsPathTextAndLeavesTheTarget) {
             (std::vector<LogLine>{{"loadJsonFile", "load " + path + " failed!"}}));
 }
 
+TEST(JsonFileTest, ToGb2312SkipsWhatTheCharacterSetLacks) {
+  struct Case {
+    const char* name;
+    const char* utf8;
+    const char* gb2312;
+    const char* windows;  // code page 936 is GBK, a superset of GB2312
+  } cases[] = {
+      {"GB2312 characters", "\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4"},
+      {"ASCII", "a.json", "a.json", "a.json"},
+      {"GBK only", "a\xE5\x96\x86.json", "a.json", "a\x86\xB4.json"},
+      {"invalid UTF-8", "a\xFF.json", "a.json", "a.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+#if defined(_WIN32)
+    EXPECT_EQ(toGb2312(c.utf8), c.windows);
+#else
+    EXPECT_EQ(toGb2312(c.utf8), c.gb2312);
+#endif
+  }
+}
+
 TEST(JsonFileTest, FileNamedInGb2312IsFoundFromItsUtf8PathText) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows names every file in UTF-16: no file has a GB2312 name there";
+#endif
   pcbtest::ScopedWorkingFolder work;
   const std::string utf8Name = "\xE4\xB8\xAD\xE6\x96\x87.json";  // two Chinese characters
   pcbtest::writeTextFile(work.folder().file(toGb2312(utf8Name)), "[3]");
@@ -75,6 +100,19 @@ TEST(JsonFileTest, FileNamedInGb2312IsFoundFromItsUtf8PathText) {
   EXPECT_FALSE(loadJsonFile(missing.c_str(), &target));
   EXPECT_EQ(pcbtest::readLogLines(work.logFile()).back(),
             (LogLine{"loadJsonFile", "load " + missing + " failed!"}));
+}
+
+TEST(JsonFileTest, OnWindowsAPathTextInCodePage936FindsTheFileOfItsName) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "only Windows reads a path text as code page 936";
+#endif
+  pcbtest::ScopedWorkingFolder work;
+  const std::string utf8Name = "\xE4\xB8\xAD\xE6\x96\x87.json";  // two Chinese characters
+  pcbtest::writeTextFile(work.folder().file(utf8Name), "[4]");
+  const std::string path = pcbtest::pathTextOf(work.folder().file(toGb2312(utf8Name)));
+  json target;
+  EXPECT_TRUE(loadJsonFile(path.c_str(), &target));
+  EXPECT_EQ(target, json::parse("[4]"));
 }
 
 TEST(JsonFileTest, EmptyFileFailsTheChangeCheckWithTheParseErrorText) {

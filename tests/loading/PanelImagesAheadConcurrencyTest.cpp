@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -18,15 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The inode a change key names ("size@seconds.nanoseconds#device:inode;").
-std::string inodeOfKey(const std::string& fileKey) {
-  const std::size_t colon = fileKey.rfind(':');
-  return fileKey.substr(colon + 1, fileKey.size() - colon - 2);
-}
-
-std::string inodeOfFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? std::to_string(status.st_ino) : std::string();
+// Who the file a change key names is ("size@seconds.nanoseconds#device:inode;").
+std::string identityOfKey(const std::string& fileKey) {
+  const std::size_t hash = fileKey.rfind('#');
+  return fileKey.substr(hash + 1, fileKey.size() - hash - 2);
 }
 
 // Replaces the two panel images by rename, again and again, with images of
@@ -46,7 +41,7 @@ class StationWriter {
       fs::create_hard_link(kept, next);
       {
         std::lock_guard<std::mutex> guard(mutex_);
-        valueOfInode_[inodeOfFile(kept)] = value;
+        valueOfInode_[pcbtest::fileIdentityOf(kept)] = value;
       }
       fs::rename(next, folder_ + "/" + name);
     }
@@ -70,6 +65,9 @@ bool everyPixelIs(const cv::Mat& image, int value) {
 }
 
 TEST(PanelImagesAheadConcurrencyTest, AnImageTakenFromAheadIsAlwaysTheOneOfTheFileItsStampNames) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over an open file whatever its sharing";
+  }
   pcbtest::ScopedWorkingFolder work;
   const std::string folder = work.folder().file("ref");
   fs::create_directories(folder);
@@ -86,12 +84,12 @@ TEST(PanelImagesAheadConcurrencyTest, AnImageTakenFromAheadIsAlwaysTheOneOfTheFi
     loadPanelImage(folder, &set, ahead.panelImage());
     loadPanelCriticalImage(folder, &set, ahead.criticalImage());
     if (set.panelImage.stamp.loaded) {
-      const int value = writer.valueOf(inodeOfKey(set.panelImage.stamp.fileKey));
+      const int value = writer.valueOf(identityOfKey(set.panelImage.stamp.fileKey));
       EXPECT_TRUE(everyPixelIs(set.panelImage.value, value > 128 ? 255 : 0)) << round;
       ++loaded;
     }
     if (set.panelCriticalImage.stamp.loaded) {
-      const int value = writer.valueOf(inodeOfKey(set.panelCriticalImage.stamp.fileKey));
+      const int value = writer.valueOf(identityOfKey(set.panelCriticalImage.stamp.fileKey));
       EXPECT_TRUE(everyPixelIs(set.panelCriticalImage.value, value)) << round;
     }
   }

@@ -11,22 +11,30 @@
 namespace pcb::platform {
 namespace {
 
-TEST(NativePathTest, EveryRunOfBackslashesBecomesOneSlash) {
+TEST(NativePathTest, EveryRunOfBackslashesBecomesOneSeparator) {
   struct Case {
     const char* name;
     const char* text;
     const char* native;
+    const char* windows;  // every run of either separator is one backslash there
   } cases[] = {
-      {"doubled", "\\\\tmp\\\\a\\\\b.json", "/tmp/a/b.json"},
-      {"single", "a\\b", "a/b"},
-      {"quadruple from empty names", "root\\\\Settings\\\\\\\\x", "root/Settings/x"},
-      {"slashes kept", "a/b\\\\c", "a/b/c"},
-      {"no separator", "file.png", "file.png"},
-      {"empty", "", ""},
+      {"doubled", "\\\\tmp\\\\a\\\\b.json", "/tmp/a/b.json", "\\\\tmp\\a\\b.json"},
+      {"drive", "C:\\\\tmp\\\\b.json", "C:/tmp/b.json", "C:\\tmp\\b.json"},
+      {"single", "a\\b", "a/b", "a\\b"},
+      {"quadruple from empty names", "root\\\\Settings\\\\\\\\x", "root/Settings/x",
+       "root\\Settings\\x"},
+      {"slashes kept", "a/b\\\\c", "a/b/c", "a\\b\\c"},
+      {"network path", "\\\\\\\\server\\\\share\\\\x", "/server/share/x", "\\\\server\\share\\x"},
+      {"no separator", "file.png", "file.png", "file.png"},
+      {"empty", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#if defined(_WIN32)
+    EXPECT_EQ(toNativePath(c.text), c.windows);
+#else
     EXPECT_EQ(toNativePath(c.text), c.native);
+#endif
   }
 }
 

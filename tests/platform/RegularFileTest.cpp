@@ -2,19 +2,29 @@
 // waits: a FIFO, a device, a socket or a folder in its place is refused by
 // name, a missing file and an over-long path each by their own cause.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "platform/WidePath.h"
+#else
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include "platform/FileStatus.h"
 #include "platform/RegularFile.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace pcb::platform {
@@ -24,6 +34,23 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+struct RefusalCase {
+  std::string path;
+  ReadFault fault;
+  const char* reason;
+};
+
+void expectRefused(const RefusalCase& c) {
+  SCOPED_TRACE(c.reason);
+  SCOPED_TRACE(c.path);
+  std::vector<std::uint8_t> bytes{1, 2, 3};
+  const FileRead read = readRegularFile(pcbtest::pathTextOf(c.path), &bytes);
+  EXPECT_EQ(read.fault, c.fault);
+  EXPECT_EQ(read.reason, c.reason);
+  EXPECT_TRUE(bytes.empty());
+}
+
+#if !defined(_WIN32)
 // A socket file bound at `path`; the descriptor stays open for the test.
 int bindSocket(const std::string& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -33,6 +60,7 @@ int bindSocket(const std::string& path) {
   EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   return fd;
 }
+#endif
 
 TEST(RegularFileTest, ReadsTheWholeFileAndItsStatus) {
   pcbtest::TempFolder folder;
@@ -45,31 +73,134 @@ TEST(RegularFileTest, ReadsTheWholeFileAndItsStatus) {
   EXPECT_EQ(read.status.kind, FileKind::Regular);
 }
 
-TEST(RegularFileTest, RefusesEverythingButARegularFileWithoutBlocking) {
+TEST(RegularFileTest, RefusesAFolderAMissingFileAndAnOverLongName) {
   pcbtest::TempFolder folder;
-  ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
-  const int socketFd = bindSocket(folder.file("socket"));
-  const struct {
-    std::string path;
-    ReadFault fault;
-    const char* reason;
-  } cases[] = {
-      {folder.file("fifo"), ReadFault::NotRegular, "a FIFO, not a regular file"},
-      {"/dev/zero", ReadFault::NotRegular, "a device, not a regular file"},
-      {folder.file("socket"), ReadFault::NotRegular, "a socket, not a regular file"},
+  const RefusalCase cases[] = {
       {folder.path(), ReadFault::NotRegular, "a directory, not a regular file"},
       {folder.file("missing.json"), ReadFault::Missing, "no such file"},
       {folder.file(std::string(5000, 'n')), ReadFault::PathTooLong, "path too long"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
-    std::vector<std::uint8_t> bytes{1, 2, 3};
-    const FileRead read = readRegularFile(pcbtest::pathTextOf(c.path), &bytes);
-    EXPECT_EQ(read.fault, c.fault);
-    EXPECT_EQ(read.reason, c.reason);
-    EXPECT_TRUE(bytes.empty());
-  }
+  for (const RefusalCase& c : cases) expectRefused(c);
+}
+
+TEST(RegularFileTest, RefusesAFifoADeviceAndASocketWithoutBlocking) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no FIFOs, device files or socket files in a folder";
+#else
+  pcbtest::TempFolder folder;
+  ASSERT_TRUE(pcbtest::makeFifo(folder.file("fifo")));
+  const int socketFd = bindSocket(folder.file("socket"));
+  const RefusalCase cases[] = {
+      {folder.file("fifo"), ReadFault::NotRegular, "a FIFO, not a regular file"},
+      {"/dev/zero", ReadFault::NotRegular, "a device, not a regular file"},
+      {folder.file("socket"), ReadFault::NotRegular, "a socket, not a regular file"},
+  };
+  for (const RefusalCase& c : cases) expectRefused(c);
   ::close(socketFd);
+#endif
+}
+
+#if defined(_WIN32)
+// Closes the handle when the test ends.
+struct HeldHandle {
+  HANDLE handle;
+  ~HeldHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
+std::wstring wideOf(const std::string& path) {
+  std::wstring wide;
+  EXPECT_EQ(toWidePath(pcbtest::pathTextOf(path), &wide), WidePathResult::Ok);
+  return wide;
+}
+
+// A file at a path of more than 260 characters, made through the long form.
+std::string writeDeepFile(const pcbtest::TempFolder& folder, const std::string& content) {
+  std::string path = folder.path();
+  for (int level = 0; level < 3; ++level) {
+    path += "/" + std::string(100, static_cast<char>('a' + level));
+    EXPECT_TRUE(CreateDirectoryW(wideOf(path).c_str(), nullptr));
+  }
+  path += "/deep.json";
+  const HeldHandle file{CreateFileW(wideOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr)};
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file.handle, content.data(), static_cast<DWORD>(content.size()), &written,
+                        nullptr));
+  return path;
+}
+#endif
+
+TEST(RegularFileTest, OnWindowsRefusesReservedNamesAndLockedFilesAndReadsLongPaths) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "reserved device names, sharing locks and the 260-character limit are Windows'";
+#else
+  pcbtest::TempFolder folder;
+  pcbtest::writeTextFile(folder.file("locked.json"), "[1]");
+  // Opened with no sharing at all, as a writer that keeps a file to itself.
+  const HeldHandle lock{CreateFileW(wideOf(folder.file("locked.json")).c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr)};
+  ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+  const RefusalCase cases[] = {
+      {folder.file("NUL"), ReadFault::NotRegular, "a device, not a regular file"},
+      {folder.file("CON"), ReadFault::NotRegular, "a device, not a regular file"},
+      {folder.file("COM1.json"), ReadFault::NotRegular, "a device, not a regular file"},
+      {folder.file("locked.json"), ReadFault::CannotOpen,
+       "cannot open: the file is locked by another process"},
+  };
+  for (const RefusalCase& c : cases) expectRefused(c);
+
+  const std::string deep = writeDeepFile(folder, "[2]");
+  ASSERT_GT(deep.size(), 260u);
+  std::vector<std::uint8_t> bytes;
+  const FileRead read = readRegularFile(pcbtest::pathTextOf(deep), &bytes);
+  ASSERT_TRUE(read.ok()) << read.reason;
+  EXPECT_EQ(text(bytes), "[2]");
+#endif
+}
+
+TEST(RegularFileTest, OnWindowsAReadOnlyFileIsReplacedByRenameWhileItIsRead) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "POSIX systems never refuse a rename over an open file";
+#else
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over an open file whatever its sharing";
+  }
+  pcbtest::TempFolder folder;
+  const std::string target = folder.file("settings.json");
+  const std::string content(1 << 20, ' ');
+  pcbtest::writeTextFile(target, content);
+  SetFileAttributesW(wideOf(target).c_str(), FILE_ATTRIBUTE_READONLY);
+  std::atomic<bool> writing{true};
+  int refusedRenames = 0;
+  std::thread writer([&] {
+    for (int version = 0; version < 50; ++version) {
+      const std::string next = folder.file("next.json");
+      pcbtest::writeTextFile(next, content);
+      SetFileAttributesW(wideOf(next).c_str(), FILE_ATTRIBUTE_READONLY);
+      // The station clears the old file's read-only mark, then renames over it.
+      SetFileAttributesW(wideOf(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!MoveFileExW(wideOf(next).c_str(), wideOf(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ++refusedRenames;
+      }
+    }
+    writing = false;
+  });
+  int reads = 0;
+  while (writing) {
+    std::vector<std::uint8_t> bytes;
+    const FileRead read = readRegularFile(pcbtest::pathTextOf(target), &bytes);
+    // Between the clear and the rename no name may be missing; every read is whole.
+    EXPECT_TRUE(read.ok()) << read.reason;
+    EXPECT_EQ(bytes.size(), content.size());
+    ++reads;
+  }
+  writer.join();
+  EXPECT_EQ(refusedRenames, 0);
+  EXPECT_GT(reads, 0);
+#endif
 }
 
 TEST(RegularFileTest, RefusesAFileAboveTheByteBudgetBeforeReadingIt) {

@@ -3,10 +3,9 @@
 // decode of a header that declares more pixels than the budget allows.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <opencv2/core.hpp>
@@ -18,6 +17,7 @@
 #include "reference/ImageFile.h"
 #include "support/PngFiles.h"
 #include "support/ScopedLoadLimits.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -60,26 +60,35 @@ TEST(ImageFileTest, ADamagedOrMisplacedFileFailsWithItsCauseAndAnEmptyImage) {
   pcbtest::writeTextFile(folder.file("flipped.png"), flipped);
   pcbtest::writeTextFile(folder.file("empty.png"), "");
   pcbtest::writeTextFile(folder.file("text.png"), "not an image");
-  ASSERT_EQ(::mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
-  // Sparse: larger than any decodable image, yet no disk space or time to write.
+  // Sparse on a POSIX system: larger than any decodable image, yet no disk
+  // space or time to write.
   pcbtest::writeTextFile(folder.file("huge.png"), good);
-  ASSERT_EQ(::truncate(folder.file("huge.png").c_str(), 1LL << 31), 0);
-  const struct {
+  std::filesystem::resize_file(std::filesystem::u8path(folder.file("huge.png")), 1ULL << 31);
+  struct Case {
     std::string path;
     ImageReadStatus status;
     const char* reason;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {folder.file("half.png"), ImageReadStatus::Undecodable, "not a readable image"},
       {folder.file("flipped.png"), ImageReadStatus::Undecodable, "not a readable image"},
       {folder.file("empty.png"), ImageReadStatus::Undecodable, "not a readable image"},
       {folder.file("text.png"), ImageReadStatus::Undecodable, "not a readable image"},
-      {folder.file("fifo.png"), ImageReadStatus::Unreadable, "a FIFO, not a regular file"},
       {folder.file("huge.png"), ImageReadStatus::Unreadable,
        "2147483648 bytes, above the budget of 2147483647 bytes"},
-      {"/dev/zero", ImageReadStatus::Unreadable, "a device, not a regular file"},
       {folder.path(), ImageReadStatus::Unreadable, "a directory, not a regular file"},
       {folder.file("none.png"), ImageReadStatus::Missing, "no such file"},
   };
+  // Windows has neither FIFOs nor device files; its reserved names are devices.
+  if (pcbtest::makeFifo(folder.file("fifo.png"))) {
+    cases.push_back(
+        {folder.file("fifo.png"), ImageReadStatus::Unreadable, "a FIFO, not a regular file"});
+    cases.push_back({"/dev/zero", ImageReadStatus::Unreadable, "a device, not a regular file"});
+  } else {
+    ASSERT_FALSE(pcbtest::kPosixSystem);
+    cases.push_back(
+        {folder.file("NUL.png"), ImageReadStatus::Unreadable, "a device, not a regular file"});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     cv::Mat image = pixels.clone();

@@ -3,9 +3,11 @@
 // returns an invalid reference, the log names the file and the cause, and
 // the same data set loads again once the file is restored.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "support/DataSetWriter.h"
 #include "support/PngFiles.h"
 #include "support/ScopedLoadLimits.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -76,7 +79,28 @@ struct DamageCase {
   std::function<void(const std::string&)> doDamage;  // given the native path
   const char* tag;                                   // of the line naming file and cause
   std::vector<std::string> parts;                    // the line holds each
+  std::function<void()> release = [] {};             // ends the damage before the repair
 };
+
+#if defined(_WIN32)
+// Holds `path` open with no sharing, as a writer that keeps a file to itself,
+// until released.
+class FileLock {
+ public:
+  void take(const std::string& path) {
+    handle_ = CreateFileW(fs::u8path(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle_, INVALID_HANDLE_VALUE);
+  }
+  void release() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+#endif
 
 TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRestored) {
   const std::string window3 = inspectFile("reference_window_3.png");
@@ -90,14 +114,10 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x04);
     pcbtest::writeTextFile(path, bytes);
   };
-  const auto fifo = [](const std::string& path) {
-    fs::remove(path);
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  };
   const auto scale = [](float value) {
     return [value](const std::string& path) { writeScale(path, value); };
   };
-  const DamageCase cases[] = {
+  std::vector<DamageCase> cases = {
       {"window file truncated to half",
        window3,
        cut,
@@ -121,22 +141,11 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        },
        kReference,
        {"reference_window_3.png", "is a directory, not a regular file"}},
-      {"window file replaced by a FIFO",
-       window3,
-       fifo,
-       kReference,
-       {"reference_window_3.png", "is a FIFO, not a regular file"}},
-      {"window file replaced by /dev/zero",
-       window3,
-       [](const std::string& p) {
-         fs::remove(p);
-         fs::create_symlink("/dev/zero", p);
-       },
-       kReference,
-       {"reference_window_3.png", "is a device, not a regular file"}},
       {"window file declaring 32768x32768 pixels",
        window3,
-       [](const std::string& p) { pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768)); },
+       [](const std::string& p) {
+         pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768));
+       },
        kReference,
        {"reference_window_3.png: header declares 32768x32768 pixels"}},
       {"hierarchy truncated",
@@ -169,11 +178,6 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        cut,
        kCheck,
        {"registration_targets_x2.png: not a readable image"}},
-      {"online settings replaced by a FIFO",
-       settings,
-       fifo,
-       kCheck,
-       {"PCBOnlineSettings.json is a FIFO, not a regular file"}},
       {"panel scale NaN",
        inspectFile("reference_panel_info.png"),
        scale(std::numeric_limits<float>::quiet_NaN()),
@@ -195,6 +199,40 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        kReference,
        {"reference_panel_info.png: scale inf is not a normal positive number"}},
   };
+#if defined(_WIN32)
+  // Windows has no FIFOs or device files; a file another process holds with
+  // no sharing cannot be read there.
+  FileLock lock;
+  cases.push_back({"window file locked by another process",
+                   window3,
+                   [&lock](const std::string& p) { lock.take(p); },
+                   kReference,
+                   {"reference_window_3.png", "the file is locked by another process"},
+                   [&lock] { lock.release(); }});
+#else
+  const auto fifo = [](const std::string& path) {
+    fs::remove(path);
+    ASSERT_TRUE(pcbtest::makeFifo(path));
+  };
+  cases.push_back({"window file replaced by a FIFO",
+                   window3,
+                   fifo,
+                   kReference,
+                   {"reference_window_3.png", "is a FIFO, not a regular file"}});
+  cases.push_back({"window file replaced by /dev/zero",
+                   window3,
+                   [](const std::string& p) {
+                     fs::remove(p);
+                     fs::create_symlink("/dev/zero", p);
+                   },
+                   kReference,
+                   {"reference_window_3.png", "is a device, not a regular file"}});
+  cases.push_back({"online settings replaced by a FIFO",
+                   settings,
+                   fifo,
+                   kCheck,
+                   {"PCBOnlineSettings.json is a FIFO, not a regular file"}});
+#endif
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.damage);
     const std::string original = pcbtest::readFileBytes(c.file);
@@ -207,6 +245,7 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
         std::find(lines.begin(), lines.end(), LogLine{"loadData4TemporarilyInspect", "failed"}),
         lines.end());
 
+    c.release();
     fs::remove_all(c.file);
     pcbtest::writeTextFile(c.file, original);
     EXPECT_TRUE(inspectLoads());

@@ -6,11 +6,15 @@
 // restored. A watchdog alarm turns a hang into a failed child.
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -42,7 +46,7 @@ constexpr int kPanelWidth = 2048;
 constexpr int kPanelHeight = 1408;
 // Address space of the child, the scratch region's 2 GiB among it: far below
 // what any of the blow-ups would need.
-constexpr rlim_t kAddressSpace = rlim_t{6} << 30;
+constexpr std::uint64_t kAddressSpace = std::uint64_t{6} << 30;
 constexpr unsigned kWatchdogSeconds = 60;
 
 std::vector<cv::Point2f> rectangle(float left, float top, float right, float bottom) {
@@ -271,6 +275,12 @@ class BlowUpScenario {
 // Runs in the child: the limit, the watchdog, the scenario; the exit code
 // says whether it held, stderr says why not.
 void runLimited(const std::function<std::string()>& scenario) {
+#if defined(_WIN32)
+  // Windows has neither an address-space limit nor an alarm: the scenarios
+  // run on the budgets alone, and a hang ends at the test's timeout.
+  (void)kAddressSpace;
+  (void)kWatchdogSeconds;
+#else
 #ifndef PCB_TEST_UNDER_ASAN
   // The sanitizer reserves terabytes of shadow memory; its build runs the
   // scenarios on the budgets alone.
@@ -278,6 +288,7 @@ void runLimited(const std::function<std::string()>& scenario) {
   setrlimit(RLIMIT_AS, &limit);
 #endif
   alarm(kWatchdogSeconds);
+#endif
   std::string failure;
   try {
     failure = scenario();
@@ -305,6 +316,9 @@ TEST_F(GeometryBlowUpTest, EveryBlowUpFailsByFileAndCauseAndTheSetLoadsAgain) {
 }
 
 TEST_F(GeometryBlowUpTest, TheMemoryLimitMetInsideTheConversionLeavesTheHostAndTheSetUsable) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no address-space limit to meet inside the conversion";
+#endif
 #ifdef PCB_TEST_UNDER_ASAN
   // With no address-space limit under the sanitizer, its allocator fails
   // every block above 64 MB instead (in the child, which reads the options

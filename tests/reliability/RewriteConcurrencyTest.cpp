@@ -19,6 +19,7 @@
 #include "api/PCBOfflineData.h"
 #include "dataset/OfflineData.h"
 #include "support/DataSetWriter.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -64,6 +65,9 @@ void replaceByRename(const std::string& path, const std::string& bytes) {
 }
 
 TEST(RewriteConcurrencyTest, NoLoadHoldsAFileThatWasBeingWritten) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over an open file whatever its sharing";
+  }
   pcbtest::ScopedWorkingFolder work;
   pcbtest::DataSetNames names;
   names.root = work.folder().file("aoi");

@@ -1,19 +1,23 @@
 #include "scribbet/Scribbet.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "scribbet/CollectingSink.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -85,8 +89,7 @@ TEST(ScribbetTest, KeepsOneLinePerEventWhateverTheTextHolds) {
 TEST(ScribbetTest, ReturnsNormallyWhenTheFileCannotBeWritten) {
   pcbtest::ScopedWorkingFolder work;
   // A folder in the way of the log file makes every open fail.
-  ::mkdir("DebugMessage", 0755);
-  ::mkdir("DebugMessage/Tarnwick.log", 0755);
+  std::filesystem::create_directories("DebugMessage/Tarnwick.log");
   pcbtest::CollectingSink sink;
   Scribbet::put("tag", "message");
   // The caller goes on, the sinks still hear the line, and the folder in the
@@ -186,9 +189,12 @@ TEST(ScribbetTest, CallNamesTheLogFolderOverTheEnvironment) {
 }
 
 TEST(ScribbetTest, FifoAsLogFileDropsTheLineWithoutBlockingAndSinksStillGetIt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no FIFOs in a folder";
+#else
   pcbtest::ScopedWorkingFolder work;
-  ::mkdir("DebugMessage", 0755);
-  ASSERT_EQ(::mkfifo("DebugMessage/Tarnwick.log", 0644), 0);
+  std::filesystem::create_directory("DebugMessage");
+  ASSERT_TRUE(pcbtest::makeFifo("DebugMessage/Tarnwick.log"));
   pcbtest::CollectingSink sink;
   Scribbet::put("nobody", "reads");
   // A reader on the FIFO would let a blocking open through; the line must
@@ -199,11 +205,15 @@ TEST(ScribbetTest, FifoAsLogFileDropsTheLineWithoutBlockingAndSinksStillGetIt) {
   char byte;
   EXPECT_LE(::read(reader, &byte, 1), 0);
   ::close(reader);
-  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{{"nobody", "reads"},
-                                                         {"somebody", "reads"}}));
+  EXPECT_EQ(sink.lines(),
+            (std::vector<pcbtest::LogLine>{{"nobody", "reads"}, {"somebody", "reads"}}));
+#endif
 }
 
 TEST(ScribbetTest, LogFileRemovedOrReplacedBetweenLinesIsReopened) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine keeps a removed file's name while it is open and refuses a rename over it";
+  }
   struct Case {
     const char* name;
     void (*interfere)(const std::string& file);
@@ -234,6 +244,9 @@ TEST(ScribbetTest, LogFileRemovedOrReplacedBetweenLinesIsReopened) {
 }
 
 TEST(ScribbetTest, LinesOfSeveralProcessesNeverInterleave) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows cannot fork a process that shares the open log file";
+#else
   pcbtest::ScopedWorkingFolder work;
   Scribbet::put("parent", "opens the file before the children share it");
   constexpr int kChildren = 3;
@@ -258,6 +271,7 @@ TEST(ScribbetTest, LinesOfSeveralProcessesNeverInterleave) {
   const auto lines = pcbtest::readLogLines(work.logFile());
   ASSERT_EQ(lines.size(), 1u + (kChildren + 1) * kLines);
   for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].message, message) << i;
+#endif
 }
 
 TEST(ScribbetTest, OverLongLogPathDropsTheLineAndSinksStillGetIt) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/SystemFiles.h"
+
 namespace pcbtest {
 
 // Sets an environment variable for the object's life, for this process and
@@ -14,13 +16,13 @@ class ScopedEnvironment {
     const char* before = std::getenv(name);
     hadValue_ = before != nullptr;
     if (hadValue_) before_ = before;
-    ::setenv(name, value.c_str(), 1);
+    setEnvironment(name, value);
   }
   ~ScopedEnvironment() {
     if (hadValue_) {
-      ::setenv(name_, before_.c_str(), 1);
+      setEnvironment(name_, before_);
     } else {
-      ::unsetenv(name_);
+      unsetEnvironment(name_);
     }
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;

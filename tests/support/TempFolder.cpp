@@ -1,9 +1,6 @@
 #include "support/TempFolder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,34 +11,32 @@
 #include <stdexcept>
 
 #include "common/PathText.h"
+#include "support/SystemFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace pcbtest {
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "pcbod-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TempFolder::TempFolder()
+    : path_(makeFreshFolder(fs::temp_directory_path().generic_u8string(), "pcbod-")) {}
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
+  fs::permissions(fs::u8path(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
+  removeTree(path_);
 }
 
 std::string TempFolder::file(const std::string& relative) const {
   return path_ + "/" + relative;
 }
 
-ScopedWorkingFolder::ScopedWorkingFolder() : previous_(fs::current_path().string()) {
-  fs::current_path(folder_.path());
+ScopedWorkingFolder::ScopedWorkingFolder() : previous_(fs::current_path().u8string()) {
+  fs::current_path(fs::u8path(folder_.path()));
 }
 
 ScopedWorkingFolder::~ScopedWorkingFolder() {
   std::error_code ignored;
-  fs::current_path(previous_, ignored);
+  fs::current_path(fs::u8path(previous_), ignored);
 }
 
 std::vector<LogLine> ScopedWorkingFolder::newLogLines() {
@@ -53,7 +48,7 @@ std::vector<LogLine> ScopedWorkingFolder::newLogLines() {
 
 std::vector<LogLine> readLogLines(const std::string& logFile) {
   std::vector<LogLine> lines;
-  std::ifstream in(logFile, std::ios::binary);
+  std::ifstream in(fs::u8path(logFile), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     // time \t thread \t tag \t message
@@ -69,25 +64,25 @@ std::vector<LogLine> readLogLines(const std::string& logFile) {
 std::string pathTextOf(const std::string& nativePath) { return pcb::toWindowsPath(nativePath); }
 
 void writeTextFile(const std::string& path, const std::string& content) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  fs::create_directories(fs::u8path(path).parent_path());
+  std::ofstream out(fs::u8path(path), std::ios::binary | std::ios::trunc);
   out << content;
 }
 
 std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs::u8path(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void shiftWriteTime(const std::string& path, int seconds) {
-  fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
+  if (!moveWriteTime(path, seconds))
+    throw std::runtime_error("cannot move the write time of " + path);
 }
 
 void writeTextFileWithinOneSecond(const std::string& path, const std::string& content,
                                   long nanoseconds) {
   writeTextFile(path, content);
-  const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  ASSERT_TRUE(setWriteTime(path, 1700000000, nanoseconds));
 }
 
 }  // namespace pcbtest

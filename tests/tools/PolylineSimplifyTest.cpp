@@ -29,10 +29,13 @@ double largestStray(const Points& line, const Points& kept) {
   return worst;
 }
 
+// M_PI is POSIX, not standard C++ (Windows' C runtime has it only on request).
+constexpr double kPi = 3.14159265358979323846;
+
 Points circle(int points, float radius) {
   Points out;
   for (int i = 0; i < points; ++i) {
-    const double a = 2 * M_PI * i / points;
+    const double a = 2 * kPi * i / points;
     out.emplace_back(static_cast<float>(50 + radius * std::cos(a)),
                      static_cast<float>(50 + radius * std::sin(a)));
   }
@@ -65,7 +68,7 @@ TEST(SimplifyPolylineTest, KeepsEndsAndCornersAndDropsWhatLiesOnTheCourse) {
 TEST(SimplifyPolylineTest, AClosedCurveStaysClosedAndWithinTheTolerance) {
   for (const float radius : {10.0f, 20.0f, 400.0f}) {
     SCOPED_TRACE("radius " + std::to_string(radius));
-    const Points line = circle(static_cast<int>(2 * M_PI * radius / 1.5f), radius);
+    const Points line = circle(static_cast<int>(2 * kPi * radius / 1.5f), radius);
     const Points kept = pcb::tool::simplifyPolyline(line, 0.2f);
     ASSERT_GE(kept.size(), 4u);
     EXPECT_LT(kept.size(), line.size());

@@ -20,9 +20,38 @@ json logOf(const std::vector<LogEntry>& log) {
   return lines;
 }
 
+// The offset of `local` from UTC in seconds: the C runtime's time zone and,
+// in summer time, its summer bias on Windows, whose std::tm has no offset.
+long zoneOffsetOf(const std::tm& local) {
+#if defined(_WIN32)
+#if defined(_UCRT) || defined(_MSC_VER)
+  long zone = 0;
+  long summerBias = 0;
+  _get_timezone(&zone);
+  _get_dstbias(&summerBias);
+#else
+  // The older C runtime MinGW links by default has only the variables, set
+  // by the mktime that made `local`.
+  const long zone = _timezone;
+  const long summerBias = _dstbias;
+#endif
+  return -(zone + (local.tm_isdst > 0 ? summerBias : 0));
+#else
+  return local.tm_gmtoff;
+#endif
+}
+
+bool toLocal(std::time_t time, std::tm* local) {
+#if defined(_WIN32)
+  return localtime_s(local, &time) == 0;
+#else
+  return localtime_r(&time, local) != nullptr;
+#endif
+}
+
 // "+01:00" for the zone offset of `local`.
 std::string zoneText(const std::tm& local) {
-  const long offset = local.tm_gmtoff;
+  const long offset = zoneOffsetOf(local);
   const int minutes = static_cast<int>((offset < 0 ? -offset : offset) / 60 % (24 * 60));
   char text[16];
   std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60,
@@ -76,7 +105,7 @@ json isoWriteTime(const std::string& localTime) {
   local.tm_isdst = -1;
   const std::time_t time = std::mktime(&local);
   std::tm resolved{};
-  if (time == static_cast<std::time_t>(-1) || localtime_r(&time, &resolved) == nullptr) {
+  if (time == static_cast<std::time_t>(-1) || !toLocal(time, &resolved)) {
     return nullptr;
   }
   char text[32];

@@ -6,6 +6,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
 #include <vector>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
@@ -146,6 +150,11 @@ bool writePicture(const std::string& output, const cv::Mat& image) {
   if (!toStandardOutput(output)) return cv::imwrite(output, image);
   std::vector<std::uint8_t> png;
   if (!cv::imencode(".png", image, png)) return false;
+#if defined(_WIN32)
+  // In text mode the C runtime writes every byte 10 as 13 10.
+  std::cout.flush();
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::cout.write(reinterpret_cast<const char*>(png.data()),
                   static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(std::cout.flush());

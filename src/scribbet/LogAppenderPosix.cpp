@@ -14,12 +14,12 @@ namespace {
 // O_NONBLOCK: opening a FIFO nobody reads fails at once instead of waiting
 // for a reader; on a regular file it changes nothing.
 int openForAppend(const std::string& file) {
-  return ::open(file.c_str(),
-                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                0644);
 }
 
 void ensureFolderOf(const std::string& file) {
-  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  const std::filesystem::path folder = std::filesystem::u8path(file).parent_path();
   if (folder.empty()) return;
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
@@ -51,8 +51,9 @@ void LogAppender::append(const std::string& file, const std::string& line) {
 bool LogAppender::stillNames(const std::string& file) const {
   if (fd_ < 0 || file != file_) return false;
   struct stat status {};
-  return ::stat(file.c_str(), &status) == 0 && status.st_dev == device_ &&
-         status.st_ino == inode_;
+  return ::stat(file.c_str(), &status) == 0 &&
+         static_cast<std::uint64_t>(status.st_dev) == device_ &&
+         static_cast<std::uint64_t>(status.st_ino) == inode_;
 }
 
 void LogAppender::reopen(const std::string& file) {
@@ -73,8 +74,8 @@ void LogAppender::reopen(const std::string& file) {
   }
   fd_ = fd;
   file_ = file;
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
+  device_ = static_cast<std::uint64_t>(status.st_dev);
+  inode_ = static_cast<std::uint64_t>(status.st_ino);
 }
 
 void LogAppender::close() {

@@ -1,0 +1,24 @@
+#pragma once
+
+// The failures of a data-file read as each system's source reports them, so
+// that both give the same cause texts.
+
+#include <string>
+
+#include "platform/RegularFile.h"
+
+namespace pcb::platform {
+
+FileRead readFailure(ReadFault fault, std::string reason);
+
+// The failure of a status query before the open, or of the open itself for
+// the same causes: missing, path too long, anything else "cannot open".
+FileRead statusFailure(const FileStatus& status);
+
+// "<kind>, not a regular file".
+FileRead notRegularFailure(const FileStatus& status);
+
+// "<size> bytes, above the budget of <budget> bytes".
+FileRead tooLargeFailure(std::uint64_t size, std::uint64_t maxBytes);
+
+}  // namespace pcb::platform
