@@ -16,8 +16,11 @@ packages=(
   pybind11-dev python3-dev python3-numpy
   "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
   chromium chromium-driver python3-selenium python3-pil python3-pytest
-  firefox-esr python3-websocket
+  firefox-esr nodejs
 )
+# The viewer tests' driver comes from npm. A nodejs that is not Debian's
+# (NodeSource's) brings its own npm, which Debian's npm package would clash with.
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 """Fixtures of the viewer page tests: a sample data set written by the built
-tool, its viewer pages, and the headless browser of the run (browsers.py)."""
+tool, its viewer pages, and the headless browser of the run, driven by
+driver.mjs (puppeteer-core)."""
 
+import base64
 import csv
 import io
 import json
@@ -12,10 +14,77 @@ import tempfile
 import pytest
 from PIL import Image
 
-from browsers import BROWSERS
-
 READY_TIMEOUT_S = 60
 VIEWPORT = (1200, 800)
+DRIVER = os.path.join(os.path.dirname(__file__), "driver.mjs")
+# The driver's own timeouts end every request well within this.
+DRIVER_TIMEOUT_S = 120
+
+
+def browser_setting():
+    """The browser the run is for and where it is (VIEWER_BROWSER, BROWSER_BINARY)."""
+    return [os.environ.get("VIEWER_BROWSER", "chromium"),
+            os.environ.get("BROWSER_BINARY", "/usr/bin/chromium")]
+
+
+def one_shot_screenshot(profile, url, path):
+    """The browser's own one-shot screenshot of `url` in `path`, without a driver."""
+    subprocess.run(["node", DRIVER, "one-shot", *browser_setting(), profile,
+                    *map(str, VIEWPORT), url, path],
+                   check=True, capture_output=True, timeout=DRIVER_TIMEOUT_S)
+
+
+class Browser:
+    """The headless browser behind driver.mjs, one request a line."""
+
+    def __init__(self, profile):
+        # What the driver and the browser say goes beside the profile, so that
+        # no pipe fills up.
+        self.log = open(profile + ".log", "w+", encoding="utf-8")
+        self.process = subprocess.Popen(
+            ["node", DRIVER, "serve", *browser_setting(), profile, *map(str, VIEWPORT)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, text=True)
+        ready = self.process.stdout.readline()
+        if not ready:
+            self.process.wait(timeout=DRIVER_TIMEOUT_S)
+            self.log.seek(0)
+            raise RuntimeError("the browser never started:\n" + self.log.read())
+
+    def request(self, what, **details):
+        self.process.stdin.write(json.dumps({"do": what, **details}) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError(f"{what}: the driver ended; see {self.log.name}")
+        reply = json.loads(line)
+        if "error" in reply:
+            raise RuntimeError(f"{what}: {reply['error']}")
+        return reply["value"]
+
+    def open(self, url):
+        self.request("open", url=url)
+
+    def call(self, body, *args):
+        return self.request("call", body=body, args=list(args))
+
+    def pointer(self, steps):
+        self.request("pointer", steps=steps)
+
+    def keys(self, text):
+        self.request("keys", text=text)
+
+    def screenshot(self):
+        return base64.b64decode(self.request("screenshot"))
+
+    def close(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=DRIVER_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.log.close()
 
 
 def run_tool(*args, cwd):
@@ -54,8 +123,7 @@ def page_path(work_dir, data_set):
 def browser(work_dir):
     """The browser the run is for (VIEWER_BROWSER, at BROWSER_BINARY)."""
     profile = tempfile.mkdtemp(prefix="profile-", dir=work_dir)
-    opened = BROWSERS[os.environ.get("VIEWER_BROWSER", "chromium")](
-        os.environ.get("BROWSER_BINARY", "/usr/bin/chromium"), profile, VIEWPORT)
+    opened = Browser(profile)
     yield opened
     opened.close()
 

@@ -9,10 +9,9 @@ import zlib
 
 from PIL import Image
 
-from browsers import BROWSERS
-from conftest import VIEWPORT, open_page
+from conftest import one_shot_screenshot, open_page
 
-ENTER = "\ue007"  # the WebDriver code of the Enter key
+ENTER = "\n"  # the driver types it as the Enter key
 
 WINDOW_BOX = (90, 170, 90)
 COPPER = (150, 100, 55)
@@ -404,11 +403,9 @@ def test_the_inflater_reads_every_kind_of_block_and_refuses_damaged_data(page):
 
 def test_a_one_shot_screenshot_without_a_driver_shows_the_first_picture(page_path, work_dir):
     """A browser's own --screenshot waits for the load event alone."""
-    browser = BROWSERS[os.environ.get("VIEWER_BROWSER", "chromium")]
     profile = tempfile.mkdtemp(prefix="one-shot-", dir=work_dir)
     picture = os.path.join(work_dir, "one-shot.png")
-    browser.one_shot(os.environ.get("BROWSER_BINARY", "/usr/bin/chromium"), profile,
-                     "file://" + page_path, picture, VIEWPORT)
+    one_shot_screenshot(profile, "file://" + page_path, picture)
     with Image.open(picture) as image:
         pixels = list(image.convert("RGB").getdata())
     # The panel's copper and the window boxes, each on more than 1 % of the
