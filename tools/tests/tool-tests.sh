@@ -695,6 +695,10 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
     fi
     ;;
   CheckEndsAnOutOfMemoryDocumentInOneLine)
+    if [ -n "${PCB_TOOL_SANITIZED:-}" ]; then
+      echo "skipped: a sanitizer's shadow memory leaves no room for an address-space limit"
+      exit 77
+    fi
     sample
     # Without its reference files the check stays on the readers, clear of
     # OpenCV's worker threads.
