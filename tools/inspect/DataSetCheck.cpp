@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "geometry/ReferenceGeometry.h"
 #include "inspect/LibraryOutput.h"
@@ -171,7 +172,7 @@ std::optional<int> cameraOfFileName(const std::string& name) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  if (end != number.size() || ccdName(ccd) + ".json" != name) return std::nullopt;
+  if (end != number.size() || datafiles::cameraFileName(ccd) != name) return std::nullopt;
   return ccd;
 }
 

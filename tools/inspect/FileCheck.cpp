@@ -60,15 +60,21 @@ DocumentReader recordReader() {
   };
 }
 
+// Whether `name`, relative to a data folder, lies in its subfolder `folder`.
+bool inFolder(const std::string& name, const char* folder) {
+  return startsWith(name, std::string(folder) + "/");
+}
+
 // The reader of a JSON file: its record's reader, or none for the files the
 // library keeps as parsed JSON.
 DocumentReader documentReaderFor(const std::string& name) {
   const std::string base = baseName(name);
-  if (base == "PCBOnlineSettings.json") return recordReader<OnlineSettings, readOnlineSettings>();
-  if (base == "PCBLearnSettings.json") return recordReader<LearnSettings, readLearnSettings>();
-  if (startsWith(name, "Stage1/")) return recordReader<Stage1Result, readStage1Result>();
-  if (startsWith(name, "Stage2/")) return recordReader<Stage2Result, readStage2Result>();
-  if (startsWith(name, "Stage3/")) return recordReader<Stage3Result, readStage3Result>();
+  using namespace datafiles;
+  if (base == kOnlineSettings) return recordReader<OnlineSettings, readOnlineSettings>();
+  if (base == kLearnSettings) return recordReader<LearnSettings, readLearnSettings>();
+  if (inFolder(name, kStage1Folder)) return recordReader<Stage1Result, readStage1Result>();
+  if (inFolder(name, kStage2Folder)) return recordReader<Stage2Result, readStage2Result>();
+  if (inFolder(name, kStage3Folder)) return recordReader<Stage3Result, readStage3Result>();
   return DocumentReader();
 }
 
