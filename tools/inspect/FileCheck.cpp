@@ -52,14 +52,6 @@ std::string baseName(const std::string& name) {
 
 // ---- JSON documents --------------------------------------------------------
 
-template <class Record, bool (*readRecord)(const json&, Record*)>
-DocumentReader recordReader() {
-  return [](const json& document) {
-    Record record;
-    return readRecord(document, &record);
-  };
-}
-
 // Whether `name`, relative to a data folder, lies in its subfolder `folder`.
 bool inFolder(const std::string& name, const char* folder) {
   return startsWith(name, std::string(folder) + "/");
