@@ -187,13 +187,13 @@ FileVerdict checkImageFile(const std::string& pathText) {
 // A directory, FIFO or device in place of a file, refused as the load refuses
 // it: never opened, its kind named.
 FileVerdict notRegular(const std::string& name, platform::FileKind kind) {
-  const FileState state = endsWith(name, ".json") ? FileState::JsonError
-                                                  : FileState::UnreadableImage;
+  const FileState state =
+      endsWith(name, datafiles::kJsonExtension) ? FileState::JsonError : FileState::UnreadableImage;
   return verdict(state, std::string(platform::kindText(kind)) + ", not a regular file");
 }
 
 FileVerdict judge(const std::string& pathText, const std::string& name) {
-  if (endsWith(name, ".json")) return checkJsonFile(pathText, name);
+  if (endsWith(name, datafiles::kJsonExtension)) return checkJsonFile(pathText, name);
   if (const StreamDecoder decode = streamDecoderFor(baseName(name))) {
     return checkRecordFile(pathText, decode);
   }
