@@ -23,6 +23,7 @@
 #include "SampleSets.h"
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "common/ScratchArena.h"
 #include "geometry/DrillConversion.h"
@@ -269,13 +270,13 @@ void pngDecode(benchmark::State& state, SampleSize size) {
 // The reference files on one thread: cv::imread against the fast path.
 std::vector<std::string> nativeReferenceFiles(const SampleSet& set) {
   std::vector<std::string> paths;
-  for (const char* name : {"reference_version_info.png", "reference_panel_info.png",
-                           "reference_step_info.png", "reference_panel_hierarchy.png",
-                           "classified_drills.png"}) {
+  for (const char* name :
+       {pcb::datafiles::kVersionInfo, pcb::datafiles::kPanelInfo, pcb::datafiles::kStepInfo,
+        pcb::datafiles::kPanelHierarchy, pcb::datafiles::kClassifiedDrills}) {
     paths.push_back(inspectFile(set, name));
   }
-  for (int i = 0; i < 6; ++i) {
-    paths.push_back(inspectFile(set, "reference_window_" + std::to_string(i) + ".png"));
+  for (int i = 0; i < pcb::datafiles::kWindowFileCount; ++i) {
+    paths.push_back(inspectFile(set, pcb::datafiles::windowFileName(i)));
   }
   return paths;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "api/DataFolders.h"
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "platform/FileStatus.h"
 #include "platform/ParallelLoop.h"
@@ -77,14 +78,14 @@ std::size_t decodeOnLoaderThreads(const InspectDecodes& decodes, Decode decode) 
 InspectDecodes inspectDecodes(const SampleSet& set) {
   const pcb::DataFolders folders = pcb::makeDataFolders(set.root, set.outer, set.inner);
   const std::string& reference = folders.inspectReferenceFolder;
-  const std::string stage2 = folders.learnResultFolder + "/Stage2/";
+  const std::string stage2 = folders.learnResultFolder + "/" + pcb::datafiles::kStage2Folder + "/";
   InspectDecodes decodes;
   for (const char* name : kTargetAndImageFiles) {
     decodes.onCallingThread.push_back(reference + "/" + name);
   }
   decodes.onCallingThread.push_back(reference + "/" + pcb::versionlayout::kFile);
-  decodes.onCallingThread.push_back(stage2 + "ccd0_conductorHist1D.png");
-  decodes.onCallingThread.push_back(stage2 + "ccd0_laminateHist1D.png");
+  decodes.onCallingThread.push_back(stage2 + pcb::datafiles::conductorHistogramFileName(0));
+  decodes.onCallingThread.push_back(stage2 + pcb::datafiles::laminateHistogramFileName(0));
   for (int i = 0; i < pcb::windowlayout::kFileCount; ++i) {
     decodes.windowFiles[i] = reference + "/" + pcb::referencefiles::windowFileName(i);
   }
@@ -102,14 +103,15 @@ std::vector<std::string> inspectStatusQueries(const SampleSet& set) {
   const auto add = [&](const std::string& folder, const std::string& name) {
     texts.push_back(pcb::filePathText(folder, name));
   };
-  add(folders.calibrationFolder, "StationConfig.json");
-  add(folders.calibrationFolder, "ccd0.json");
+  add(folders.calibrationFolder, pcb::datafiles::kStationConfig);
+  add(folders.calibrationFolder, pcb::datafiles::cameraFileName(0));
   for (const char* name : kTargetAndImageFiles) add(reference, name);
   for (const std::string& name : pcb::referencefiles::changeKeyFiles()) add(reference, name);
-  add(folders.settingsFolder, "PCBOnlineSettings.json");
-  add(folders.globalSettingsFolder, "defectTypeDescription.json");
-  for (const char* stage : {"Stage1", "Stage2", "Stage3"}) {
-    add(folders.learnResultFolder + "/" + stage, "ccd0.json");
+  add(folders.settingsFolder, pcb::datafiles::kOnlineSettings);
+  add(folders.globalSettingsFolder, pcb::datafiles::kDefectTypeDescription);
+  for (const char* stage : {pcb::datafiles::kStage1Folder, pcb::datafiles::kStage2Folder,
+                            pcb::datafiles::kStage3Folder}) {
+    add(folders.learnResultFolder + "/" + stage, pcb::datafiles::cameraFileName(0));
   }
   return texts;
 }

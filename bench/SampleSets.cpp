@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "SampleDataSet.h"
+#include "api/DataFolders.h"
 
 namespace pcbbench {
 
@@ -63,7 +64,7 @@ SampleSet describe(SampleSize size) {
   set.root = (benchFolder().path / (set.name + "-x" + std::to_string(set.scale))).string();
   set.outer = kOuter;
   set.inner = kInner;
-  set.inspectFolder = set.root + "/Reference/" + set.outer + "/" + set.inner + "/Inspect";
+  set.inspectFolder = pcb::makeDataFolders(set.root, set.outer, set.inner).inspectReferenceFolder;
   return set;
 }
 

@@ -20,26 +20,18 @@ namespace {
 
 using nlohmann::json;
 
-template <class Record, bool (*readRecord)(const json&, Record*)>
-pcb::tool::DocumentReader readerOf() {
-  return [](const json& document) {
-    Record record;
-    return readRecord(document, &record);
-  };
-}
-
 pcb::tool::DocumentReader readerPicked(std::uint8_t choice) {
   switch (choice % 5) {
     case 0:
-      return readerOf<OnlineSettings, pcb::readOnlineSettings>();
+      return pcb::tool::recordReader<OnlineSettings, pcb::readOnlineSettings>();
     case 1:
-      return readerOf<LearnSettings, pcb::readLearnSettings>();
+      return pcb::tool::recordReader<LearnSettings, pcb::readLearnSettings>();
     case 2:
-      return readerOf<Stage1Result, pcb::readStage1Result>();
+      return pcb::tool::recordReader<Stage1Result, pcb::readStage1Result>();
     case 3:
-      return readerOf<Stage2Result, pcb::readStage2Result>();
+      return pcb::tool::recordReader<Stage2Result, pcb::readStage2Result>();
     default:
-      return readerOf<Stage3Result, pcb::readStage3Result>();
+      return pcb::tool::recordReader<Stage3Result, pcb::readStage3Result>();
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "SampleBoard.h"
 #include "SampleDocuments.h"
+#include "api/DataFolders.h"
+#include "common/DataFileNames.h"
 #include "common/ScratchArena.h"
 
 namespace pcb {
@@ -43,15 +45,17 @@ cv::Mat histogramImage(double peak, double spread) {
   return row;
 }
 
-void writeCameraFiles(const std::string& root, const std::string& learn, int camera,
-                      cv::Size panelSize) {
-  const std::string ccd = "ccd" + std::to_string(camera);
-  writeJson(root + "/Calibration/" + ccd + ".json", sampleCcdConfig(camera));
-  writeJson(learn + "/Stage1/" + ccd + ".json", sampleStage1Result(camera, panelSize));
-  writeJson(learn + "/Stage2/" + ccd + ".json", sampleStage2Result(camera));
-  writeJson(learn + "/Stage3/" + ccd + ".json", sampleStage3Result(camera, panelSize));
-  writeImage(learn + "/Stage2/" + ccd + "_conductorHist1D.png", histogramImage(190 + camera, 12));
-  writeImage(learn + "/Stage2/" + ccd + "_laminateHist1D.png", histogramImage(60 + camera, 9));
+void writeCameraFiles(const DataFolders& folders, int camera, cv::Size panelSize) {
+  using namespace datafiles;
+  const std::string ccdFile = cameraFileName(camera);
+  const std::string learn = folders.learnResultFolder + "/";
+  const std::string stage2 = learn + kStage2Folder + "/";
+  writeJson(folders.calibrationFolder + "/" + ccdFile, sampleCcdConfig(camera));
+  writeJson(learn + kStage1Folder + "/" + ccdFile, sampleStage1Result(camera, panelSize));
+  writeJson(stage2 + ccdFile, sampleStage2Result(camera));
+  writeJson(learn + kStage3Folder + "/" + ccdFile, sampleStage3Result(camera, panelSize));
+  writeImage(stage2 + conductorHistogramFileName(camera), histogramImage(190 + camera, 12));
+  writeImage(stage2 + laminateHistogramFileName(camera), histogramImage(60 + camera, 9));
 }
 
 }  // namespace
@@ -61,15 +65,16 @@ SampleSummary writeSampleDataSet(const std::string& root, const SampleOptions& o
   if (options.scale < 1) throw std::invalid_argument("the sample's scale must be at least 1");
   scratchInit();
   const SampleBoard board = buildSampleBoard(options.scale);
-  const std::string names = "/" + options.outerName + "/" + options.innerName;
-  writeSampleReferenceFolder(root + "/Reference" + names + "/Inspect", board, kSampleVersion);
-  writeSampleReferenceFolder(root + "/Reference" + names + "/Learn", board, kSampleVersion);
-  writeJson(root + "/Calibration/StationConfig.json", sampleStationConfig(options.cameras));
-  writeJson(root + "/GlobalSettings/defectTypeDescription.json", sampleDefectTypes());
-  writeJson(root + "/Settings" + names + "/PCBOnlineSettings.json", sampleOnlineSettings());
-  writeJson(root + "/Settings" + names + "/PCBLearnSettings.json", sampleLearnSettings());
+  using namespace datafiles;
+  const DataFolders folders = makeDataFolders(root, options.outerName, options.innerName);
+  writeSampleReferenceFolder(folders.inspectReferenceFolder, board, kSampleVersion);
+  writeSampleReferenceFolder(folders.learnReferenceFolder, board, kSampleVersion);
+  writeJson(folders.calibrationFolder + "/" + kStationConfig, sampleStationConfig(options.cameras));
+  writeJson(folders.globalSettingsFolder + "/" + kDefectTypeDescription, sampleDefectTypes());
+  writeJson(folders.settingsFolder + "/" + kOnlineSettings, sampleOnlineSettings());
+  writeJson(folders.settingsFolder + "/" + kLearnSettings, sampleLearnSettings());
   for (int camera = 0; camera < options.cameras; ++camera) {
-    writeCameraFiles(root, root + "/Learn" + names, camera, board.panelImage.size());
+    writeCameraFiles(folders, camera, board.panelImage.size());
   }
   SampleSummary summary;
   summary.windows = board.windows;

@@ -1,12 +1,14 @@
 #include "SampleDocuments.h"
 
+#include "common/PathText.h"
+
 namespace pcb {
 
 using json = nlohmann::json;
 
 json sampleStationConfig(int cameras) {
   json cameraList = json::array();
-  for (int i = 0; i < cameras; ++i) cameraList.push_back("ccd" + std::to_string(i));
+  for (int i = 0; i < cameras; ++i) cameraList.push_back(ccdName(i));
   return {{"station", "AOI-Line-3"},
           {"model", "sample"},
           {"cameraCount", cameras},

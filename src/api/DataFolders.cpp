@@ -4,14 +4,16 @@ namespace pcb {
 
 DataFolders makeDataFolders(const std::string& rootFolder, const std::string& outerName,
                             const std::string& innerName) {
+  using namespace datafolders;
   const std::string names = "/" + outerName + "/" + innerName;
+  const std::string reference = rootFolder + "/" + kReference + names + "/";
   DataFolders folders;
-  folders.calibrationFolder = rootFolder + "/Calibration";
-  folders.inspectReferenceFolder = rootFolder + "/Reference" + names + "/Inspect";
-  folders.learnReferenceFolder = rootFolder + "/Reference" + names + "/Learn";
-  folders.settingsFolder = rootFolder + "/Settings" + names;
-  folders.globalSettingsFolder = rootFolder + "/GlobalSettings";
-  folders.learnResultFolder = rootFolder + "/Learn" + names;
+  folders.calibrationFolder = rootFolder + "/" + kCalibration;
+  folders.inspectReferenceFolder = reference + kInspectSet;
+  folders.learnReferenceFolder = reference + kLearnSet;
+  folders.settingsFolder = rootFolder + "/" + kSettings + names;
+  folders.globalSettingsFolder = rootFolder + "/" + kGlobalSettings;
+  folders.learnResultFolder = rootFolder + "/" + kLearnResult + names;
   return folders;
 }
 

@@ -4,7 +4,7 @@
 
 namespace pcb::datafiles {
 
-std::string cameraFileName(int ccdIndex) { return ccdName(ccdIndex) + ".json"; }
+std::string cameraFileName(int ccdIndex) { return ccdName(ccdIndex) + kJsonExtension; }
 
 std::string conductorHistogramFileName(int ccdIndex) {
   return ccdName(ccdIndex) + "_conductorHist1D.png";

@@ -12,6 +12,9 @@
 
 namespace pcb::datafiles {
 
+// The ending of every JSON file of a data set.
+constexpr const char* kJsonExtension = ".json";
+
 // The station's JSON files: the calibration folder's station configuration,
 // the global settings folder's defect types and a settings folder's online
 // and learn settings.

@@ -1,6 +1,13 @@
 #include "common/LoadKeys.h"
 
+#include "platform/WriteTime.h"
+
 namespace pcb {
+
+LoadKeys loadKeysOf(const std::string& pathText, const platform::FileStatus& status) {
+  return {pathText, platform::formatWriteTime(status.modifiedSeconds),
+          platform::changeKeyOf(status)};
+}
 
 bool loadedAsNow(const LoadStamp& stamp, const LoadKeys& now) {
   return stamp.loaded && stamp.path == now.path && stamp.writeTime == now.writeTime &&

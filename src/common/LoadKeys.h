@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/LoadStamp.h"
+#include "platform/FileStatus.h"
 
 namespace pcb {
 
@@ -15,6 +16,11 @@ struct LoadKeys {
   std::string writeTime;
   std::string fileKey;
 };
+
+// The keys of the file at `pathText` from one status query of it: the write
+// time and the change key come from the same answer, so the change check and
+// the decode ahead find the same keys for the same file.
+LoadKeys loadKeysOf(const std::string& pathText, const platform::FileStatus& status);
 
 // True when the stamp holds a successful read of the file(s) as they are now:
 // same path, write time and file key, and loaded.

@@ -5,7 +5,6 @@
 #include "common/LoadKeys.h"
 #include "common/LogFile.h"
 #include "platform/FileStatus.h"
-#include "platform/WriteTime.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb {
@@ -64,8 +63,7 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
   }
   // The write time comes from the same status query as the key: a second
   // query per file would cost a warm call as much again.
-  const LoadKeys now{pathText, platform::formatWriteTime(status.modifiedSeconds),
-                     platform::changeKeyOf(status)};
+  const LoadKeys now = loadKeysOf(pathText, status);
   if (loadedAsNow(*stamp, now)) {
     log("file is alerady loaded");
     return true;

@@ -5,7 +5,6 @@
 
 #include "common/LoadKeys.h"
 #include "platform/FileStatus.h"
-#include "platform/WriteTime.h"
 
 namespace pcb {
 
@@ -35,8 +34,7 @@ void ImageAhead::start(const std::string& pathText, Decode decode,
     if (!regularFileStatus(pathText.c_str(), &status)) return;
     // The keys the change check will find, so the step that would re-use its
     // image is not decoded ahead.
-    LoadKeys now{pathText, platform::formatWriteTime(status.modifiedSeconds),
-                 platform::changeKeyOf(status)};
+    LoadKeys now = loadKeysOf(pathText, status);
     if (loadedAsNow(stamp, now)) return;
     pathText_ = pathText;
     decode_ = decode;

@@ -11,14 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-template <class Record, bool (*readRecord)(const json&, Record*)>
-pcb::tool::DocumentReader readerOf() {
-  return [](const json& document) {
-    Record record;
-    return readRecord(document, &record);
-  };
-}
-
 const char* const kStage1 =
     R"({"state": 1, "matchOnline": [1, 2], "matchRef": [3, 4], "cameraCenter": 5})";
 
@@ -47,8 +39,8 @@ json deepWithWrongCenter() {
 }
 
 TEST(RefusedKeyPathTest, NamesTheValueTheReaderStoppedAt) {
-  const auto online = readerOf<OnlineSettings, pcb::readOnlineSettings>();
-  const auto stage1 = readerOf<Stage1Result, pcb::readStage1Result>();
+  const auto online = pcb::tool::recordReader<OnlineSettings, pcb::readOnlineSettings>();
+  const auto stage1 = pcb::tool::recordReader<Stage1Result, pcb::readStage1Result>();
   const RefusedKeyCase cases[] = {
       {"a wrong type",
        online,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "api/DataFolders.h"
 #include "cli/CommandLine.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
@@ -172,7 +173,7 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   }
   if (check.cameras.empty()) {
     std::cerr << "check: no camera calibration (ccd<N>.json) in " << visibleText(options.names.root)
-              << "/Calibration\n";
+              << "/" << datafolders::kCalibration << "\n";
     return kExitDataSetFails;
   }
   std::size_t unsound = 0;

@@ -5,13 +5,14 @@
 #include "cli/CommandLine.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
+#include "common/DataFileNames.h"
 #include "inspect/DataSetDiff.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
 #include "inspect/StringEnds.h"
+#include "inspect/VisibleText.h"
 #include "loading/JsonFile.h"
 #include "loading/JsonRelease.h"
-#include "inspect/VisibleText.h"
 #include "loading/ReferenceSet.h"
 
 namespace pcb::tool {
@@ -62,7 +63,8 @@ bool readDocument(const std::string& path, nlohmann::json* document) {
 json documentChanges(const std::vector<FileComparison>& files) {
   json documents = json::array();
   for (const FileComparison& file : files) {
-    if (file.change != FileChange::Changed || !endsWith(file.name, ".json")) continue;
+    if (file.change != FileChange::Changed || !endsWith(file.name, datafiles::kJsonExtension))
+      continue;
     nlohmann::json docA;
     nlohmann::json docB;
     // A deeply nested document must go without the allocation its

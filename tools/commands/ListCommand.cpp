@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
+#include "common/DataFileNames.h"
 #include "inspect/DataSetListing.h"
 #include "inspect/VisibleText.h"
 
@@ -52,7 +53,8 @@ std::string namesText(const std::vector<std::string>& names) {
 void printText(const std::string& root, const RootListing& listing) {
   std::cout << "root " << visibleText(root) << ": calibration of cameras "
             << camerasText(listing.calibratedCameras)
-            << (listing.stationConfig ? "" : ", no StationConfig.json") << '\n';
+            << (listing.stationConfig ? "" : std::string(", no ") + datafiles::kStationConfig)
+            << '\n';
   for (const ListedDataSet& set : listing.dataSets) {
     std::cout << "  " << visibleText(set.outer) << " " << visibleText(set.inner) << '\n'
               << "    reference sets  " << namesText(set.referenceSets) << '\n'

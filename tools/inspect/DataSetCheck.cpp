@@ -8,12 +8,14 @@
 #include <set>
 #include <system_error>
 
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "geometry/ReferenceGeometry.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/OffCopper.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/QuietStandardError.h"
+#include "inspect/StringEnds.h"
 #include "loading/ImageReaders.h"
 #include "platform/NativePath.h"
 #include "reference/ReferenceFiles.h"
@@ -156,7 +158,7 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
 // "ccd<N>.json".
 std::optional<int> cameraOfFileName(const std::string& name) {
   constexpr std::size_t kMaxDigits = 7;
-  if (name.size() < 9 || name.size() > 9 + kMaxDigits || name.rfind("ccd", 0) != 0) {
+  if (name.size() < 9 || name.size() > 9 + kMaxDigits || !startsWith(name, "ccd")) {
     return std::nullopt;
   }
   const std::string number = name.substr(3, name.size() - 8);
@@ -171,7 +173,7 @@ std::optional<int> cameraOfFileName(const std::string& name) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  if (end != number.size() || ccdName(ccd) + ".json" != name) return std::nullopt;
+  if (end != number.size() || datafiles::cameraFileName(ccd) != name) return std::nullopt;
   return ccd;
 }
 

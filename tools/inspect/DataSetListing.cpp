@@ -1,11 +1,14 @@
 #include "inspect/DataSetListing.h"
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <system_error>
 #include <utility>
 
+#include "api/DataFolders.h"
+#include "common/DataFileNames.h"
 #include "common/PathText.h"
 #include "inspect/DataSetCheck.h"
 
@@ -45,8 +48,10 @@ void collectNamePairs(const std::string& folder,
 
 std::vector<LearnedCamera> learnedCameras(const std::string& learnResultFolder) {
   std::map<int, std::vector<int>> cameras;
+  constexpr std::array<const char*, 3> kStageFolders{
+      datafiles::kStage1Folder, datafiles::kStage2Folder, datafiles::kStage3Folder};
   for (int stage = 1; stage <= 3; ++stage) {
-    const std::string folder = learnResultFolder + "/Stage" + std::to_string(stage);
+    const std::string folder = learnResultFolder + "/" + kStageFolders[stage - 1];
     for (int ccd : camerasInFolder(folder)) cameras[ccd].push_back(stage);
   }
   std::vector<LearnedCamera> list;
@@ -60,10 +65,11 @@ ListedDataSet describe(const std::string& root, const std::string& outer,
   ListedDataSet set;
   set.outer = outer;
   set.inner = inner;
-  if (isFolder(folders.inspectReferenceFolder)) set.referenceSets.push_back("Inspect");
-  if (isFolder(folders.learnReferenceFolder)) set.referenceSets.push_back("Learn");
-  set.onlineSettings = isFile(folders.settingsFolder + "/PCBOnlineSettings.json");
-  set.learnSettings = isFile(folders.settingsFolder + "/PCBLearnSettings.json");
+  if (isFolder(folders.inspectReferenceFolder))
+    set.referenceSets.push_back(datafolders::kInspectSet);
+  if (isFolder(folders.learnReferenceFolder)) set.referenceSets.push_back(datafolders::kLearnSet);
+  set.onlineSettings = isFile(folders.settingsFolder + "/" + datafiles::kOnlineSettings);
+  set.learnSettings = isFile(folders.settingsFolder + "/" + datafiles::kLearnSettings);
   set.learnedCameras = learnedCameras(folders.learnResultFolder);
   return set;
 }
@@ -72,11 +78,13 @@ ListedDataSet describe(const std::string& root, const std::string& outer,
 
 RootListing listDataSets(const std::string& root) {
   RootListing listing;
-  listing.calibratedCameras = camerasInFolder(root + "/Calibration");
-  listing.stationConfig = isFile(root + "/Calibration/StationConfig.json");
+  const std::string calibration = root + "/" + datafolders::kCalibration;
+  listing.calibratedCameras = camerasInFolder(calibration);
+  listing.stationConfig = isFile(calibration + "/" + datafiles::kStationConfig);
   std::set<std::pair<std::string, std::string>> pairs;
-  for (const char* folder : {"/Reference", "/Settings", "/Learn"}) {
-    collectNamePairs(root + folder, &pairs);
+  for (const char* folder :
+       {datafolders::kReference, datafolders::kSettings, datafolders::kLearnResult}) {
+    collectNamePairs(root + "/" + folder, &pairs);
   }
   for (const auto& [outer, inner] : pairs) listing.dataSets.push_back(describe(root, outer, inner));
   return listing;

@@ -52,23 +52,21 @@ std::string baseName(const std::string& name) {
 
 // ---- JSON documents --------------------------------------------------------
 
-template <class Record, bool (*readRecord)(const json&, Record*)>
-DocumentReader recordReader() {
-  return [](const json& document) {
-    Record record;
-    return readRecord(document, &record);
-  };
+// Whether `name`, relative to a data folder, lies in its subfolder `folder`.
+bool inFolder(const std::string& name, const char* folder) {
+  return startsWith(name, std::string(folder) + "/");
 }
 
 // The reader of a JSON file: its record's reader, or none for the files the
 // library keeps as parsed JSON.
 DocumentReader documentReaderFor(const std::string& name) {
   const std::string base = baseName(name);
-  if (base == "PCBOnlineSettings.json") return recordReader<OnlineSettings, readOnlineSettings>();
-  if (base == "PCBLearnSettings.json") return recordReader<LearnSettings, readLearnSettings>();
-  if (startsWith(name, "Stage1/")) return recordReader<Stage1Result, readStage1Result>();
-  if (startsWith(name, "Stage2/")) return recordReader<Stage2Result, readStage2Result>();
-  if (startsWith(name, "Stage3/")) return recordReader<Stage3Result, readStage3Result>();
+  using namespace datafiles;
+  if (base == kOnlineSettings) return recordReader<OnlineSettings, readOnlineSettings>();
+  if (base == kLearnSettings) return recordReader<LearnSettings, readLearnSettings>();
+  if (inFolder(name, kStage1Folder)) return recordReader<Stage1Result, readStage1Result>();
+  if (inFolder(name, kStage2Folder)) return recordReader<Stage2Result, readStage2Result>();
+  if (inFolder(name, kStage3Folder)) return recordReader<Stage3Result, readStage3Result>();
   return DocumentReader();
 }
 
@@ -189,13 +187,13 @@ FileVerdict checkImageFile(const std::string& pathText) {
 // A directory, FIFO or device in place of a file, refused as the load refuses
 // it: never opened, its kind named.
 FileVerdict notRegular(const std::string& name, platform::FileKind kind) {
-  const FileState state = endsWith(name, ".json") ? FileState::JsonError
-                                                  : FileState::UnreadableImage;
+  const FileState state =
+      endsWith(name, datafiles::kJsonExtension) ? FileState::JsonError : FileState::UnreadableImage;
   return verdict(state, std::string(platform::kindText(kind)) + ", not a regular file");
 }
 
 FileVerdict judge(const std::string& pathText, const std::string& name) {
-  if (endsWith(name, ".json")) return checkJsonFile(pathText, name);
+  if (endsWith(name, datafiles::kJsonExtension)) return checkJsonFile(pathText, name);
   if (const StreamDecoder decode = streamDecoderFor(baseName(name))) {
     return checkRecordFile(pathText, decode);
   }

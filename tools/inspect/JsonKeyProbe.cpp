@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "inspect/StringEnds.h"
 #include "loading/JsonRelease.h"
 #include "settings/RefusalWatch.h"
 
@@ -110,7 +111,7 @@ bool acceptedWithProbe(json* document, const json::json_pointer& pointer,
 }  // namespace
 
 std::string withoutLibraryPrefix(const std::string& message) {
-  if (message.rfind("[json.exception.", 0) != 0) return message;
+  if (!startsWith(message, "[json.exception.")) return message;
   const std::size_t end = message.find("] ");
   return end == std::string::npos ? message : message.substr(end + 2);
 }

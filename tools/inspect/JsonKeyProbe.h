@@ -11,6 +11,16 @@ namespace pcb::tool {
 // accepts the document. It may throw the JSON library's errors.
 using DocumentReader = std::function<bool(const nlohmann::json& document)>;
 
+// The DocumentReader of one of the library's record readers: each document
+// is read into a fresh record.
+template <class Record, bool (*readRecord)(const nlohmann::json&, Record*)>
+DocumentReader recordReader() {
+  return [](const nlohmann::json& document) {
+    Record record;
+    return readRecord(document, &record);
+  };
+}
+
 // The JSON pointer ("/GlobalSettings/winBorder") of the value that makes
 // `read` refuse `document`: of the value the library's readers stopped at
 // (see settings/RefusalWatch.h) and the values enclosing it, the deepest

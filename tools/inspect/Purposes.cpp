@@ -3,7 +3,7 @@
 #include <array>
 
 #include "api/PCBOfflineDataImpl.h"
-#include "common/PathText.h"
+#include "common/DataFileNames.h"
 #include "reference/DrillLayout.h"
 #include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"
@@ -28,26 +28,35 @@ constexpr std::array<PurposeName, 7> kNames{{
     {Purpose::Debug, "debug"},
 }};
 
+// A camera's file in a learn stage's folder, named relative to the learn
+// result folder.
+std::string stageFile(const char* stageFolder, const std::string& fileName) {
+  return std::string(stageFolder) + "/" + fileName;
+}
+
 void addCalibration(std::vector<PurposeFile>& files, const DataFolders& folders, int ccd) {
-  files.push_back({folders.calibrationFolder, "StationConfig.json"});
-  files.push_back({folders.calibrationFolder, ccdName(ccd) + ".json"});
+  files.push_back({folders.calibrationFolder, datafiles::kStationConfig});
+  files.push_back({folders.calibrationFolder, datafiles::cameraFileName(ccd)});
 }
 
 void addStageOne(std::vector<PurposeFile>& files, const DataFolders& folders, int ccd) {
-  files.push_back({folders.learnResultFolder, "Stage1/" + ccdName(ccd) + ".json"});
+  files.push_back({folders.learnResultFolder,
+                   stageFile(datafiles::kStage1Folder, datafiles::cameraFileName(ccd))});
 }
 
 void addStageTwo(std::vector<PurposeFile>& files, const DataFolders& folders, int ccd) {
-  const std::string ccdText = ccdName(ccd);
-  files.push_back({folders.learnResultFolder, "Stage2/" + ccdText + ".json"});
-  files.push_back({folders.learnResultFolder, "Stage2/" + ccdText + "_conductorHist1D.png", true});
-  files.push_back({folders.learnResultFolder, "Stage2/" + ccdText + "_laminateHist1D.png", true});
+  using namespace datafiles;
+  const std::string& learn = folders.learnResultFolder;
+  files.push_back({learn, stageFile(kStage2Folder, cameraFileName(ccd))});
+  files.push_back({learn, stageFile(kStage2Folder, conductorHistogramFileName(ccd)), true});
+  files.push_back({learn, stageFile(kStage2Folder, laminateHistogramFileName(ccd)), true});
 }
 
 void addStageResults(std::vector<PurposeFile>& files, const DataFolders& folders, int ccd) {
   addStageOne(files, folders, ccd);
   addStageTwo(files, folders, ccd);
-  files.push_back({folders.learnResultFolder, "Stage3/" + ccdName(ccd) + ".json"});
+  files.push_back({folders.learnResultFolder,
+                   stageFile(datafiles::kStage3Folder, datafiles::cameraFileName(ccd))});
 }
 
 // The reference loader checks nine files; the complement targets, the step
@@ -115,20 +124,20 @@ std::vector<PurposeFile> purposeFiles(Purpose purpose, const DataFolders& folder
       addCalibration(files, folders, ccd);
       addReferenceSet(files, folders.inspectReferenceFolder);
       files.push_back({purpose == Purpose::Inspect ? folders.settingsFolder : settingsFolder,
-                       "PCBOnlineSettings.json"});
-      files.push_back({folders.globalSettingsFolder, "defectTypeDescription.json"});
+                       datafiles::kOnlineSettings});
+      files.push_back({folders.globalSettingsFolder, datafiles::kDefectTypeDescription});
       addStageResults(files, folders, ccd);
       break;
     case Purpose::Debug:
       addCalibration(files, folders, ccd);
       addReferenceSet(files, folders.inspectReferenceFolder);
-      files.push_back({folders.settingsFolder, "PCBOnlineSettings.json"});
+      files.push_back({folders.settingsFolder, datafiles::kOnlineSettings});
       addStageResults(files, folders, ccd);
       break;
     case Purpose::Learn:
       addCalibration(files, folders, ccd);
       addReferenceSet(files, folders.learnReferenceFolder);
-      files.push_back({folders.settingsFolder, "PCBLearnSettings.json"});
+      files.push_back({folders.settingsFolder, datafiles::kLearnSettings});
       break;
     case Purpose::LearnStageTwo:
       addStageOne(files, folders, ccd);

@@ -122,17 +122,9 @@ void drawRegionMasks(const ReferenceGeometry& geometry, Canvas& canvas) {
 }
 
 void drawRegionTemplates(const ReferenceGeometry& geometry, Canvas& canvas) {
-  for (const RegionTemplate& region : geometry.regionTemplates) {
-    if (region.mask.empty()) continue;
-    const std::vector<Points> outlines = maskOutlines(region.mask);
-    for (const Placement& placement : region.placements) {
-      if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
-      for (const Points& outline : outlines) {
-        canvas.polyline(placedOutline(outline, region.origin, placement.transform), {0, 0},
-                        kRegionTemplate);
-      }
-    }
-  }
+  forEachPlacedTemplateOutline(geometry, [&](const Points& outline) {
+    canvas.polyline(outline, {0, 0}, kRegionTemplate);
+  });
 }
 
 void drawWindows(const ReferenceGeometry& geometry, bool labels, Canvas& canvas) {
@@ -235,6 +227,22 @@ cv::Mat withLegendStrip(const cv::Mat& panel, int zoom) {
   return picture;
 }
 
+// A region outline moved by `origin` and mapped by a 2 x 3 placement matrix.
+Points placedOutline(const Points& outline, cv::Point origin, const cv::Mat& transform) {
+  cv::Mat m;
+  transform.convertTo(m, CV_64F);
+  Points out;
+  out.reserve(outline.size());
+  for (const cv::Point2f& p : outline) {
+    const double x = p.x + origin.x;
+    const double y = p.y + origin.y;
+    out.emplace_back(
+        static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y + m.at<double>(0, 2)),
+        static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y + m.at<double>(1, 2)));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<Points> maskOutlines(const cv::Mat& mask) {
@@ -266,20 +274,18 @@ cv::Mat panelBackground(const ReferenceSet& set, const cv::Rect& crop, int zoom,
   return scaled;
 }
 
-Points placedOutline(const Points& outline, cv::Point origin, const cv::Mat& transform) {
-  cv::Mat m;
-  transform.convertTo(m, CV_64F);
-  Points out;
-  out.reserve(outline.size());
-  for (const cv::Point2f& p : outline) {
-    const double x = p.x + origin.x;
-    const double y = p.y + origin.y;
-    out.emplace_back(static_cast<float>(m.at<double>(0, 0) * x + m.at<double>(0, 1) * y +
-                                        m.at<double>(0, 2)),
-                     static_cast<float>(m.at<double>(1, 0) * x + m.at<double>(1, 1) * y +
-                                        m.at<double>(1, 2)));
+void forEachPlacedTemplateOutline(const ReferenceGeometry& geometry,
+                                  const std::function<void(const Points&)>& use) {
+  for (const RegionTemplate& region : geometry.regionTemplates) {
+    if (region.mask.empty()) continue;
+    const std::vector<Points> outlines = maskOutlines(region.mask);
+    for (const Placement& placement : region.placements) {
+      if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
+      for (const Points& outline : outlines) {
+        use(placedOutline(outline, region.origin, placement.transform));
+      }
+    }
   }
-  return out;
 }
 
 cv::Size pictureSize(cv::Size crop, const RenderOptions& options) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
+#include <functional>
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "loading/ReferenceSet.h"
 
@@ -44,8 +44,10 @@ cv::Mat panelBackground(const ReferenceSet& set, const cv::Rect& crop, int zoom,
 // closed by repeating its first point.
 std::vector<std::vector<cv::Point2f>> maskOutlines(const cv::Mat& mask);
 
-// A region outline moved by `origin` and mapped by a 2 x 3 placement matrix.
-std::vector<cv::Point2f> placedOutline(const std::vector<cv::Point2f>& outline, cv::Point origin,
-                                       const cv::Mat& transform);
+// Hands `use` each region template's outline at each of its placements, in
+// panel pixels: the picture and the viewer's data show the same outlines.
+// Placements whose matrix is not 2 x 3 are passed over.
+void forEachPlacedTemplateOutline(const ReferenceGeometry& geometry,
+                                  const std::function<void(const std::vector<cv::Point2f>&)>& use);
 
 }  // namespace pcb::tool

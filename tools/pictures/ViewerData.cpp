@@ -153,16 +153,9 @@ nlohmann::json regionMasksOf(const ReferenceGeometry& geometry) {
 
 nlohmann::json regionTemplatesOf(const ReferenceGeometry& geometry) {
   PolylineSet outlines;
-  for (const RegionTemplate& region : geometry.regionTemplates) {
-    if (region.mask.empty()) continue;
-    const std::vector<Points> shapes = maskOutlines(region.mask);
-    for (const Placement& placement : region.placements) {
-      if (placement.transform.rows != 2 || placement.transform.cols != 3) continue;
-      for (const Points& shape : shapes) {
-        outlines.add(placedOutline(shape, region.origin, placement.transform), {0, 0});
-      }
-    }
-  }
+  forEachPlacedTemplateOutline(geometry, [&](const Points& outline) {
+    outlines.add(outline, {0, 0});
+  });
   return outlines.packed();
 }
 
