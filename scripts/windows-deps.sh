@@ -151,9 +151,11 @@ build_dependencies() {
   copy_header_libraries
   local s
   for s in "${sources[@]}"; do echo "$s $(source_version "$s")"; done >"$prefix/SOURCES"
-  # Installed configs name the prefix they were built for: make them name the
-  # final one before the rename.
-  grep -rlF "$stage/prefix" "$prefix" | xargs -r sed -i "s|$stage/prefix|$cache_root/$key|g"
+  # The installed CMake and pkg-config files name the prefix they were built
+  # for: make them name the final one before the rename. Only those text
+  # files: an archive that holds the path would be cut by the shorter one.
+  grep -rlF --include='*.cmake' --include='*.pc' "$stage/prefix" "$prefix" |
+    xargs -r sed -i "s|$stage/prefix|$cache_root/$key|g"
   mv "$prefix" "$cache_root/$key"
   rm -rf "$stage"
   trap - ERR
