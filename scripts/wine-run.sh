@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs one cross-built test program under Wine: CTest's emulator for the
+# Windows build (scripts/windows-cross.sh sets it), for test discovery and for
+# every test.
+# Usage: scripts/wine-run.sh <build-folder> <program.exe> [arguments...]
+#
+# Wine can lose a process: the wineserver connection drops, or the program
+# prints its result and never exits. Such a run is tried once more; a run that
+# printed GoogleTest's verdict and exited is never retried, so a failed
+# assertion fails at once. A program without GoogleTest (the fuzz seed writer
+# and replays) is tried again only when it does not exit in time.
+set -uo pipefail
+
+build=$1
+shift
+
+export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+export WINEARCH=win64
+export WINEDEBUG=-all
+# A crash ends the program with its status: no debugger attaches to it.
+export WINEDLLOVERRIDES=winedbg.exe=d
+# The MinGW runtime (libstdc++, libgcc_s, libgomp, libwinpthread) and the
+# project's own DLLs, found by Wine along this path as Windows finds them
+# beside a program.
+gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+export WINEPATH="$gcc_dlls;/usr/x86_64-w64-mingw32/lib;$build/src"
+# Below half of the tests' own limit in CTest (300 s), so that a retry fits in it.
+timeout=${PCB_WINE_TIMEOUT:-120}
+
+# What the program's run came to. A GoogleTest program (CTest runs each test
+# with --gtest_filter; discovery lists them) has a verdict line; a verdict of
+# failure is final, whatever happened after it. Prints nothing when the run
+# counts, else how Wine lost it.
+lost_reason() {
+  local status=$1 kind=$2
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "no exit within ${timeout}s"
+  elif [ "$kind" = listing ]; then
+    [ "$status" -eq 0 ] || echo "listing ended with status $status"
+  elif [ "$kind" = plain ]; then
+    return
+  elif ! grep -qE '^\[  PASSED  \] [0-9]+ test' "$out"; then
+    echo "no result printed (status $status)"
+  elif [ "$status" -ne 0 ]; then
+    echo "status $status after its result"
+  fi
+}
+
+kind=plain
+for arg in "$@"; do
+  case $arg in
+    --gtest_list_tests) kind=listing ;;
+    --gtest_*) [ "$kind" = plain ] && kind=gtest ;;
+  esac
+done
+
+# Wine's own background processes, when a run starts them, inherit its
+# output: into files, never into a pipe that a reader would then wait on.
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+  timeout -k 5 "$timeout" wine "$@" </dev/null >"$out" 2>"$err"
+  status=$?
+  cat "$out"
+  cat "$err" >&2
+  if [ "$kind" = gtest ] && grep -qE '^\[  FAILED  \] [0-9]+ test' "$out"; then
+    exit $((status == 0 ? 1 : status))
+  fi
+  reason=$(lost_reason "$status" "$kind")
+  [ -n "$reason" ] || exit "$status"
+  # Kept beside the build too: a retry that passed shows nowhere else.
+  echo "wine-run: Wine lost $(basename "$1") ${*:2} on attempt $attempt: $reason" |
+    tee -a "$build/wine-lost.log" >&2
+done
+exit 1
