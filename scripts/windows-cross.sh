@@ -16,15 +16,23 @@ toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 
 # Tests that Wine itself cannot run, each with the reason; every other test
 # of the Windows build must pass. One entry a line: "<ctest name>|<reason>".
+wine_rename_over_open="wineserver refuses to rename over a file that is open anywhere, whatever its\
+ sharing (\"can't replace an opened file\"), where NTFS lets a rename replace a file opened with delete sharing"
 wine_cannot_run=(
+  "RegularFileTest.OnWindowsAReadOnlyFileIsReplacedByRenameWhileItIsRead|$wine_rename_over_open"
+  "RewriteConcurrencyTest.NoLoadHoldsAFileThatWasBeingWritten|$wine_rename_over_open"
+  "PanelImagesAheadConcurrencyTest.AnImageTakenFromAheadIsAlwaysTheOneOfTheFileItsStampNames|$wine_rename_over_open"
+  "ScribbetTest.LogFileRemovedOrReplacedBetweenLinesIsReopened|Wine keeps the name of a removed file\
+ until its last handle closes, where Windows 10 removes it at once (POSIX delete semantics)"
 )
 
 # One wineserver for the whole stage, started before the build (test
 # discovery runs the programs) and stopped however the script ends.
 start_wine() {
   export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
-  # The debugger stays off in every Wine process, these and the tests.
-  export WINEDLLOVERRIDES=winedbg.exe=d
+  # The debugger stays off in every Wine process, these and the tests; no
+  # .NET or HTML engine is asked for, so the prefix never offers to fetch one.
+  export WINEDLLOVERRIDES='winedbg.exe=d;mscoree,mshtml='
   mkdir -p "$WINEPREFIX"
   trap 'wineserver -k 2>/dev/null || true' EXIT
   wineserver -p

@@ -17,8 +17,9 @@ shift
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEARCH=win64
 export WINEDEBUG=-all
-# A crash ends the program with its status: no debugger attaches to it.
-export WINEDLLOVERRIDES=winedbg.exe=d
+# A crash ends the program with its status: no debugger attaches to it (and
+# no .NET or HTML engine is asked for).
+export WINEDLLOVERRIDES='winedbg.exe=d;mscoree,mshtml='
 # The MinGW runtime (libstdc++, libgcc_s, libgomp, libwinpthread) and the
 # project's own DLLs, found by Wine along this path as Windows finds them
 # beside a program.
@@ -40,7 +41,13 @@ lost_reason() {
   elif [ "$kind" = plain ]; then
     return
   elif ! grep -qE '^\[  PASSED  \] [0-9]+ test' "$out"; then
-    echo "no result printed (status $status)"
+    # The statuses a Windows program ends itself with are its own verdict:
+    # abort or std::terminate (3), and the low byte of an unhandled access
+    # violation (5), fail-fast (9) or stack overflow (253).
+    case $status in
+      3 | 5 | 9 | 253) ;;
+      *) echo "no result printed (status $status)" ;;
+    esac
   elif [ "$status" -ne 0 ]; then
     echo "status $status after its result"
   fi
