@@ -14,18 +14,6 @@ build=${1:-build-windows}
 jobs=${PCB_JOBS:-$(nproc)}
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 
-# Tests that Wine itself cannot run, each with the reason; every other test
-# of the Windows build must pass. One entry a line: "<ctest name>|<reason>".
-wine_rename_over_open="wineserver refuses to rename over a file that is open anywhere, whatever its\
- sharing (\"can't replace an opened file\"), where NTFS lets a rename replace a file opened with delete sharing"
-wine_cannot_run=(
-  "RegularFileTest.OnWindowsAReadOnlyFileIsReplacedByRenameWhileItIsRead|$wine_rename_over_open"
-  "RewriteConcurrencyTest.NoLoadHoldsAFileThatWasBeingWritten|$wine_rename_over_open"
-  "PanelImagesAheadConcurrencyTest.AnImageTakenFromAheadIsAlwaysTheOneOfTheFileItsStampNames|$wine_rename_over_open"
-  "ScribbetTest.LogFileRemovedOrReplacedBetweenLinesIsReopened|Wine keeps the name of a removed file\
- until its last handle closes, where Windows 10 removes it at once (POSIX delete semantics)"
-)
-
 # One wineserver for the whole stage, started before the build (test
 # discovery runs the programs) and stopped however the script ends.
 start_wine() {
@@ -45,27 +33,24 @@ start_wine() {
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
 }
 
+# The optimisation of the default build without its debug information: no
+# one reads it here, and it costs a quarter of the compile time.
 configure_and_build() {
   cmake -S "$repo" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPCB_WINDOWS_PREFIX="$deps" \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/scripts/wine-run.sh;$build" \
     -DPCB_BUILD_PYTHON=OFF -DPCB_BUILD_BENCH=OFF -DPCB_FUZZ=OFF "$@"
   cmake --build "$build" -j "$jobs"
 }
 
+# Every test must pass. A test that Wine itself cannot run skips itself there,
+# with its reason, through pcbtest::runsUnderWine() in the test support: the
+# one list of them, so that a test run by hand under Wine skips it too.
 run_tests() {
-  local skip=() entry
-  for entry in "${wine_cannot_run[@]}"; do
-    skip+=("${entry%%|*}")
-    echo "not run under Wine: ${entry%%|*}: ${entry#*|}"
-  done
-  local exclude=()
-  if [ ${#skip[@]} -gt 0 ]; then
-    exclude=(-E "^($(IFS='|'; echo "${skip[*]}"))\$")
-  fi
   rm -f "$build/wine-lost.log"
   local status=0
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure "${exclude[@]}" || status=$?
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=$?
   if [ -f "$build/wine-lost.log" ]; then
     echo "runs Wine lost (each tried once more):"
     cat "$build/wine-lost.log"
