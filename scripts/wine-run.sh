@@ -6,9 +6,10 @@
 #
 # Wine can lose a process: the wineserver connection drops, or the program
 # prints its result and never exits. Such a run is tried once more; a run that
-# printed GoogleTest's verdict and exited is never retried, so a failed
-# assertion fails at once. A program without GoogleTest (the fuzz seed writer
-# and replays) is tried again only when it does not exit in time.
+# printed a failed GoogleTest verdict, aborted or crashed is never retried, so
+# a failed assertion fails at once, and neither is a run that hangs before its
+# verdict. A program without GoogleTest (the fuzz seed writer and replays)
+# counts by its status alone.
 set -uo pipefail
 
 build=$1
@@ -25,8 +26,10 @@ export WINEDLLOVERRIDES='winedbg.exe=d;mscoree,mshtml='
 # beside a program.
 gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 export WINEPATH="$gcc_dlls;/usr/x86_64-w64-mingw32/lib;$build/src"
-# Below half of the tests' own limit in CTest (300 s), so that a retry fits in it.
-timeout=${PCB_WINE_TIMEOUT:-120}
+# A run that has not exited by then failed; CTest's own limit is 300 s.
+timeout=${PCB_WINE_TIMEOUT:-280}
+# How long a program that printed its verdict may take to exit.
+grace=10
 
 # What the program's run came to. A GoogleTest program (CTest runs each test
 # with --gtest_filter; discovery lists them) has a verdict line; a verdict of
@@ -34,8 +37,12 @@ timeout=${PCB_WINE_TIMEOUT:-120}
 # counts, else how Wine lost it.
 lost_reason() {
   local status=$1 kind=$2
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "no exit within ${timeout}s"
+  if [ "$status" -eq 125 ]; then
+    echo "no exit within ${grace}s of its result"
+  elif [ "$status" -eq 124 ]; then
+    # A hang before any verdict is the program's own; there is no time left
+    # for a second run within CTest's limit either.
+    return
   elif [ "$kind" = listing ]; then
     [ "$status" -eq 0 ] || echo "listing ended with status $status"
   elif [ "$kind" = plain ]; then
@@ -66,13 +73,39 @@ done
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+# Runs the program once, its output into $out and $err. Returns its status,
+# 124 when it did not exit in time, 125 when it printed its GoogleTest verdict
+# but did not exit within the grace that follows.
+run_once() {
+  wine "$@" </dev/null >"$out" 2>"$err" &
+  local pid=$! waited=0 verdict_at=
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -z "$verdict_at" ] && grep -qE '^\[  (PASSED|FAILED)  \] [0-9]+ test' "$out"; then
+      verdict_at=$waited
+    fi
+    if [ -n "$verdict_at" ] && [ $((waited - verdict_at)) -ge $((grace * 5)) ]; then
+      kill -9 "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      return 125
+    fi
+    if [ "$waited" -ge $((timeout * 5)) ]; then
+      kill -9 "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      return 124
+    fi
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  wait "$pid"
+}
+
 for attempt in 1 2; do
-  timeout -k 5 "$timeout" wine "$@" </dev/null >"$out" 2>"$err"
+  run_once "$@"
   status=$?
   cat "$out"
   cat "$err" >&2
   if [ "$kind" = gtest ] && grep -qE '^\[  FAILED  \] [0-9]+ test' "$out"; then
-    exit $((status == 0 ? 1 : status))
+    exit $((status == 0 || status == 125 ? 1 : status))
   fi
   reason=$(lost_reason "$status" "$kind")
   [ -n "$reason" ] || exit "$status"
