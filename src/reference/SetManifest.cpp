@@ -83,11 +83,11 @@ ManifestRead readSetManifest(const std::string& pathText) {
 }
 
 std::string manifestDocument(const SetManifest& manifest) {
-  nlohmann::json files = nlohmann::json::object();
+  nlohmann::ordered_json files = nlohmann::ordered_json::object();
   for (const auto& [name, digest] : manifest.files) {
     files[name] = {{"size", digest.size}, {"xxh3_128", digest.hash}};
   }
-  const nlohmann::json document = {{"generation", manifest.generation}, {"files", files}};
+  const nlohmann::ordered_json document = {{"generation", manifest.generation}, {"files", files}};
   return document.dump(2) + "\n";
 }
 

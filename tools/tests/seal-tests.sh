@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs one check of the tool's sealed reference sets (seal, check of a seal,
+# publish) in a fresh temporary folder, the working folder.
+# Usage: seal-tests.sh CASE path/to/pcb-offline-data
+set -euo pipefail
+
+case_name=$1
+tool=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Runs the tool, keeping its output in out.txt / err.txt and its exit code in rc.
+run() {
+  set +e
+  "$tool" "$@" >out.txt 2>err.txt
+  rc=$?
+  set -e
+}
+
+expect_rc() {
+  [ "$rc" -eq "$1" ] || { cat out.txt err.txt >&2; fail "exit code $rc, expected $1 for: $2"; }
+}
+
+expect_in() {
+  grep -qF -- "$2" "$1" || { cat "$1" >&2; fail "\"$2\" not in $1"; }
+}
+
+sample() {
+  run sample ds --cameras 1
+  expect_rc 0 "sample"
+}
+
+inspect_folder=ds/Reference/boardA/top/Inspect
+learn_folder=ds/Reference/boardA/top/Learn
+
+case "$case_name" in
+  SealWritesTheManifestOfEverySet)
+    sample
+    run seal ds boardA top
+    expect_rc 0 "seal"
+    expect_in out.txt "sealed $inspect_folder: generation "
+    expect_in out.txt "sealed $learn_folder: generation "
+    for folder in "$inspect_folder" "$learn_folder"; do
+      [ -f "$folder/reference_manifest.json" ] || fail "no manifest in $folder"
+      [ ! -e "$folder/.reference_manifest.json.tmp" ] || fail "the temporary manifest is left in $folder"
+    done
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 0 "load of a sealed set"
+    # A file of another generation: the load fails naming it.
+    cp "$inspect_folder/reference_window_2.png" "$inspect_folder/reference_window_3.png"
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "load of a set whose file is not its manifest's"
+    expect_in err.txt "file $inspect_folder/reference_window_3.png does not match the set's manifest"
+    # Sealed again, the set as it is now loads.
+    run seal ds boardA top
+    expect_rc 0 "seal again"
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 0 "load of the set sealed again"
+    run seal ds boardB top
+    expect_rc 1 "seal of a data set without reference folders"
+    expect_in err.txt "seal: no reference folder in ds/Reference/boardB/top"
+    ;;
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok: $case_name"
