@@ -6,6 +6,9 @@ set -euo pipefail
 
 case_name=$1
 tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+schema="$here/../../docs/pcb-offline-data.schema.json"
+python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -65,6 +68,38 @@ case "$case_name" in
     run seal ds boardB top
     expect_rc 1 "seal of a data set without reference folders"
     expect_in err.txt "seal: no reference folder in ds/Reference/boardB/top"
+    ;;
+  CheckReportsTheSeal)
+    sample
+    run check ds boardA top --purpose inspect --ccd 0
+    expect_rc 0 "check of an unsealed set"
+    expect_in out.txt "reference set $inspect_folder: unsealed"
+    run check ds boardA top --purpose inspect --ccd 0 --require-sealed
+    expect_rc 1 "check of an unsealed set with --require-sealed"
+    expect_in err.txt "check: reference set $inspect_folder: unsealed"
+    run seal ds boardA top
+    expect_rc 0 "seal"
+    run check ds boardA top --require-sealed
+    expect_rc 0 "check of a sealed set"
+    expect_in out.txt "reference set $inspect_folder: sealed and verified, generation "
+    expect_in out.txt "reference set $learn_folder: sealed and verified, generation "
+    cp "$inspect_folder/reference_window_2.png" "$inspect_folder/reference_window_3.png"
+    run check ds boardA top --purpose inspect --ccd 0 --json
+    expect_rc 1 "check of a set whose file is not its manifest's"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check JSON off the schema"
+    FOLDER="$inspect_folder" "$python" -c '
+import json, os
+d = json.load(open("out.txt"))
+seal = d["result"]["referenceSets"][0]["seal"]
+assert seal["state"] == "mismatched", seal
+assert seal["file"] == os.environ["FOLDER"].replace("/", "\\\\") + "\\\\reference_window_3.png", seal
+assert seal["reason"] == "does not match the set\x27s manifest", seal
+assert d["success"] is False
+' || fail "the JSON report of a mismatched seal"
+    echo '{"generation": ' >"$inspect_folder/reference_manifest.json"
+    run check ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "check of a set with a damaged manifest"
+    expect_in out.txt "sealed, DAMAGED manifest: file "
     ;;
   *)
     fail "unknown case $case_name"
