@@ -101,6 +101,30 @@ assert d["success"] is False
     expect_rc 1 "check of a set with a damaged manifest"
     expect_in out.txt "sealed, DAMAGED manifest: file "
     ;;
+  PublishInstallsWholeSets)
+    sample
+    cp -r ds/Reference/boardA/top prepared
+    run publish prepared ds boardA top
+    expect_rc 0 "publish"
+    expect_in out.txt "published prepared/Inspect as $inspect_folder: generation "
+    expect_in out.txt "published prepared/Learn as $learn_folder: generation "
+    [ -z "$(ls -A ds/Reference/boardA/top | grep -v '^Inspect$' | grep -v '^Learn$')" ] ||
+      { ls -la ds/Reference/boardA/top >&2; fail "publish left a folder beside the sets"; }
+    [ ! -e prepared/Inspect/reference_manifest.json ] || fail "publish sealed its source"
+    run check ds boardA top --require-sealed
+    expect_rc 0 "check of the published sets"
+    expect_in out.txt "reference set $inspect_folder: sealed and verified"
+    # Into a data set without reference folders: moved in.
+    run publish prepared ds boardB top
+    expect_rc 0 "publish into a new data set"
+    expect_in out.txt "published prepared/Inspect as ds/Reference/boardB/top/Inspect: generation "
+    [ -f ds/Reference/boardB/top/Learn/reference_manifest.json ] || fail "no manifest in the new set"
+    run publish nowhere ds boardA top
+    expect_rc 1 "publish of a folder without sets"
+    expect_in err.txt "publish: no Inspect or Learn folder in nowhere"
+    run check ds boardA top --require-sealed
+    expect_rc 0 "check after a publish that failed"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
