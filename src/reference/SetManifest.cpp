@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/LoadLimits.h"
+#include "common/PathText.h"
 #include "platform/RegularFile.h"
 #include "reference/ReferenceFiles.h"
 
@@ -80,6 +81,23 @@ ManifestRead readSetManifest(const std::string& pathText) {
   const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (document.is_discarded()) return damaged("not JSON");
   return readDocument(document);
+}
+
+bool manifestOfFolder(const std::string& folder, SetManifest* manifest, std::string* error) {
+  manifest->files.clear();
+  for (const std::string& name : referencefiles::allFiles()) {
+    const std::string pathText = filePathText(folder, name);
+    std::vector<std::uint8_t> bytes;
+    const platform::FileRead read = platform::readRegularFile(pathText, &bytes);
+    if (read.fault == platform::ReadFault::Missing) continue;
+    if (!read.ok()) {
+      *error = pathText + ": " + read.reason;
+      return false;
+    }
+    manifest->files[name] = digestOf(bytes.data(), bytes.size());
+  }
+  manifest->generation = generationOf(manifest->files);
+  return true;
 }
 
 std::string manifestDocument(const SetManifest& manifest) {

@@ -35,6 +35,12 @@ struct [[nodiscard]] ManifestRead {
 // except std::bad_alloc.
 ManifestRead readSetManifest(const std::string& pathText);
 
+// The manifest of the files of a reference set in `folder` as they are now:
+// the digest of each of referencefiles::allFiles() that is there, and their
+// generation. False with `error` (path text and cause) for a file that is
+// there but cannot be read.
+bool manifestOfFolder(const std::string& folder, SetManifest* manifest, std::string* error);
+
 // The manifest as the JSON text readSetManifest reads.
 std::string manifestDocument(const SetManifest& manifest);
 

@@ -2,13 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "api/DataFolders.h"
 #include "common/PathText.h"
 #include "platform/FolderSwap.h"
-#include "platform/RegularFile.h"
-#include "reference/FileDigests.h"
 #include "reference/ManifestCheck.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/SetManifest.h"
@@ -18,24 +15,6 @@ namespace pcb::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The digests of the set's files that are there; false with `error` for
-// one that is there but cannot be read.
-bool digestFiles(const std::string& folder, std::map<std::string, FileDigest>* digests,
-                 std::string* error) {
-  for (const std::string& name : referencefiles::allFiles()) {
-    const std::string pathText = filePathText(folder, name);
-    std::vector<std::uint8_t> bytes;
-    const platform::FileRead read = platform::readRegularFile(pathText, &bytes);
-    if (read.fault == platform::ReadFault::Missing) continue;
-    if (!read.ok()) {
-      *error = pathText + ": " + read.reason;
-      return false;
-    }
-    (*digests)[name] = digestOf(bytes.data(), bytes.size());
-  }
-  return true;
-}
 
 SealCheck mismatchOf(std::string generation, std::string file, std::string reason) {
   return {SealState::Mismatched, std::move(generation), std::move(file), std::move(reason)};
@@ -62,11 +41,11 @@ SealCheck checkSeal(const std::string& folder) {
     return {SealState::Damaged, {}, manifestPath, manifest.reason};
   }
   const std::string& generation = manifest.manifest.generation;
-  std::map<std::string, FileDigest> digests;
+  SetManifest now;
   std::string error;
-  if (!digestFiles(folder, &digests, &error))
+  if (!manifestOfFolder(folder, &now, &error))
     return mismatchOf(generation, error, "cannot be read");
-  const ManifestCheck check = checkAgainstManifest(folder, manifest.manifest, digests);
+  const ManifestCheck check = checkAgainstManifest(folder, manifest.manifest, now.files);
   switch (check.verdict) {
     case ManifestVerdict::Matches:
       return {SealState::Verified, generation, {}, {}};
@@ -112,8 +91,7 @@ std::string sealText(const SealCheck& seal) {
 
 std::string sealFolder(const std::string& folder, std::string* error) {
   SetManifest manifest;
-  if (!digestFiles(folder, &manifest.files, error)) return {};
-  manifest.generation = generationOf(manifest.files);
+  if (!manifestOfFolder(folder, &manifest, error)) return {};
   const fs::path target = fs::path(folder) / referencefiles::kManifestFile;
   const fs::path temporary =
       fs::path(folder) / (std::string(".") + referencefiles::kManifestFile + ".tmp");
