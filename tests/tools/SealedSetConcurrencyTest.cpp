@@ -172,6 +172,12 @@ TEST_F(SealedSetConcurrencyTest, ASealedSetReplacedFileByFileNeverLoadsAsAMix) {
   }
   EXPECT_EQ(counts.mixes.load(), 0) << "of " << counts.successes.load() << " successful loads, "
                                     << counts.failures.load() << " failed";
+  // Every failed load named the file that did not match or kept changing.
+  int namedFiles = 0;
+  for (const pcbtest::LogLine& line : work_.newLogLines()) {
+    if (line.tag == "loadReferenceData" && line.message.rfind("error: file ", 0) == 0) ++namedFiles;
+  }
+  EXPECT_EQ(namedFiles, counts.failures.load());
   std::cout << "sealed, file by file: " << counts.successes.load() << " succeeded, "
             << counts.failures.load() << " failed, " << counts.mixes.load() << " mixes\n";
 }
