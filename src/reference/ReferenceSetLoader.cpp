@@ -103,7 +103,8 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   addQueriedFiles(setPaths, &snapshot);
   ReferenceData record;
   const WindowsReleasedInParallel windowsRelease(&record.windows);
-  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys)) {
+  std::string generation;
+  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys, &generation)) {
     return false;
   }
   // Not a number, infinite, negative or too small to divide by: every length
@@ -132,6 +133,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
     throw;
   }
   keepKeys(keys, &stamp);
+  geometry->generation = std::move(generation);
   logReferenceLoad("load success");
   return true;
 }

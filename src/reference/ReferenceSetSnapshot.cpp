@@ -116,7 +116,8 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys) {
 }
 
 bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
-                         SetSnapshot before, ReferenceData* record, LoadKeys* keys) {
+                         SetSnapshot before, ReferenceData* record, LoadKeys* keys,
+                         std::string* generation) {
   const std::string folderText = toWindowsPath(folder);
   for (int attempt = 1;; ++attempt) {
     ManifestRead manifest;
@@ -137,6 +138,7 @@ bool decodeUnchangingSet(const std::string& folder, const std::vector<std::strin
     }
     if (unsettled.path.empty()) {
       takeKeys(before, keys);
+      *generation = sealed ? manifest.manifest.generation : std::string();
       return decoded;
     }
     if (attempt == kDecodeAttempts) {

@@ -38,8 +38,10 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys);
 // file the decode read or names one that is not there, fails the load.
 // `before` is what the files looked like before the first decode; `record`
 // is empty at the start. On success `keys` holds the time and file keys the
-// decoded files had.
+// decoded files had, and `generation` the manifest's generation (empty for
+// an unsealed set).
 bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
-                         SetSnapshot before, ReferenceData* record, LoadKeys* keys);
+                         SetSnapshot before, ReferenceData* record, LoadKeys* keys,
+                         std::string* generation);
 
 }  // namespace pcb
