@@ -86,9 +86,11 @@ TEST(SetManifestTest, ASoundSealedSetLoadsWithTheLogLinesOfAnUnsealedOne) {
     pcbtest::ScopedWorkingFolder work;
     pcbtest::TempFolder folder;
     writeReferenceFolder(folder.path(), contentWith(2));
-    if (sealed) writeManifest(folder, manifestOf(folder));
+    const SetManifest manifest = manifestOf(folder);
+    if (sealed) writeManifest(folder, manifest);
     ReferenceGeometry geometry;
     ASSERT_TRUE(loadReferenceData(folder.path(), &geometry, cv::Mat(8, 8, CV_8UC1, cv::Scalar(0))));
+    EXPECT_EQ(geometry.generation, sealed ? manifest.generation : std::string());
     std::vector<LogLine> lines = work.newLogLines();
     // The folder's own line names a folder of its own per run.
     lines.erase(lines.begin());
@@ -173,6 +175,7 @@ TEST(SetManifestTest, ASetResealedDuringALoadLoadsAsTheNewGeneration) {
   ReferenceGeometry geometry;
   ASSERT_TRUE(loadReferenceData(folder.path(), &geometry, cv::Mat(8, 8, CV_8UC1, cv::Scalar(0))));
   EXPECT_NE(secondGeneration, first.generation);
+  EXPECT_EQ(geometry.generation, secondGeneration);
   const std::vector<LogLine> lines = work.newLogLines();
   EXPECT_EQ(countContaining(lines, "changed while the set was loaded, decoding again"), 1u);
   EXPECT_EQ(countContaining(lines, "parse refData success"), 2u);
