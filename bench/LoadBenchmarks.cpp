@@ -21,6 +21,7 @@
 #include "LoadFloors.h"
 #include "ProcessMemory.h"
 #include "SampleSets.h"
+#include "SealedSets.h"
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
 #include "common/DataFileNames.h"
@@ -32,9 +33,11 @@
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
 #include "platform/ParallelLoop.h"
+#include "platform/RegularFile.h"
 #include "reference/ByteRecordImage.h"
 #include "reference/DrillDecoder.h"
 #include "reference/DrillLayout.h"
+#include "reference/FileDigests.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/HierarchyLayout.h"
 #include "reference/PanelInfoDecoder.h"
@@ -52,6 +55,7 @@ namespace {
 constexpr int kReloads = 20;
 constexpr const char* kMemoryProbeFlag = "--pcb_memory_probe=";
 constexpr const char* kColdInspectFlag = "--pcb_cold_inspect=";
+constexpr const char* kColdSealedFlag = "--pcb_cold_inspect_sealed=";
 constexpr const char* kReloadInspectFlag = "--pcb_reload_inspect=";
 constexpr const char* kGeometryHashFlag = "--pcb_geometry_hash=";
 constexpr int kLoadsBeforeReload = 3;
@@ -127,6 +131,9 @@ int runColdInspect(const SampleSet& set) {
   return 0;
 }
 
+// A cold load of the set's sealed twin: what the manifest check costs.
+int runColdInspectSealed(const SampleSet& set) { return runColdInspect(sealedTwin(set)); }
+
 // Loads the set, changes every file and loads it again, kLoadsBeforeReload
 // times untimed, then times one more such reload; prints as printTimedLoad.
 int runReloadInspect(const SampleSet& set) {
@@ -177,6 +184,36 @@ void timedInChild(benchmark::State& state, const char* flag, const SampleSet& se
 // changes it.
 void coldInspect(benchmark::State& state, SampleSize size) {
   timedInChild(state, kColdInspectFlag, sampleSet(size));
+}
+
+// coldInspect of the sealed twin: the same files, checked against their
+// manifest while they load.
+void coldInspectSealed(benchmark::State& state, SampleSize size) {
+  sealedTwin(sampleSet(size));  // made here, so no timed child makes it
+  timedInChild(state, kColdSealedFlag, sampleSet(size));
+}
+
+// The work a manifest adds to a load, alone: the XXH3-128 of every file of
+// the Inspect set, its bytes already in memory as the load holds them.
+void manifestHash(benchmark::State& state, SampleSize size) {
+  const SampleSet& set = sampleSet(size);
+  std::vector<std::vector<std::uint8_t>> files;
+  std::size_t total = 0;
+  for (const std::string& name : pcb::referencefiles::allFiles()) {
+    std::vector<std::uint8_t> bytes;
+    const pcb::platform::FileRead read =
+        pcb::platform::readRegularFile(pcb::filePathText(set.inspectFolder, name), &bytes);
+    if (!read.ok()) continue;
+    total += bytes.size();
+    files.push_back(std::move(bytes));
+  }
+  for (auto _ : state) {
+    for (const auto& bytes : files) {
+      pcb::FileDigest digest = pcb::digestOf(bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(digest);
+    }
+  }
+  state.counters["hashed_MB"] = static_cast<double>(total) / 1e6;
 }
 
 // A reload of a set whose every file changed, in a process that loaded it
@@ -489,6 +526,7 @@ struct Entry {
 
 const Entry kEntries[] = {
     {"ColdInspect", coldInspect},
+    {"ColdInspectSealed", coldInspectSealed},
     {"ReloadInspect", reloadInspect},
     {"DecodeFloor", decodeFloorOf},
     {"FastDecodeFloor", fastDecodeFloorOf},
@@ -499,6 +537,7 @@ const Entry kEntries[] = {
     {"Split/ReferenceFilesFast", referenceFilesFast},
     {"Split/StreamDecode", streamDecode},
     {"Split/DecodeReferenceSet", decodeReferenceSetOf},
+    {"Split/ManifestHash", manifestHash},
     {"Split/ConvertWindows", convertWindows},
     {"Split/RegionTemplates", regionTemplates},
     {"Split/RegionMasks", regionMasks},
@@ -512,7 +551,8 @@ const Entry kEntries[] = {
 constexpr int kChildRepetitions = 3;
 
 bool inChildren(const char* name) {
-  return std::strcmp(name, "ColdInspect") == 0 || std::strcmp(name, "ReloadInspect") == 0;
+  return std::strcmp(name, "ColdInspect") == 0 || std::strcmp(name, "ColdInspectSealed") == 0 ||
+         std::strcmp(name, "ReloadInspect") == 0;
 }
 
 void registerAll() {
@@ -559,6 +599,7 @@ struct ChildMode {
 const ChildMode kChildModes[] = {
     {kMemoryProbeFlag, "memory", runMemoryProbe},
     {kColdInspectFlag, "cold", runColdInspect},
+    {kColdSealedFlag, "cold-sealed", runColdInspectSealed},
     {kReloadInspectFlag, "reload", runReloadInspect},
     {kGeometryHashFlag, "hash", runGeometryHash},
 };

@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev
   libboost-locale-dev libboost-filesystem-dev libboost-system-dev
   libgtest-dev libbenchmark-dev
-  libdeflate-dev
+  libdeflate-dev libxxhash-dev
   libcli11-dev help2man python3-jsonschema
   pybind11-dev python3-dev python3-numpy
   "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"

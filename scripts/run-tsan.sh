@@ -17,7 +17,8 @@ build=${1:-build-tsan}
 
 bash scripts/install-deps.sh
 
-cmake -S . -B "$build" -G Ninja -DPCB_TSAN=ON -DPCB_BUILD_TOOLS=OFF -DPCB_BUILD_BENCH=OFF
+# The tool is configured too: a publish racing loads runs its own code.
+cmake -S . -B "$build" -G Ninja -DPCB_TSAN=ON -DPCB_BUILD_TOOLS=ON -DPCB_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target concurrency_tests
 
 # The suppression file names, with its reason, each report of an outside

@@ -19,7 +19,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
   wine wine64
   cmake ninja-build pkg-config dpkg-dev xz-utils
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libxxhash-dev
 )
 # The Debian source packages the dependencies are built from.
 sources=(opencv libpng1.6 libdeflate googletest)
@@ -60,7 +60,7 @@ cache_key() {
   {
     "$triple-g++-posix" --version | head -1
     dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
-      libz-mingw-w64-dev nlohmann-json3-dev libcli11-dev cmake
+      libz-mingw-w64-dev nlohmann-json3-dev libcli11-dev libxxhash-dev cmake
     local s
     for s in "${sources[@]}"; do echo "$s $(source_version "$s")"; done
     sha256sum <"$self"
@@ -130,7 +130,7 @@ build_opencv() {
 # that the cross build finds only what is in the cache.
 copy_header_libraries() {
   mkdir -p "$prefix/include" "$prefix/share/cmake"
-  cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
+  cp -r /usr/include/nlohmann /usr/include/CLI /usr/include/xxhash.h "$prefix/include/"
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 }
 

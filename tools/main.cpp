@@ -34,6 +34,8 @@ int run(int argc, char** argv) {
   pcb::tool::addExportCommand(app);
   pcb::tool::addDiffCommand(app);
   pcb::tool::addViewCommand(app);
+  pcb::tool::addSealCommand(app);
+  pcb::tool::addPublishCommand(app);
   pcb::tool::addHelpCommand(app);
   pcb::tool::addCompletionCommand(app);
   return pcb::tool::runCommandLine(app, argc, argv);

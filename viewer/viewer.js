@@ -61,6 +61,12 @@ const PROBLEM_LIST_STEP = 500;
 // Windows the tooltip lists besides the smallest where several overlap.
 const MAX_TOOLTIP_OTHERS = 30;
 
+// How the heading names the set's seal: the generation of the manifest it
+// was loaded with, or that it had none.
+function sealText(generation) {
+  return typeof generation === "string" ? ", sealed, generation " + generation : ", unsealed";
+}
+
 function bytesOfBase64(text) {
   if (typeof Uint8Array.fromBase64 === "function") {
     return Uint8Array.fromBase64(text);
@@ -1406,7 +1412,7 @@ function start() {
   // The marks tell a benchmark where the time to the first picture goes.
   performance.mark("viewer-start");
   const raw = JSON.parse(document.getElementById("viewer-data").textContent);
-  document.getElementById("title").textContent = raw.title;
+  document.getElementById("title").textContent = raw.title + sealText(raw.generation);
   performance.mark("viewer-parsed");
   const data = unpackData(raw);
   performance.mark("viewer-unpacked");

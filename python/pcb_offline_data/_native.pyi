@@ -245,6 +245,12 @@ class ReferenceSet:
     @property
     def geometry(self) -> ReferenceGeometry:
         """the reference files in panel pixels, with their own stamp"""
+    @property
+    def sealed(self) -> bool:
+        """the reference files were loaded with a manifest they matched"""
+    @property
+    def generation(self) -> str | None:
+        """the generation of that manifest; None when the set is unsealed"""
     def to_dict(self) -> dict[str, typing.Any]: ...
 
 class ContourLine:

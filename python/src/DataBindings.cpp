@@ -45,7 +45,17 @@ void bindReferenceSet(py::module_& m) {
       .stamped("panel_image", &R::panelImage, "\"panel_image.png\": uint8 0/255 mask, read-only view")
       .stamped("panel_critical_image", &R::panelCriticalImage,
                "\"panel_critical_image.png\": uint8 grayscale, read-only view")
-      .field("geometry", &R::geometry, "the reference files in panel pixels, with their own stamp");
+      .field("geometry", &R::geometry, "the reference files in panel pixels, with their own stamp")
+      .computed(
+          "sealed", [](const Node<R>& set) { return !set.get().geometry.generation.empty(); },
+          "bool", "the reference files were loaded with a manifest they matched")
+      .computed(
+          "generation",
+          [](const Node<R>& set) -> py::object {
+            const std::string& generation = set.get().geometry.generation;
+            return generation.empty() ? py::object(py::none()) : py::object(py::str(generation));
+          },
+          "str | None", "the generation of that manifest; None when the set is unsealed");
 }
 
 void bindOfflineData(py::module_& m) {

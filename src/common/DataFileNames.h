@@ -49,6 +49,10 @@ constexpr const char* kWindowFileStem = "reference_window_";
 constexpr const char* kWindowFileExtension = ".png";
 PCBOFFLINEDATA_EXPORT std::string windowFileName(int index);
 
+// A reference folder's optional manifest: the generation of the set and the
+// size and hash of each of its files, written last by whoever sealed it.
+constexpr const char* kReferenceManifest = "reference_manifest.json";
+
 // A reference folder's pixel images, not byte records: the binarised panel
 // and the critical areas.
 constexpr const char* kPanelImage = "panel_image.png";

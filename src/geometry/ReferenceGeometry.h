@@ -2,6 +2,7 @@
 
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
+#include <string>
 
 #include "../common/ScratchArena.h"
 #include "DrillGeometry.h"
@@ -21,6 +22,7 @@ struct RegionMask {
 // allocate from the scratch arena; images are shared on copy.
 struct ReferenceGeometry {
   LoadStamp stamp;                        // written by the reference loader only
+  std::string generation;                 // of the manifest a sealed set loaded with; else empty
   float scale = 0.0f;                     // pixels per reference unit
   float scalePerMm = 0.0f;                // scale / 25.4
   ScratchVector<RegionMask> regionMasks;  // one per region group

@@ -4,10 +4,10 @@
 
 namespace pcb {
 
-ByteRecordImage ByteRecordImage::open(const std::string& pathText) {
+ByteRecordImage ByteRecordImage::open(const std::string& pathText, FileDigests* digests) {
   try {
     cv::Mat pixels;
-    ImageRead read = readImageFile(pathText, &pixels);
+    ImageRead read = readImageFile(pathText, &pixels, digests);
     if (read.ok() && pixels.type() != CV_8UC1) {
       read = {ImageReadStatus::Undecodable, "not an 8-bit grayscale image"};
       pixels.release();

@@ -15,9 +15,10 @@ namespace pcb {
 // Owns its pixels; data() stays valid for the object's life.
 class ByteRecordImage {
  public:
-  // Reads the file named by the path text through readImageFile. When that
-  // fails the image is empty and read() says why. Never throws.
-  static ByteRecordImage open(const std::string& pathText);
+  // Reads the file named by the path text through readImageFile, adding its
+  // digest to `digests` when given. When that fails the image is empty and
+  // read() says why. Never throws.
+  static ByteRecordImage open(const std::string& pathText, FileDigests* digests = nullptr);
 
   const ImageRead& read() const { return read_; }
   bool empty() const { return size() == 0; }

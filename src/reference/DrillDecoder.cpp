@@ -56,9 +56,9 @@ DecodeResult decodeDrillsStream(const std::uint8_t* data, std::size_t size,
 }
 
 DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>* drills,
-                          std::vector<DrillClass>* drillClasses) {
+                          std::vector<DrillClass>* drillClasses, FileDigests* digests) {
   return guardedDecode([&] {
-    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
+    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile), digests);
     // The file is optional: only its absence means no drills.
     if (image.read().missing()) return DecodeResult::success();
     if (!image.read().ok()) return withContext(kFile, openResult(image));

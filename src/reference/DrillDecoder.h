@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "reference/records/ClassifiedDrills.h"
 #include "reference/DecodeResult.h"
+#include "reference/FileDigests.h"
+#include "reference/records/ClassifiedDrills.h"
 
 namespace pcb {
 
@@ -19,7 +20,8 @@ DecodeResult decodeDrillsStream(const std::uint8_t* data, std::size_t size,
 // Reads "classified_drills.png" of the folder. The file is optional: a
 // missing one leaves both lists unchanged and succeeds; one that is there but
 // cannot be read or decoded fails. Never throws.
+// With `digests`, the digest of every file read is added to it.
 DecodeResult decodeDrills(const std::string& folderText, std::vector<ClassifiedDrill>* drills,
-                          std::vector<DrillClass>* drillClasses);
+                          std::vector<DrillClass>* drillClasses, FileDigests* digests = nullptr);
 
 }  // namespace pcb

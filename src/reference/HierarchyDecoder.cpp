@@ -77,9 +77,10 @@ DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
   });
 }
 
-DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy) {
+DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy,
+                             FileDigests* digests) {
   return guardedDecode([&] {
-    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
+    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile), digests);
     if (!image.read().ok()) return withContext(kFile, openResult(image));
     return withContext(kFile, decodeHierarchyStream(image.data(), image.size(), hierarchy));
   });

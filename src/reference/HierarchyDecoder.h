@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reference/DecodeResult.h"
+#include "reference/FileDigests.h"
 #include "reference/records/PanelHierarchy.h"
 
 namespace pcb {
@@ -18,6 +19,8 @@ DecodeResult decodeHierarchyStream(const std::uint8_t* data, std::size_t size,
 
 // Reads "reference_panel_hierarchy.png" of the folder; a file that cannot be
 // read or decoded fails and leaves `hierarchy` unchanged. Never throws.
-DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy);
+// With `digests`, the digest of every file read is added to it.
+DecodeResult decodeHierarchy(const std::string& folderText, PanelHierarchy* hierarchy,
+                             FileDigests* digests = nullptr);
 
 }  // namespace pcb

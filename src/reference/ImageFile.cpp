@@ -69,7 +69,7 @@ bool decodeGrayscaleImage(const std::vector<std::uint8_t>& bytes, cv::Mat* image
   return !image->empty();
 }
 
-ImageRead readImageFile(const std::string& pathText, cv::Mat* image) {
+ImageRead readImageFile(const std::string& pathText, cv::Mat* image, FileDigests* digests) {
   try {
     std::vector<std::uint8_t> bytes;
     // The decoders count bytes in int: a larger file can never decode, and
@@ -77,6 +77,7 @@ ImageRead readImageFile(const std::string& pathText, cv::Mat* image) {
     const platform::FileRead read =
         platform::readRegularFile(pathText, &bytes, static_cast<std::uint64_t>(INT_MAX));
     if (!read.ok()) return failed(statusOf(read.fault), read.reason, image);
+    if (digests != nullptr) digests->add(pathText, bytes);
     std::string reason;
     if (!withinPixelBudget(bytes, &reason)) {
       return failed(ImageReadStatus::OverBudget, reason, image);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "reference/FileDigests.h"
+
 namespace pcb {
 
 // How reading one image file of the data set ended.
@@ -31,8 +33,11 @@ struct [[nodiscard]] ImageRead {
 // opened without blocking, its header checked against the image budget
 // (pcb::loadLimits().maxImagePixels) before anything is decoded, then
 // decoded as 8-bit grayscale, the pixels the image library's grayscale
-// reading gives. On any failure `image` is left empty. Never throws.
-ImageRead readImageFile(const std::string& pathText, cv::Mat* image);
+// reading gives. On any failure `image` is left empty. With `digests`, the
+// digest of the bytes read is added to it, whether they decode or not.
+// Never throws.
+ImageRead readImageFile(const std::string& pathText, cv::Mat* image,
+                        FileDigests* digests = nullptr);
 
 // Width and height a PNG's header declares, read from the first bytes of
 // the file without decoding; false for bytes that do not start like a PNG

@@ -168,10 +168,12 @@ DecodeResult readStepInfoStream(const std::uint8_t* data, std::size_t size,
   return result;
 }
 
-DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps) {
+DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps,
+                          FileDigests* digests) {
   return guardedDecode([&] {
     steps->clear();
-    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kStepInfoFile));
+    const ByteRecordImage image =
+        ByteRecordImage::open(recordFilePath(folderText, kStepInfoFile), digests);
     // The file is optional: only its absence means no steps.
     if (image.read().missing()) return DecodeResult::success();
     if (!image.read().ok()) return withContext(kStepInfoFile, openResult(image));
@@ -201,16 +203,18 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* re
   });
 }
 
-DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record) {
+DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record,
+                             FileDigests* digests) {
   return guardedDecode([&] {
-    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kPanelInfoFile));
+    const ByteRecordImage image =
+        ByteRecordImage::open(recordFilePath(folderText, kPanelInfoFile), digests);
     if (!image.read().ok()) return withContext(kPanelInfoFile, openResult(image));
     ReferenceData decoded;
     DecodeResult result =
         withContext(kPanelInfoFile, decodePanelInfoStream(image.data(), image.size(), &decoded));
     if (!result.ok()) return result;
     std::vector<StepRecord> steps;
-    result = readStepInfo(folderText, &steps);
+    result = readStepInfo(folderText, &steps, digests);
     if (!result.ok()) return result;
     result = withContext(kStepInfoFile, expandSteps(steps, &decoded));
     if (!result.ok()) return result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reference/DecodeResult.h"
+#include "reference/FileDigests.h"
 #include "reference/records/PanelInfo.h"
 #include "reference/records/ReferenceData.h"
 
@@ -26,7 +27,9 @@ DecodeResult readStepInfoStream(const std::uint8_t* data, std::size_t size,
 // Reads "reference_step_info.png" of the folder. The file is optional: a
 // missing one gives no steps and success; one that is there but cannot be
 // read or decoded fails.
-DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps);
+// With `digests`, the digest of every file read is added to it.
+DecodeResult readStepInfo(const std::string& folderText, std::vector<StepRecord>* steps,
+                          FileDigests* digests = nullptr);
 
 // Appends every step's points, polygons and codes, repeated over its
 // placements, to `stepPoints`, `stepPolygons` and `stepCodes` of `record`.
@@ -40,6 +43,8 @@ DecodeResult expandSteps(const std::vector<StepRecord>& steps, ReferenceData* re
 // folder with the step expansion. Writes only the panel and step members of
 // `record`, and only when everything decoded. A panel file that cannot
 // be read or decoded fails, writes nothing and reads no steps. Never throws.
-DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record);
+// With `digests`, the digest of every file read is added to it.
+DecodeResult decodePanelInfo(const std::string& folderText, ReferenceData* record,
+                             FileDigests* digests = nullptr);
 
 }  // namespace pcb

@@ -14,6 +14,7 @@ namespace pcb::referencefiles {
 
 constexpr const char* kPanelImageFile = datafiles::kPanelImage;
 constexpr const char* kPanelCriticalImageFile = datafiles::kPanelCriticalImage;
+constexpr const char* kManifestFile = datafiles::kReferenceManifest;
 
 // "reference_window_<index>.png", for index 0 to windowlayout::kFileCount - 1.
 using datafiles::windowFileName;

@@ -48,7 +48,8 @@ std::string exceptionText(const std::exception_ptr& error) {
 // Decodes the window, panel and step, drill and hierarchy files on four
 // threads into the members of `record` they fill, which are empty. The
 // caller has read the version: once per call.
-std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record) {
+std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record,
+                                             FileDigests* digests) {
   // One failure list per decoder, so the threads never share a container.
   std::vector<DecodeFailure> windows, panel, drills, hierarchy;
   const std::string panelFiles =
@@ -56,22 +57,25 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder(
-            "the window files", [&] { return decodeWindows(folderText, record); }, &windows);
+            "the window files", [&] { return decodeWindows(folderText, record, digests); },
+            &windows);
       },
       [&] {
         runDecoder(
-            panelFiles, [&] { return decodePanelInfo(folderText, record); }, &panel);
+            panelFiles, [&] { return decodePanelInfo(folderText, record, digests); }, &panel);
       },
       [&] {
         runDecoder(
             drilllayout::kFile,
-            [&] { return decodeDrills(folderText, &record->drills, &record->drillClasses); },
+            [&] {
+              return decodeDrills(folderText, &record->drills, &record->drillClasses, digests);
+            },
             &drills);
       },
       [&] {
         runDecoder(
-            hierarchylayout::kFile, [&] { return decodeHierarchy(folderText, &record->hierarchy); },
-            &hierarchy);
+            hierarchylayout::kFile,
+            [&] { return decodeHierarchy(folderText, &record->hierarchy, digests); }, &hierarchy);
       },
   };
   std::vector<std::thread> threads;
@@ -120,12 +124,12 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   clearRecord(record);
   const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
-  return decodeRecordFiles(folderText, record);
+  return decodeRecordFiles(folderText, record, nullptr);
 }
 
-bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
+bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests) {
   try {
-    const DecodeResult versionRead = readVersionText(folderText, &record->version);
+    const DecodeResult versionRead = readVersionText(folderText, &record->version, digests);
     if (!versionRead.ok()) {
       logDecodeFailures({{"the version file", versionRead.reason()}});
       return false;
@@ -135,7 +139,7 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record) {
                        versionlayout::kAcceptedFormat);
       return false;
     }
-    const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record);
+    const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record, digests);
     if (!failures.empty()) {
       logDecodeFailures(failures);
       return false;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/FileDigests.h"
 #include "reference/records/ReferenceData.h"
 
 namespace pcb {
@@ -24,8 +25,9 @@ struct DecodeFailure {
 // `record`, which is empty; logs what failed. False when the load must stop
 // with the stamp not loaded. A standard exception on this thread is logged
 // and lets the load go on to the scale check, which then refuses an
-// undecoded set.
-bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record);
+// undecoded set. With `digests`, the digest of every file read is added to it.
+bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record,
+                       FileDigests* digests = nullptr);
 
 // One "cannot decode" line per failure.
 void logDecodeFailures(const std::vector<DecodeFailure>& failures);

@@ -94,13 +94,17 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
 
   std::vector<std::string> setPaths = paths;
   // Decoded as well, and so watched for changes during a decode.
-  for (const char* name : {panellayout::kStepInfoFile, drilllayout::kFile}) {
+  // The manifest is watched as well: a set sealed or replaced during a
+  // decode is decoded again.
+  for (const char* name :
+       {panellayout::kStepInfoFile, drilllayout::kFile, referencefiles::kManifestFile}) {
     setPaths.push_back(filePathText(folder, name));
   }
   addQueriedFiles(setPaths, &snapshot);
   ReferenceData record;
   const WindowsReleasedInParallel windowsRelease(&record.windows);
-  if (!decodeUnchangingSet(folderText, setPaths, std::move(snapshot), &record, &keys)) {
+  std::string generation;
+  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys, &generation)) {
     return false;
   }
   // Not a number, infinite, negative or too small to divide by: every length
@@ -129,6 +133,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
     throw;
   }
   keepKeys(keys, &stamp);
+  geometry->generation = std::move(generation);
   logReferenceLoad("load success");
   return true;
 }

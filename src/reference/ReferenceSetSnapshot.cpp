@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "common/PathText.h"
 #include "platform/FileStatus.h"
 #include "platform/ParallelLoop.h"
 #include "platform/WriteTime.h"
+#include "reference/ManifestCheck.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/ReferenceLoadLog.h"
 #include "reference/ReferenceSetDecoding.h"
+#include "reference/SetManifest.h"
 
 namespace pcb {
 
@@ -53,6 +56,37 @@ std::size_t firstChange(const SetSnapshot& before, const SetSnapshot& after) {
   return i;
 }
 
+// Why a decode cannot be kept: the file it is about and what happened to
+// it; no path when it can.
+struct Unsettled {
+  std::string path;
+  std::string warning;  // "..., decoding again" follows
+  std::string error;    // the last decode's
+};
+
+// What keeps a decode from being kept, given the first changed file's index
+// and, for a sealed set, the manifest check.
+Unsettled unsettledBy(const std::vector<std::string>& setPaths, std::size_t changed,
+                      const ManifestCheck& check) {
+  if (changed != setPaths.size()) {
+    return {setPaths[changed], "changed while the set was loaded",
+            "kept changing while the set was loaded"};
+  }
+  if (check.verdict == ManifestVerdict::Mismatched) {
+    return {check.path, "does not match the set's manifest", "does not match the set's manifest"};
+  }
+  return {};
+}
+
+// The manifest of the folder, or none; false (logged) when it is damaged.
+bool readManifestOf(const std::string& folder, ManifestRead* read) {
+  const std::string pathText = filePathText(folder, referencefiles::kManifestFile);
+  *read = readSetManifest(pathText);
+  if (read->state != ManifestState::Damaged) return true;
+  logReferenceLoad("error: file " + pathText + " is not a sound manifest: " + read->reason);
+  return false;
+}
+
 }  // namespace
 
 bool queryKeyFiles(const std::vector<std::string>& paths, SetSnapshot* snapshot) {
@@ -81,23 +115,38 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys) {
   }
 }
 
-bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::string>& setPaths,
-                         SetSnapshot before, ReferenceData* record, LoadKeys* keys) {
+bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
+                         SetSnapshot before, ReferenceData* record, LoadKeys* keys,
+                         std::string* generation) {
+  const std::string folderText = toWindowsPath(folder);
   for (int attempt = 1;; ++attempt) {
-    const bool decoded = decodeAcceptedSet(folderText, record);
+    ManifestRead manifest;
+    if (!readManifestOf(folder, &manifest)) return false;
+    const bool sealed = manifest.state == ManifestState::Read;
+    FileDigests digests;
+    const bool decoded = decodeAcceptedSet(folderText, record, sealed ? &digests : nullptr);
     SetSnapshot after = snapshotOf(setPaths);
     const std::size_t changed = firstChange(before, after);
-    if (changed == setPaths.size()) {
+    const ManifestCheck check =
+        sealed && changed == setPaths.size()
+            ? checkAgainstManifest(folder, manifest.manifest, digests.byName())
+            : ManifestCheck();
+    const Unsettled unsettled = unsettledBy(setPaths, changed, check);
+    if (unsettled.path.empty() && check.verdict == ManifestVerdict::Refused) {
+      logReferenceLoad("error: file " + check.path + " " + check.cause);
+      return false;
+    }
+    if (unsettled.path.empty()) {
       takeKeys(before, keys);
+      *generation = sealed ? manifest.manifest.generation : std::string();
       return decoded;
     }
     if (attempt == kDecodeAttempts) {
-      logReferenceLoad("error: file " + setPaths[changed] +
-                       " kept changing while the set was loaded");
+      logReferenceLoad("error: file " + unsettled.path + " " + unsettled.error);
       return false;
     }
-    logReferenceLoad("warning: file " + setPaths[changed] +
-                     " changed while the set was loaded, decoding again");
+    logReferenceLoad("warning: file " + unsettled.path + " " + unsettled.warning +
+                     ", decoding again");
     // The next decode starts from an empty record, as the first did: an
     // optional file gone by then, or a decoder that never ran, must leave
     // nothing of this decode behind.

@@ -28,13 +28,20 @@ void addQueriedFiles(const std::vector<std::string>& setPaths, SetSnapshot* snap
 // The time and file keys of the key files in `snapshot`.
 void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys);
 
-// Decodes the set (decodeAcceptedSet) until no file of `setPaths` changed
-// during a decode, at most three times: a file written while it is read may
-// decode to a mix of its old and new content, or a set to a mix of two.
+// Decodes the set of `folder` (decodeAcceptedSet) until no file of
+// `setPaths` changed during a decode, at most three times: a file written
+// while it is read may decode to a mix of its old and new content, or a set
+// to a mix of two. When the folder holds a manifest (its path is one of
+// `setPaths`), a decode whose files do not match it is taken as one during
+// a change as well: a set replaced file by file is a mix of two whole sets
+// that no change key tells apart. A damaged manifest, or one that lacks a
+// file the decode read or names one that is not there, fails the load.
 // `before` is what the files looked like before the first decode; `record`
 // is empty at the start. On success `keys` holds the time and file keys the
-// decoded files had.
-bool decodeUnchangingSet(const std::string& folderText, const std::vector<std::string>& setPaths,
-                         SetSnapshot before, ReferenceData* record, LoadKeys* keys);
+// decoded files had, and `generation` the manifest's generation (empty for
+// an unsealed set).
+bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
+                         SetSnapshot before, ReferenceData* record, LoadKeys* keys,
+                         std::string* generation);
 
 }  // namespace pcb

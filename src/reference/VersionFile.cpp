@@ -30,14 +30,16 @@ DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
     if (!reader.readI32(major) || !reader.readI32(minor) || !reader.readI32(patch)) {
       return DecodeResult::failure(std::string("version: ") + reader.error());
     }
-    *versionText = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    *versionText =
+        std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
     return DecodeResult::success();
   });
 }
 
-DecodeResult readVersionText(const std::string& folderText, std::string* versionText) {
+DecodeResult readVersionText(const std::string& folderText, std::string* versionText,
+                             FileDigests* digests) {
   return guardedDecode([&] {
-    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile));
+    const ByteRecordImage image = ByteRecordImage::open(recordFilePath(folderText, kFile), digests);
     // A missing version is one no format check accepts; a file that is there
     // but cannot be read is damage, named with its cause.
     if (image.read().missing()) {

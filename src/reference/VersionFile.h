@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reference/DecodeResult.h"
+#include "reference/FileDigests.h"
 
 namespace pcb {
 
@@ -17,7 +18,9 @@ DecodeResult decodeVersionStream(const std::uint8_t* data, std::size_t size,
 // Reads "reference_version_info.png" of the folder. A missing file gives
 // "0.0.0" and succeeds; a file that cannot be read or decoded, and a stream
 // shorter than three numbers, fail with the cause. Never throws.
-DecodeResult readVersionText(const std::string& folderText, std::string* versionText);
+// With `digests`, the digest of every file read is added to it.
+DecodeResult readVersionText(const std::string& folderText, std::string* versionText,
+                             FileDigests* digests = nullptr);
 
 // Compares a version text ("%d.%d.%d") with the accepted format "V3.19.x":
 // -1 when older (major below 3, or 3 with minor below 19), +1 when newer,

@@ -47,8 +47,9 @@ bool readWindow(ByteRecordReader& reader, ReferenceWindow& window) {
          reader.readList(window.features, kMinFeatureBytes, readWindowFeature);
 }
 
-DecodeResult decodeWindowFile(const std::string& pathText, std::vector<ReferenceWindow>* windows) {
-  const ByteRecordImage image = ByteRecordImage::open(pathText);
+DecodeResult decodeWindowFile(const std::string& pathText, std::vector<ReferenceWindow>* windows,
+                              FileDigests* digests) {
+  const ByteRecordImage image = ByteRecordImage::open(pathText, digests);
   if (!image.read().ok()) return openResult(image);
   return decodeWindowList(image.data(), image.size(), windows);
 }
@@ -88,7 +89,8 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
   return result;
 }
 
-DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record) {
+DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
+                           FileDigests* digests) {
   return guardedDecode([&] {
     record->windows.clear();
     record->windowFileCounts = {};
@@ -98,7 +100,8 @@ DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record)
       // Each iteration owns list i and result i.
       results[i] = guardedDecode([&] {
         const std::string path = windowFilePath(folderText, i);
-        return withContext(referencefiles::windowFileName(i), decodeWindowFile(path, &lists[i]));
+        return withContext(referencefiles::windowFileName(i),
+                           decodeWindowFile(path, &lists[i], digests));
       });
     });
     for (const DecodeResult& result : results) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reference/DecodeResult.h"
+#include "reference/FileDigests.h"
 #include "reference/records/ReferenceData.h"
 #include "reference/records/ReferenceWindow.h"
 
@@ -24,6 +25,8 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
 // in `record.windows`, file 0 first. A file that cannot be read or
 // decoded, or a malformed one, fails the decode and leaves `record.windows`
 // empty. Writes only `record.windows`; never throws.
-DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record);
+// With `digests`, the digest of every file read is added to it.
+DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
+                           FileDigests* digests = nullptr);
 
 }  // namespace pcb

@@ -84,6 +84,10 @@ std::vector<Points> polylinesOf(const json& packed, float stepsPerPixel) {
 TEST(ViewerDataTest, HoldsTheWindowsWithTheirBoxesCountsAndLines) {
   const json data = pcb::tool::viewerData(smallSet(), {"board"});
   EXPECT_EQ("board", data["title"]);
+  EXPECT_TRUE(data["generation"].is_null()) << "an unsealed set";
+  ReferenceSet sealed = smallSet();
+  sealed.geometry.generation = "9df784f6e0d0a1786d93189e5c3bbef5";
+  EXPECT_EQ(sealed.geometry.generation, pcb::tool::viewerData(sealed, {"board"})["generation"]);
   EXPECT_EQ(300, data["panel"]["width"]);
   EXPECT_EQ(200, data["panel"]["height"]);
   const json& w = data["windows"];

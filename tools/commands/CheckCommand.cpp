@@ -11,6 +11,7 @@
 #include "inspect/DataSetCheck.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/Purposes.h"
+#include "inspect/ReferenceSeal.h"
 #include "inspect/VisibleText.h"
 
 namespace pcb::tool {
@@ -27,6 +28,7 @@ struct CheckOptions {
   double offCopperWarnPercent = 10.0;
   bool json = false;
   bool verbose = false;
+  bool requireSealed = false;
 };
 
 const char* const kDetails =
@@ -41,8 +43,11 @@ const char* const kDetails =
     "load ignores (a damaged complement target file) is a warning.\n"
     "A reference set whose files are sound is loaded: its windows per window file\n"
     "and the share of its lines that lie on no copper are shown, with a warning\n"
-    "above --warn-off-copper percent. Exit 0 when every purpose call succeeds, 1\n"
-    "when any fails, 2 for bad arguments.";
+    "above --warn-off-copper percent. Each reference set is sealed and verified,\n"
+    "sealed and mismatched (naming the file) or unsealed (see seal); a mismatched\n"
+    "seal fails, and with --require-sealed an unsealed set does too. Exit 0 when\n"
+    "every purpose call succeeds and every seal is accepted, 1 when not, 2 for\n"
+    "bad arguments.";
 
 std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
   if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
@@ -110,6 +115,24 @@ void printFile(std::ostream& out, const CheckedFile& file) {
   out << line << '\n';
 }
 
+// The seal of each checked reference set, in their order.
+std::vector<SealCheck> sealsOf(const DataSetCheck& check) {
+  std::vector<SealCheck> seals;
+  for (const CheckedReferenceSet& set : check.referenceSets) seals.push_back(checkSeal(set.folder));
+  return seals;
+}
+
+// The first seal check does not accept, as standard error and the document's
+// error name it; empty when it accepts them all.
+std::string sealFailure(const DataSetCheck& check, const std::vector<SealCheck>& seals,
+                        bool requireSealed) {
+  for (std::size_t i = 0; i < seals.size(); ++i) {
+    if (sealAccepted(seals[i], requireSealed)) continue;
+    return "reference set " + check.referenceSets[i].folder + ": " + sealText(seals[i]);
+  }
+  return {};
+}
+
 void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double threshold) {
   out << "reference set " << visibleText(set.folder) << ": ";
   if (!set.loaded) {
@@ -149,7 +172,8 @@ std::string failedCallText(const PurposeVerdict& verdict) {
          fileStateName(verdict.state) + ": " + verdict.cause.message;
 }
 
-int printText(const CheckOptions& options, const DataSetCheck& check) {
+int printText(const CheckOptions& options, const DataSetCheck& check,
+              const std::vector<SealCheck>& seals) {
   std::cout << "check " << visibleText(options.names.root) << " "
             << visibleText(options.names.outer) << " " << visibleText(options.names.inner) << ":\n";
   std::size_t okFiles = 0;
@@ -161,8 +185,10 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
     }
   }
   if (okFiles != 0) std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
-  for (const CheckedReferenceSet& set : check.referenceSets) {
-    printReferenceSet(std::cout, set, options.offCopperWarnPercent);
+  for (std::size_t i = 0; i < check.referenceSets.size(); ++i) {
+    printReferenceSet(std::cout, check.referenceSets[i], options.offCopperWarnPercent);
+    std::cout << "reference set " << visibleText(check.referenceSets[i].folder) << ": "
+              << visibleText(sealText(seals[i])) << '\n';
   }
   printVerdicts(std::cout, check);
   for (const CheckedReferenceSet& set : check.referenceSets) {
@@ -190,9 +216,15 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
       std::cerr << "check: " << visibleText(failedCallText(verdict)) << '\n';
     }
   }
-  if (check.sound()) {
+  const std::string unacceptedSeal = sealFailure(check, seals, options.requireSealed);
+  if (!unacceptedSeal.empty()) std::cerr << "check: " << visibleText(unacceptedSeal) << '\n';
+  if (check.sound() && unacceptedSeal.empty()) {
     std::cout << "every file is sound\n";
     return kExitOk;
+  }
+  if (check.sound()) {
+    std::cout << "a reference set's seal is not accepted\n";
+    return kExitDataSetFails;
   }
   if (unsound == 0) {
     std::cout << "a purpose call fails\n";
@@ -219,7 +251,14 @@ json fileJson(const CheckedFile& file) {
   return entry;
 }
 
-json referenceSetJson(const CheckedReferenceSet& set, double threshold) {
+json sealJson(const SealCheck& seal) {
+  return {{"state", sealStateName(seal.state)},
+          {"generation", textOrNull(seal.generation)},
+          {"file", textOrNull(seal.file)},
+          {"reason", textOrNull(seal.reason)}};
+}
+
+json referenceSetJson(const CheckedReferenceSet& set, const SealCheck& seal, double threshold) {
   const bool loaded = set.loaded;
   return {{"folder", set.folder},
           {"loaded", loaded},
@@ -227,17 +266,20 @@ json referenceSetJson(const CheckedReferenceSet& set, double threshold) {
           {"lines", loaded ? json(set.lines) : json(nullptr)},
           {"linesOffCopper", loaded ? json(set.linesOffCopper) : json(nullptr)},
           {"offCopperPercent", loaded ? json(set.offCopperPercent()) : json(nullptr)},
-          {"offCopperWarning", offCopperWarns(set, threshold)}};
+          {"offCopperWarning", offCopperWarns(set, threshold)},
+          {"seal", sealJson(seal)}};
 }
 
-json checkResultJson(const CheckOptions& options, const DataSetCheck& check) {
+json checkResultJson(const CheckOptions& options, const DataSetCheck& check,
+                     const std::vector<SealCheck>& seals) {
   json purposes = json::array();
   for (Purpose purpose : check.purposes) purposes.push_back(purposeName(purpose));
   json files = json::array();
   for (const CheckedFile& file : check.files) files.push_back(fileJson(file));
   json sets = json::array();
-  for (const CheckedReferenceSet& set : check.referenceSets) {
-    sets.push_back(referenceSetJson(set, options.offCopperWarnPercent));
+  for (std::size_t i = 0; i < check.referenceSets.size(); ++i) {
+    sets.push_back(
+        referenceSetJson(check.referenceSets[i], seals[i], options.offCopperWarnPercent));
   }
   json warnings = json::array();
   for (const CheckedFile& file : check.files) {
@@ -290,11 +332,16 @@ int runCheck(const CheckOptions& options) {
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
   CallLog log(LogThreads::All);
   const DataSetCheck check = checkDataSet(runner, cameras, purposes, settingsFolder);
-  if (!options.json) return printText(options, check);
-  std::cout << jsonText(toolDocument("check", options.names, check.sound(), checkError(check),
-                                     log.finish(), checkResultJson(options, check)))
+  const std::vector<SealCheck> seals = sealsOf(check);
+  if (!options.json) return printText(options, check, seals);
+  const std::string unacceptedSeal = sealFailure(check, seals, options.requireSealed);
+  const bool sound = check.sound() && unacceptedSeal.empty();
+  const json error =
+      check.sound() && !sound ? errorObject("check", unacceptedSeal) : checkError(check);
+  std::cout << jsonText(toolDocument("check", options.names, sound, error, log.finish(),
+                                     checkResultJson(options, check, seals)))
             << '\n';
-  return check.sound() ? kExitOk : kExitDataSetFails;
+  return sound ? kExitOk : kExitDataSetFails;
 }
 
 }  // namespace
@@ -303,7 +350,7 @@ void addCheckCommand(CLI::App& app) {
   CLI::App* command = addCommand(
       app, "check",
       "check ROOT OUTER INNER [--ccd N|all] [--purpose P|all] [--settings-folder DIR]\n"
-      "                       [--warn-off-copper PERCENT] [--json] [--verbose]",
+      "                       [--warn-off-copper PERCENT] [--json] [--verbose] [--require-sealed]",
       "Judges every file the purposes read, through the library's own readers.", kDetails);
   auto options = std::make_shared<CheckOptions>();
   addDataSetArguments(command, &options->names);
@@ -325,6 +372,8 @@ void addCheckCommand(CLI::App& app) {
       ->check(CLI::Range(0.0, 100.0));
   addFlag(command, "--json", &options->json, "print the report as one JSON document");
   addFlag(command, "--verbose", &options->verbose, "list the files that are ok too");
+  addFlag(command, "--require-sealed", &options->requireSealed,
+          "fail when a reference set is not sealed");
   setAction(command, [options] { return runCheck(*options); });
 }
 

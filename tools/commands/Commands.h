@@ -16,6 +16,8 @@ void addRenderCommand(CLI::App& app);
 void addExportCommand(CLI::App& app);
 void addDiffCommand(CLI::App& app);
 void addViewCommand(CLI::App& app);
+void addSealCommand(CLI::App& app);
+void addPublishCommand(CLI::App& app);
 
 // Registers "help [COMMAND]": the tool's help, or that of COMMAND as
 // "COMMAND --help" prints it. Register it after every other command.

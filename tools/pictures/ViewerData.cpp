@@ -215,6 +215,8 @@ nlohmann::json viewerData(const ReferenceSet& set, const ViewerCaption& caption)
   const ReferenceGeometry& geometry = set.geometry;
   return {{"format", 1},
           {"title", caption.title},
+          {"generation", geometry.generation.empty() ? nlohmann::json(nullptr)
+                                                     : nlohmann::json(geometry.generation)},
           {"panel", {{"width", set.panelImage.value.cols}, {"height", set.panelImage.value.rows}}},
           {"stepsPerPixel", kStepsPerPixel},
           {"tiles", tilesOf(set)},

@@ -76,6 +76,10 @@ def test_the_page_holds_every_window_of_the_data_set(page, data_set):
     assert page.script("return window.pcbViewer.data.drills.count") == data_set["drills"]
 
 
+def test_the_heading_names_the_seal_of_the_set(page):
+    assert page.text("#title").endswith(", unsealed"), page.text("#title")
+
+
 def test_hovering_a_window_shows_its_details(page):
     window = lone_window(page)
     assert window is not None
