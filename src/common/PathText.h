@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "../platform/LibraryExport.h"
+
 namespace pcb {
 
 // The folder's path text: every '/' replaced by two backslashes; everything
@@ -16,7 +18,8 @@ std::string toWindowsPath(const std::string& folder);
 std::string filePathText(const std::string& folder, const std::string& name);
 
 // "ccd" followed by the decimal camera index (a minus sign when negative).
-std::string ccdName(int ccdIndex);
+// Exported for the sample library, which names the camera files.
+PCBOFFLINEDATA_EXPORT std::string ccdName(int ccdIndex);
 
 // The path a byte-record decoder opens: the folder text, "//", then the file
 // name.

@@ -1,4 +1,4 @@
-#ifndef _WIN32
+#include "platform/FolderSwap.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/FolderSwap.h"
 
 namespace pcb::platform {
 
@@ -74,5 +72,3 @@ bool flushToDisk(const std::string& nativePath, std::string* error) {
 }
 
 }  // namespace pcb::platform
-
-#endif

@@ -1,18 +1,19 @@
-#ifdef _WIN32
+#include "platform/FolderSwap.h"
 
 #include <windows.h>
 
-#include "platform/FolderSwap.h"
+#include "platform/WidePath.h"
 
 namespace pcb::platform {
 
 namespace {
 
-std::wstring wide(const std::string& utf8) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  std::wstring text(length > 0 ? length - 1 : 0, L'\0');
-  if (length > 1) ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), length);
-  return text;
+// Paths as every file API of the Windows sources takes them (long paths
+// included); a text that is no UTF-8 gives an empty path, which no call finds.
+std::wstring wide(const std::string& nativePath) {
+  std::wstring path;
+  if (toWidePath(nativePath, &path) != WidePathResult::Ok) path.clear();
+  return path;
 }
 
 std::string systemText(const std::string& what) {
@@ -63,5 +64,3 @@ bool flushToDisk(const std::string& nativePath, std::string* error) {
 }
 
 }  // namespace pcb::platform
-
-#endif
