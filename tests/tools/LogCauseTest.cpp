@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "inspect/LogCause.h"
+#include "support/NativeSeparators.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ const std::vector<CauseCase> kCases{
 TEST(LogCauseTest, EachLogNamesItsCause) {
   for (const CauseCase& c : kCases) {
     const pcb::tool::FailureCause cause = pcb::tool::causeInLog(c.log);
-    EXPECT_EQ(cause.message, c.cause) << c.what;
+    EXPECT_EQ(cause.message, pcbtest::osSeparators(c.cause)) << c.what;
     EXPECT_EQ(cause.tag, c.tag) << c.what;
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inspect/LogCause.h"
+#include "support/NativeSeparators.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(MostSpecificCauseTest, ALineNamingAFileWinsOverABareStepFailure) {
     SCOPED_TRACE(c.name);
     const FailureCause cause = pcb::tool::causeInLog(c.log);
     EXPECT_EQ(cause.tag, c.tag);
-    EXPECT_EQ(cause.message, c.message);
+    EXPECT_EQ(cause.message, pcbtest::osSeparators(c.message));
   }
 }
 

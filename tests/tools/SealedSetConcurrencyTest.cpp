@@ -21,6 +21,7 @@
 #include "inspect/ReferenceSeal.h"
 #include "reference/ReferenceFiles.h"
 #include "support/DataSetWriter.h"
+#include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -152,6 +153,9 @@ class SealedSetConcurrencyTest : public ::testing::Test {
 };
 
 TEST_F(SealedSetConcurrencyTest, ASealedSetReplacedFileByFileNeverLoadsAsAMix) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over a file any process holds open, whatever its sharing";
+  }
   const std::vector<std::pair<std::string, std::string>> files[2] = {filesOf(sets_[0]),
                                                                      filesOf(sets_[1])};
   LoadCounts counts;
@@ -203,7 +207,12 @@ TEST_F(SealedSetConcurrencyTest, APublishedSetAlwaysLoadsAsOneWholeSet) {
     }
     loaders.stop();
   }
-  EXPECT_EQ(counts.failures.load(), 0);
+  // Only an exchange leaves the path never without a set; where the old set
+  // goes aside before the new one comes in, a load in that gap fails on a
+  // missing file, but never loads a mix.
+  if (exchanged == publishes) {
+    EXPECT_EQ(counts.failures.load(), 0);
+  }
   EXPECT_EQ(counts.mixes.load(), 0);
   std::cout << "published: " << publishes << " publishes (" << exchanged << " exchanged), "
             << counts.successes.load() << " loads succeeded, " << counts.failures.load()

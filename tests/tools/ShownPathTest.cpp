@@ -7,6 +7,7 @@
 #include "inspect/DataSetCheck.h"
 #include "inspect/LogCause.h"
 #include "inspect/PurposeCall.h"
+#include "support/NativeSeparators.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ using pcb::tool::LogEntry;
 
 // A path text and the path the library opens for it: every run of
 // backslashes is one separator, whatever mix of single and doubled
-// backslashes a hand-edited setting left.
+// backslashes a hand-edited setting left (written here with '/', which
+// osSeparators turns into the system's own).
 struct PathCase {
   const char* pathText;
   const char* opened;
@@ -33,7 +35,7 @@ const std::vector<PathCase> kCases{
 TEST(ShownPathTest, TheDocumentShowsThePathTheLibraryOpens) {
   for (const PathCase& c : kCases) {
     const nlohmann::ordered_json members = pcb::tool::pathMembers(c.pathText);
-    EXPECT_EQ(members["path"], c.opened) << c.pathText;
+    EXPECT_EQ(members["path"], pcbtest::osSeparators(c.opened)) << c.pathText;
     EXPECT_EQ(members["pathText"], c.pathText) << c.pathText;
   }
 }
@@ -43,7 +45,7 @@ TEST(ShownPathTest, ALoggedCauseNamesThePathTheLibraryOpens) {
     const std::vector<LogEntry> log{
         {"loadWithLastWriteTimeChecking", std::string("start load ") + c.pathText},
         {"loadWithLastWriteTimeChecking", "warning: file is not exist"}};
-    EXPECT_EQ(pcb::tool::causeInLog(log).message, std::string("file ") + c.opened + " is not exist")
+    EXPECT_EQ(pcb::tool::causeInLog(log).message, "file " + pcbtest::osSeparators(c.opened) + " is not exist")
         << c.pathText;
   }
 }
@@ -53,7 +55,7 @@ TEST(ShownPathTest, ARaisedCauseNamesThePathTheLibraryOpens) {
     pcb::tool::PurposeCall call;
     call.raised = std::string("cannot open ") + c.pathText;
     EXPECT_EQ(pcb::tool::failureCause(call).message,
-              std::string("the call raised: cannot open ") + c.opened)
+              "the call raised: cannot open " + pcbtest::osSeparators(c.opened))
         << c.pathText;
   }
 }
@@ -63,7 +65,7 @@ TEST(ShownPathTest, ACheckedFileShowsThePathTheLibraryOpens) {
   file.folder = "D:\\aoi";
   file.name = "Stage1/ccd0.json";
   EXPECT_EQ(file.pathText(), "D:\\aoi\\\\Stage1\\\\ccd0.json");
-  EXPECT_EQ(file.path(), "D:/aoi/Stage1/ccd0.json");
+  EXPECT_EQ(file.path(), pcbtest::osSeparators("D:/aoi/Stage1/ccd0.json"));
 }
 
 }  // namespace
