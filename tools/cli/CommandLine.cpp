@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "cli/OwnWords.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/StringEnds.h"
 #include "inspect/VisibleText.h"
@@ -70,11 +71,11 @@ std::string prefixOf(const CLI::App& command) {
 // CLI11 takes an unknown first word for a missing command.
 std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error, int argc,
                            char** argv) {
-  if (chosenCommand(app) != &app || argc < 2 || argv[1][0] == '-') return error.what();
+  if (chosenCommand(app) != &app || argc < 2 || argv[1][0] == '-') return ownWords(error);
   for (const CLI::App* command : app.get_subcommands({})) {
-    if (command->get_name() == argv[1]) return error.what();
+    if (command->get_name() == argv[1]) return ownWords(error);
   }
-  return "unknown command \"" + std::string(argv[1]) + "\"";
+  return unknownCommandText(app, argv[1]);
 }
 
 int refuse(const CLI::App& command, const std::string& message) {
@@ -105,6 +106,18 @@ int runAction(const CLI::App& app) {
 }
 
 }  // namespace
+
+std::string unknownCommandText(const CLI::App& app, const std::string& name) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  const std::string nearest = nearestName(name, names);
+  return "unknown command \"" + name + "\"" +
+         (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+}
+
+std::string commandList(const CLI::App& app) {
+  return app.get_formatter()->make_help(&app, kToolName, CLI::AppFormatMode::Normal);
+}
 
 CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& synopsis,
                      const std::string& summary, const std::string& details) {
@@ -139,10 +152,10 @@ CLI::Option* addReferenceOption(CLI::App* command, bool* learn, const std::strin
       ->add_flag_function("--learn",
                           [learn, option](std::int64_t count) {
                             if (count > 1) {
-                              throw CLI::ValidationError("--learn", "given more than once");
+                              throw CLI::ValidationError("--learn given more than once");
                             }
                             if (option->count() > 0) {
-                              throw CLI::ValidationError("--learn", "and --reference both given");
+                              throw CLI::ValidationError("--learn and --reference both given");
                             }
                             *learn = true;
                           })
@@ -169,7 +182,7 @@ void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::stri
 CLI::Option* addCcdOption(CLI::App* command, int* ccd) {
   return command->add_option("--ccd", *ccd, "camera index")
       ->type_name("N")
-      ->check(CLI::Range(-1000000, 1000000).description(""));
+      ->check(wholeNumberIn(-1000000, 1000000));
 }
 
 std::string usageOf(const CLI::App& command) {

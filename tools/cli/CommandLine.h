@@ -66,6 +66,12 @@ void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::stri
 // "--ccd N": a camera index.
 CLI::Option* addCcdOption(CLI::App* command, int* ccd);
 
+// "unknown command "chek"; did you mean check?": `name` names no command of `app`.
+std::string unknownCommandText(const CLI::App& app, const std::string& name);
+
+// The tool's help with its list of commands, as "help" alone prints it.
+std::string commandList(const CLI::App& app);
+
 // The usage lines of `command` as an argument error shows them.
 std::string usageOf(const CLI::App& command);
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "cli/OwnWords.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
 #include "inspect/CallLog.h"
@@ -119,7 +120,9 @@ void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double
   out << "windows per file";
   for (long long windows : set.windowsPerFile) out << ' ' << windows;
   out << ", " << set.lines << " lines, " << percentText(set.offCopperPercent()) << " on no copper";
-  if (offCopperWarns(set, threshold)) out << "  WARNING: above " << percentText(threshold);
+  // The threshold as it was given: rounded to a tenth, 0.05 would read 0.1.
+  if (offCopperWarns(set, threshold))
+    out << "  WARNING: above " << shortNumberText(threshold) << " %";
   out << '\n';
 }
 
@@ -159,7 +162,8 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
       printFile(std::cout, file);
     }
   }
-  if (okFiles != 0) std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
+  if (okFiles != 0)
+    std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
   for (const CheckedReferenceSet& set : check.referenceSets) {
     printReferenceSet(std::cout, set, options.offCopperWarnPercent);
   }
@@ -178,7 +182,8 @@ int printText(const CheckOptions& options, const DataSetCheck& check) {
   std::size_t unsound = 0;
   for (const CheckedFile& file : check.files) {
     if (file.ignoredDamage) {
-      std::cerr << "check: warning: " << visibleText(unsoundText(file)) << " (the load ignores it)\n";
+      std::cerr << "check: warning: " << visibleText(unsoundText(file))
+                << " (the load ignores it)\n";
     }
     if (file.sound()) continue;
     ++unsound;
@@ -321,7 +326,7 @@ void addCheckCommand(CLI::App& app) {
       ->add_option("--warn-off-copper", options->offCopperWarnPercent,
                    "warn when more than PERCENT of a set's lines lie on no copper (default 10)")
       ->type_name("PERCENT")
-      ->check(CLI::Range(0.0, 100.0));
+      ->check(numberIn(0.0, 100.0));
   addFlag(command, "--json", &options->json, "print the report as one JSON document");
   addFlag(command, "--verbose", &options->verbose, "list the files that are ok too");
   setAction(command, [options] { return runCheck(*options); });

@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/OwnWords.h"
 #include "commands/Commands.h"
 #include "common/PathText.h"
 #include "inspect/PurposeCall.h"
@@ -200,18 +202,19 @@ void addRenderCommand(CLI::App& app) {
       ->type_name("X,Y,W,H");
   command->add_option("--zoom", options->zoom, "output pixels per panel pixel")
       ->type_name("Z")
-      ->check(CLI::Range(1, 16));
+      ->check(wholeNumberIn(1, 16));
   addFlag(command, "--no-legend", &options->noLegend,
           "leave out the strip with the key of the colours and the scale bar");
   addFlag(command, "--labels", &options->labels, "write every window's id at its box");
   command->add_option("--window", options->window, "draw the box around this window only")
       ->type_name("ID")
-      ->check(CLI::NonNegativeNumber)
+      ->check(wholeNumberIn(0, std::numeric_limits<std::int64_t>::max()))
       ->excludes("--crop");
-  command->add_option("--margin", options->margin,
-                      "panel pixels around the window of --window (default 20)")
+  command
+      ->add_option("--margin", options->margin,
+                   "panel pixels around the window of --window (default 20)")
       ->type_name("M")
-      ->check(CLI::Range(0, 100000));
+      ->check(wholeNumberIn(0, 100000));
   addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runRender(*options); });
 }

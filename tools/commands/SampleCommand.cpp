@@ -6,6 +6,7 @@
 
 #include "SampleDataSet.h"
 #include "cli/CommandLine.h"
+#include "cli/OwnWords.h"
 #include "commands/Commands.h"
 #include "inspect/VisibleText.h"
 
@@ -75,10 +76,10 @@ void addSampleCommand(CLI::App& app) {
   command->add_option("DIR", options->folder, "folder to write the data set into")->required();
   command->add_option("--cameras", options->sample.cameras, "number of cameras")
       ->type_name("N")
-      ->check(CLI::Range(1, 64));
+      ->check(wholeNumberIn(1, 64));
   command->add_option("--scale", options->sample.scale, "window count in units of 600")
       ->type_name("S")
-      ->check(CLI::Range(1, 1000));
+      ->check(wholeNumberIn(1, 1000));
   command->add_option("--outer", options->sample.outerName, "outer name of the data set")
       ->type_name("NAME");
   command->add_option("--inner", options->sample.innerName, "inner name of the data set")

@@ -383,7 +383,7 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
     expect_rc 2 "load without --ccd"
     run load ds boardA top --purpose inspecting --ccd 0
     expect_rc 2 "load with an unknown purpose"
-    expect_in err.txt "load: --purpose: inspecting not in {classify,inspect,temporarily-inspect,learn"
+    expect_in err.txt "load: --purpose takes classify|inspect|temporarily-inspect|learn"
     expect_in err.txt "usage: pcb-offline-data load ROOT OUTER INNER"
     run sample ds --scale 0
     expect_rc 2 "sample --scale 0"
@@ -412,23 +412,23 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       render ds boardA top --ccd 0 -o x.png --crop 2000,1000,100,100
     refuse "render: no image writer serves the extension of x.frob" \
       render ds boardA top --ccd 0 -o x.frob
-    refuse "view: --reference: other not in {inspect,learn}" \
+    refuse "view: --reference takes inspect|learn, not \"other\"" \
       view ds boardA top --ccd 0 --reference other -o x.html
-    refuse "export: --reference: other not in {inspect,learn}" \
+    refuse "export: --reference takes inspect|learn, not \"other\"" \
       export ds boardA top --ccd 0 --what windows --reference other
-    refuse "render: --learn: and --reference both given" \
+    refuse "render: --learn and --reference both given" \
       render ds boardA top --ccd 0 --reference inspect --learn -o x.png
-    refuse "export: --learn: given more than once" \
+    refuse "export: --learn given more than once" \
       export ds boardA top --ccd 0 --what windows --learn --learn
     refuse "view: no folder nowhere to write nowhere/x.html into" \
       view ds boardA top --ccd 0 -o nowhere/x.html
-    refuse "load: --ccd: At Most 1 required but received 2" \
+    refuse "load: --ccd given more than once" \
       load ds boardA top --purpose inspect --ccd 0 --ccd 1
-    refuse "load: --json: At Most 1 required but received 2" \
+    refuse "load: --json given more than once" \
       load ds boardA top --purpose inspect --ccd 0 --json --json
     refuse "load: --settings-folder is read by temporarily-inspect only" \
       load ds boardA top --purpose inspect --ccd 0 --settings-folder ds/Settings
-    refuse "load: The following argument was not expected: extra" \
+    refuse "load: unexpected argument(s): extra" \
       load ds boardA top extra --purpose inspect --ccd 0
     refuse "sample: ds is not empty; give --force to write into it" sample ds
     run sample ds --force
@@ -608,8 +608,11 @@ open(sys.argv[1], "wb").write(png)
 ' "$inspect_folder/panel_image.png"
     run check ds boardA top --ccd 0 --purpose inspect
     expect_rc 0 "check of a sound set whose lines lie on no copper"
-    expect_in out.txt "100.0 % on no copper  WARNING: above 10.0 %"
+    expect_in out.txt "100.0 % on no copper  WARNING: above 10 %"
     expect_in err.txt "check: warning: 100.0 % of the lines of ds/Reference/boardA/top/Inspect lie on no copper"
+    # The threshold as it was given, not rounded to a tenth.
+    run check ds boardA top --ccd 0 --purpose inspect --warn-off-copper 0.05
+    expect_in out.txt "100.0 % on no copper  WARNING: above 0.05 %"
     run check ds boardA top --ccd 0 --purpose learn
     expect_rc 0 "check of the untouched Learn set"
     ! grep -q WARNING out.txt || fail "a warning for the untouched set"
@@ -830,6 +833,38 @@ assert verdict["cause"] == "file " + station + ": path is too long", verdict
     expect_rc 1 "load of a root whose name is too long"
     [ "$(head -n 1 err.txt)" = "load: classify failed: file $long/Calibration/StationConfig.json: path is too long" ] ||
       { cat err.txt >&2; fail "the cause does not name the too-long path"; }
+    ;;
+  ArgumentErrorsUseTheToolsOwnWords)
+    run help
+    expect_rc 0 "help alone"
+    expect_in out.txt "usage: pcb-offline-data COMMAND [ARGS]"
+    for command in sample load check list render export diff view completion; do
+      grep -qE "^  $command " out.txt || { cat out.txt >&2; fail "help alone does not list $command"; }
+    done
+    # arguments | exit code | the first line on standard error
+    while IFS='|' read -r arguments code line; do
+      eval "run $arguments"
+      expect_rc "$code" "$arguments"
+      [ "$(head -n 1 err.txt)" = "$line" ] || { cat err.txt >&2; fail "first line of: $arguments"; }
+      ! grep -qE "At Most|required but received|not in range|not expected" err.txt ||
+        fail "CLI11's own words for: $arguments"
+    done <<'TABLE'
+chek ds boardA top|2|pcb-offline-data: unknown command "chek"; did you mean check?
+help lod|2|help: unknown command "lod"; did you mean load?
+frobnicate|2|pcb-offline-data: unknown command "frobnicate"
+|2|pcb-offline-data: give a command
+load ds boardA top --purpose inspect --ccd 1 --ccd 2|2|load: --ccd given more than once
+load ds boardA top --purpose inspect --ccd 0 --json --json|2|load: --json given more than once
+load ds boardA top --purpose inspect --ccd x|2|load: --ccd needs a whole number from -1000000 to 1000000, not "x"
+load ds boardA top --purpose inspect --ccd 99999999|2|load: --ccd needs a whole number from -1000000 to 1000000, not "99999999"
+load ds boardA top --purpose inspect --ccd|2|load: --ccd needs a value
+load ds boardA top --purpose x --ccd 0|2|load: --purpose takes classify|inspect|temporarily-inspect|learn|learn-stage-two|learn-stage-three|debug, not "x"
+list ds extra|2|list: unexpected argument(s): extra
+check ds boardA top --warn-off-copper 200|2|check: --warn-off-copper needs a number from 0 to 100, not "200"
+render ds boardA top --ccd 0 -o a.png --window -3|2|render: --window needs a whole number from 0 to 9223372036854775807, not "-3"
+render ds boardA top --ccd 0 -o a.png --zoom 17|2|render: --zoom needs a whole number from 1 to 16, not "17"
+sample ds --cameras 0|2|sample: --cameras needs a whole number from 1 to 64, not "0"
+TABLE
     ;;
   *)
     fail "unknown case $case_name"
