@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/OwnWords.h"
+#include "inspect/DataSetPresence.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/StringEnds.h"
 #include "inspect/VisibleText.h"
@@ -98,6 +99,8 @@ int runAction(const CLI::App& app) {
     return action->second();
   } catch (const ArgumentError& error) {
     return refuse(*command, error.what());
+  } catch (const DataSetAbsent& error) {
+    return stop(*command, error.what());
   } catch (const std::bad_alloc&) {
     return stop(*command, "out of memory");
   } catch (const std::exception& error) {
@@ -177,6 +180,12 @@ void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::stri
   command->add_option(prefix + "INNER", names->inner, "inner name of the data set")
       ->required()
       ->type_name("");
+}
+
+void requireDataSet(const DataSetNames& names, bool documentAsked) {
+  if (documentAsked) return;
+  const std::string absence = absenceText(names.root, names.outer, names.inner);
+  if (!absence.empty()) throw DataSetAbsent(absence);
 }
 
 CLI::Option* addCcdOption(CLI::App* command, int* ccd) {

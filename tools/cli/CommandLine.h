@@ -20,6 +20,14 @@ class ArgumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A data set that is not there at all, raised by requireDataSet: main
+// prints the message as the command's one line and exits with
+// kExitDataSetFails.
+class DataSetAbsent : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // What a command does once its arguments are parsed; returns the exit code.
 using CommandAction = std::function<int()>;
 
@@ -62,6 +70,12 @@ struct DataSetNames {
 // The positional arguments ROOT OUTER INNER (with `prefix`, e.g. "A_", for
 // commands that take two data sets).
 void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix = "");
+
+// Raises DataSetAbsent when `names` name no data set at all (see
+// absenceText), unless the command was asked for a document
+// (`documentAsked`), which then reports the set file by file. A command
+// calls it after its own argument checks, before it loads.
+void requireDataSet(const DataSetNames& names, bool documentAsked);
 
 // "--ccd N": a camera index.
 CLI::Option* addCcdOption(CLI::App* command, int* ccd);

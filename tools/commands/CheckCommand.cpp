@@ -289,6 +289,7 @@ int runCheck(const CheckOptions& options) {
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const std::vector<Purpose> purposes = purposesOf(options);
   const std::vector<int> cameras = camerasOf(options, folders);
+  requireDataSet(options.names, options.json);
   PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;

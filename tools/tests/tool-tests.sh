@@ -866,6 +866,34 @@ render ds boardA top --ccd 0 -o a.png --zoom 17|2|render: --zoom needs a whole n
 sample ds --cameras 0|2|sample: --cameras needs a whole number from 1 to 64, not "0"
 TABLE
     ;;
+  AbsentDataSetIsOneLine)
+    sample
+    touch afile
+    mkdir emptyroot
+    # command | the one line on standard error
+    while IFS='|' read -r command line; do
+      eval "run $command"
+      expect_rc 1 "$command"
+      [ "$(cat err.txt)" = "$line" ] || { cat err.txt >&2; fail "not one line for: $command"; }
+      [ ! -s out.txt ] || { cat out.txt >&2; fail "output for: $command"; }
+    done <<'TABLE'
+check ds boardB top|check: no data set boardB/top under ds; data sets there: boardA/top
+check aoi boardB top|check: no folder aoi
+check afile boardA top|check: no folder afile
+load ds boardA bottom --purpose inspect --ccd 0|load: no data set boardA/bottom under ds; data sets there: boardA/top
+export ds boardB top --ccd 0 --what windows|export: no data set boardB/top under ds; data sets there: boardA/top
+render ds boardB top --ccd 0 -o x.png|render: no data set boardB/top under ds; data sets there: boardA/top
+view ds boardB top --ccd 0 -o x.html|view: no data set boardB/top under ds; data sets there: boardA/top
+diff ds boardA top ds boardC top|diff: no data set boardC/top under ds; data sets there: boardA/top
+check emptyroot boardA top|check: no data set boardA/top under emptyroot; data sets there: none
+TABLE
+
+    # A set with any of its folders is judged file by file, as before.
+    rm -r ds/Reference/boardA/top/Inspect
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 1 "check of a set without its Inspect folder"
+    expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/panel_image.png"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
