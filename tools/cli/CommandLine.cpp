@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/OwnWords.h"
+#include "common/LoadLimits.h"
 #include "inspect/DataSetPresence.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/StringEnds.h"
@@ -79,6 +80,13 @@ std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error, in
   return unknownCommandText(app, argv[1]);
 }
 
+// A variable of the environment the command refuses, said in one line
+// without the usage: the command line itself is right.
+class BadEnvironment : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 int refuse(const CLI::App& command, const std::string& message) {
   std::cerr << prefixOf(command) << ": " << visibleText(message) << '\n' << usageOf(command);
   return kExitBadArguments;
@@ -99,6 +107,9 @@ int runAction(const CLI::App& app) {
     return action->second();
   } catch (const ArgumentError& error) {
     return refuse(*command, error.what());
+  } catch (const BadEnvironment& error) {
+    std::cerr << prefixOf(*command) << ": " << visibleText(error.what()) << '\n';
+    return kExitBadArguments;
   } catch (const DataSetAbsent& error) {
     return stop(*command, error.what());
   } catch (const std::bad_alloc&) {
@@ -182,7 +193,11 @@ void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::stri
       ->type_name("");
 }
 
-void requireDataSet(const DataSetNames& names, bool documentAsked) {
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked) {
+  // The library would load with the default; whoever set the variable meant
+  // another budget.
+  const std::vector<std::string> unusable = unusableLimitVariables();
+  if (!unusable.empty()) throw BadEnvironment(unusable.front());
   if (documentAsked) return;
   const std::string absence = absenceText(names.root, names.outer, names.inner);
   if (!absence.empty()) throw DataSetAbsent(absence);

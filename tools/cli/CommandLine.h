@@ -71,11 +71,12 @@ struct DataSetNames {
 // commands that take two data sets).
 void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix = "");
 
-// Raises DataSetAbsent when `names` name no data set at all (see
-// absenceText), unless the command was asked for a document
-// (`documentAsked`), which then reports the set file by file. A command
-// calls it after its own argument checks, before it loads.
-void requireDataSet(const DataSetNames& names, bool documentAsked);
+// What a command that loads checks after its own argument checks, before it
+// loads: raises ArgumentError for a budget variable (PCB_MAX_IMAGE_PIXELS
+// ...) the library would not use, and DataSetAbsent when `names` name no
+// data set at all (see absenceText), unless the command was asked for a
+// document (`documentAsked`), which then reports the set file by file.
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked);
 
 // "--ccd N": a camera index.
 CLI::Option* addCcdOption(CLI::App* command, int* ccd);

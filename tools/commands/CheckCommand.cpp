@@ -34,7 +34,8 @@ const char* const kDetails =
     "chosen camera or every camera the calibration folder holds, through the\n"
     "library's own readers, and judges each: ok, missing, unreadable image,\n"
     "decode error with its reason, JSON error with the key path, refused version\n"
-    "(the files that are ok only with --verbose). Then runs each purpose call: a\n"
+    "(the files that are ok only with --verbose), refused by a budget (refused:\n"
+    "budget, naming the variable that sets it). Then runs each purpose call: a\n"
     "purpose is sound exactly when its call succeeds, and a failed call names the\n"
     "file its cause names with its state (refused: geometry budget, refused:\n"
     "coordinate bound, refused: scale, conversion error). Damage of a file the\n"
@@ -289,7 +290,7 @@ int runCheck(const CheckOptions& options) {
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const std::vector<Purpose> purposes = purposesOf(options);
   const std::vector<int> cameras = camerasOf(options, folders);
-  requireDataSet(options.names, options.json);
+  checkBeforeLoading(options.names, options.json);
   PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;

@@ -177,8 +177,8 @@ void printResult(std::ostream& out, const json& result) {
 }
 
 int runDiff(const DiffOptions& options) {
-  requireDataSet(options.a, options.json);
-  requireDataSet(options.b, options.json);
+  checkBeforeLoading(options.a, options.json);
+  checkBeforeLoading(options.b, options.json);
   const Side a(options.a, options.ccd);
   const Side b(options.b, options.ccd);
   const std::vector<FileComparison> files = compareFiles(

@@ -43,7 +43,7 @@ nlohmann::ordered_json resultOf(const ExportOptions& options, const GeometryTabl
 }
 
 int runExport(const ExportOptions& options) {
-  requireDataSet(options.names, options.format == "json");
+  checkBeforeLoading(options.names, options.format == "json");
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
                               options.ccd, options.learn);
   if (load.set() == nullptr) {

@@ -159,7 +159,7 @@ int runRender(const RenderCommandOptions& options) {
   const DataFolders folders =
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const RenderOptions picture = pictureOptions(options, referenceFolderOf(purpose, folders));
-  requireDataSet(options.names, false);
+  checkBeforeLoading(options.names, false);
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
                               options.ccd, options.learn);
   if (load.set() == nullptr) {

@@ -75,7 +75,7 @@ bool hasWindow(const ReferenceGeometry& geometry, std::uint32_t id) {
 
 int runView(const ViewCommandOptions& options) {
   refuseMissingFolder(options.output);
-  requireDataSet(options.names, false);
+  checkBeforeLoading(options.names, false);
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
                               options.ccd, options.learn);
   if (load.set() == nullptr) {

@@ -894,6 +894,34 @@ TABLE
     expect_rc 1 "check of a set without its Inspect folder"
     expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/panel_image.png"
     ;;
+  BudgetRefusalNamesItsVariable)
+    sample
+    cause="ds/Reference/boardA/top/Inspect/panel_image.png: declares 2048x1408 = 2.9 Mpx, above the image budget of 1 Mpx (PCB_MAX_IMAGE_PIXELS)"
+    export PCB_MAX_IMAGE_PIXELS=1000000
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 1 "check under a small image budget"
+    expect_in err.txt "check: refused: budget $cause"
+    expect_in out.txt "  REFUSED: BUDGET   $cause"
+    ! grep -q "cannot be decoded" out.txt || fail "a budget refusal called undecodable"
+    run check ds boardA top --ccd 0 --purpose inspect --json
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check JSON off the schema"
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "load under a small image budget"
+    expect_in err.txt "(PCB_MAX_IMAGE_PIXELS)"
+    unset PCB_MAX_IMAGE_PIXELS
+    # variable | its value | the one line the tool refuses it with
+    while IFS='|' read -r variable value line; do
+      for command in "check ds boardA top" "load ds boardA top --purpose inspect --ccd 0 --json"; do
+        env "$variable=$value" "$tool" $command >out.txt 2>err.txt && rc=0 || rc=$?
+        expect_rc 2 "$variable=$value $command"
+        [ "$(cat err.txt)" = "${command%% *}: $line" ] || { cat err.txt >&2; fail "not one line for $variable=$value"; }
+      done
+    done <<'TABLE'
+PCB_MAX_IMAGE_PIXELS|abc|PCB_MAX_IMAGE_PIXELS=abc is not a positive whole number, the default 268435456 is used
+PCB_MAX_JSON_BYTES|0|PCB_MAX_JSON_BYTES=0 is not a positive whole number, the default 67108864 is used
+PCB_COORDINATE_BOUND_FACTOR|-1|PCB_COORDINATE_BOUND_FACTOR=-1 is not a positive whole number, the default 8 is used
+TABLE
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
