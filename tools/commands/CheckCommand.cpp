@@ -75,6 +75,18 @@ std::string percentText(double percent) {
   return text.str();
 }
 
+// "windows with lines on no copper: 3 5 8 ... and 120 more": the first ids
+// of the windows that fail, to look at in the viewer or with render.
+std::string offCopperWindowsText(const CheckedReferenceSet& set) {
+  constexpr std::size_t kShownIds = 10;
+  const std::vector<std::int32_t>& ids = set.offCopperWindowIds;
+  std::string text = "windows with lines on no copper:";
+  for (std::size_t i = 0; i < ids.size() && i < kShownIds; ++i)
+    text += " " + std::to_string(ids[i]);
+  if (ids.size() > kShownIds) text += " and " + std::to_string(ids.size() - kShownIds) + " more";
+  return text;
+}
+
 bool offCopperWarns(const CheckedReferenceSet& set, double threshold) {
   return set.loaded && set.offCopperPercent() > threshold;
 }
@@ -125,6 +137,7 @@ void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double
   if (offCopperWarns(set, threshold))
     out << "  WARNING: above " << shortNumberText(threshold) << " %";
   out << '\n';
+  if (!set.offCopperWindowIds.empty()) out << "  " << offCopperWindowsText(set) << '\n';
 }
 
 // "sound", or "FAILS[ on N file(s)]: STATE: CAUSE".
@@ -232,6 +245,7 @@ json referenceSetJson(const CheckedReferenceSet& set, double threshold) {
           {"lines", loaded ? json(set.lines) : json(nullptr)},
           {"linesOffCopper", loaded ? json(set.linesOffCopper) : json(nullptr)},
           {"offCopperPercent", loaded ? json(set.offCopperPercent()) : json(nullptr)},
+          {"offCopperWindows", loaded ? json(set.offCopperWindowIds) : json(nullptr)},
           {"offCopperWarning", offCopperWarns(set, threshold)}};
 }
 

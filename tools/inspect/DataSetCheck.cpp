@@ -125,6 +125,7 @@ void countLines(const ReferenceGeometry& geometry, CheckedReferenceSet* set) {
       if (onNoCopper(line)) ++set->linesOffCopper;
     }
   }
+  set->offCopperWindowIds = offCopperWindowIds(geometry);
 }
 
 // Loads the set as a purpose would, when every file of it read soundly.

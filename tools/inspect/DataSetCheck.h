@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "inspect/FileCheck.h"
-#include "inspect/Purposes.h"
 #include "inspect/LogCause.h"
+#include "inspect/Purposes.h"
 
 namespace pcb::tool {
 
@@ -39,6 +39,7 @@ struct CheckedReferenceSet {
   std::vector<long long> windowsPerFile;
   long long lines = 0;
   long long linesOffCopper = 0;
+  std::vector<std::int32_t> offCopperWindowIds;  // see offCopperWindowIds
 
   // Lines on no copper in percent of all lines; 0 without lines.
   double offCopperPercent() const;

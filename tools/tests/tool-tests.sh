@@ -610,6 +610,20 @@ open(sys.argv[1], "wb").write(png)
     expect_rc 0 "check of a sound set whose lines lie on no copper"
     expect_in out.txt "100.0 % on no copper  WARNING: above 10 %"
     expect_in err.txt "check: warning: 100.0 % of the lines of ds/Reference/boardA/top/Inspect lie on no copper"
+    # The failing windows by id: the first ten, then how many more.
+    expect_in out.txt "  windows with lines on no copper: "
+    grep -qE "^  windows with lines on no copper:( [0-9]+){10} and 590 more$" out.txt ||
+      { cat out.txt >&2; fail "the off-copper windows not named"; }
+    run load ds boardA top --purpose inspect --ccd 0
+    grep -qE "offCopperWindows=\[[0-9]+(,[0-9]+){9}\] and 590 more" out.txt ||
+      { cat out.txt >&2; fail "load does not name the off-copper windows"; }
+    run load ds boardA top --purpose inspect --ccd 0 --json
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "load JSON off the schema"
+    "$python" -c '
+import json
+g = json.load(open("out.txt"))["result"]["inspectReference"]["geometry"]
+assert len(g["offCopperWindows"]) == g["windows"] == 600, g
+' || fail "load --json does not list every off-copper window"
     # The threshold as it was given, not rounded to a tenth.
     run check ds boardA top --ccd 0 --purpose inspect --warn-off-copper 0.05
     expect_in out.txt "100.0 % on no copper  WARNING: above 0.05 %"
@@ -623,6 +637,7 @@ import json
 s = json.load(open("out.txt"))["result"]["referenceSets"][0]
 assert s["offCopperPercent"] == 100.0 and s["linesOffCopper"] == s["lines"] > 0, s
 assert s["offCopperWarning"] is False, s
+assert len(s["offCopperWindows"]) == 600 and all(isinstance(i, int) for i in s["offCopperWindows"]), s
 '
     run check ds boardA top --warn-off-copper 101
     expect_rc 2 "a threshold above 100 %"
