@@ -261,6 +261,21 @@ assert all(set(row) == set(r["columns"]) for row in r["rows"])
     run export ds boardA top --ccd 0 --what windows
     expect_rc 1 "export of a broken set"
     expect_in err.txt "export: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"
+    # A document also on failure, under either spelling of the one flag.
+    for flag in --json "--format json"; do
+      run export ds boardA top --ccd 0 --what windows $flag
+      expect_rc 1 "export $flag of a broken set"
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "export $flag JSON off the schema"
+      "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["result"]["rows"] == [] and d["result"]["columns"], d["result"]
+assert d["error"]["message"].endswith("reference_window_3.png is not exist"), d["error"]
+' || fail "the document of a failed export $flag"
+    done
+    run export ds boardA top --ccd 0 --what windows --json --format csv
+    expect_rc 2 "--json with --format csv"
+    expect_in err.txt "export: --json and --format csv both given"
     ;;
   DiffShowsWhatChanged)
     sample
