@@ -7,12 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "cli/LogPlace.h"
 #include "cli/OwnWords.h"
 #include "common/LoadLimits.h"
 #include "inspect/DataSetPresence.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/StringEnds.h"
 #include "inspect/VisibleText.h"
+#include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
 
@@ -216,7 +218,21 @@ std::string usageOf(const CLI::App& command) {
          (command.get_parent() == nullptr ? "" : " " + command.get_name()) + "' for the details.\n";
 }
 
+// --verbose of the chosen command also says where the log went.
+void showLogPlace(const CLI::App& command, const std::string& folder) {
+  const CLI::Option* verbose = command.get_option_no_throw("--verbose");
+  if (verbose == nullptr || verbose->count() == 0) return;
+  std::cerr << prefixOf(command) << ": the log is in " << visibleText(logFileShown(folder)) << '\n';
+}
+
 int runCommandLine(CLI::App& app, int argc, char** argv) {
+  std::string givenLogFolder;
+  app.add_option("--log-folder", givenLogFolder,
+                 "write the log there (default: PCB_LOG_FOLDER, else pcb-offline-data under "
+                 "the user's state folder)")
+      ->type_name("DIR");
+  // A command's own options may be followed by the tool's (--log-folder).
+  for (CLI::App* command : app.get_subcommands({})) command->fallthrough();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -228,7 +244,10 @@ int runCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return refuse(*chosenCommand(app), parseErrorText(app, error, argc, argv));
   }
+  const std::string logFolder = toolLogFolder(givenLogFolder);
+  if (!logFolder.empty()) Scribbet::setLogFolder(logFolder);
   const int exitCode = runAction(app);
+  showLogPlace(*chosenCommand(app), logFolder);
   // What the library wrote to standard output that no document took.
   writeLeftoverDiagnostics(std::cerr);
   return exitCode;

@@ -20,6 +20,9 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The tool's log in the test's folder, where the library would put it, never
+# in the user's state folder.
+export PCB_LOG_FOLDER="$work/DebugMessage"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -950,6 +953,25 @@ TABLE
 PCB_MAX_IMAGE_PIXELS|abc|PCB_MAX_IMAGE_PIXELS=abc is not a positive whole number, the default 268435456 is used
 PCB_MAX_JSON_BYTES|0|PCB_MAX_JSON_BYTES=0 is not a positive whole number, the default 67108864 is used
 PCB_COORDINATE_BOUND_FACTOR|-1|PCB_COORDINATE_BOUND_FACTOR=-1 is not a positive whole number, the default 8 is used
+TABLE
+    ;;
+  LogGoesUnderTheStateFolder)
+    sample
+    unset PCB_LOG_FOLDER
+    load="load ds boardA top --purpose learn --ccd 0"
+    # environment | extra arguments | where the log goes
+    while IFS='|' read -r environment arguments log; do
+      rm -rf DebugMessage state home named given
+      eval "env -u XDG_STATE_HOME -u PCB_LOG_FOLDER $environment \"\$tool\" $load $arguments --verbose" >out.txt 2>err.txt
+      [ -s "$log" ] || { ls -R >&2; fail "no log at $log for: $environment $arguments"; }
+      expect_in err.txt "load: the log is in $log"
+      [ ! -e DebugMessage ] || fail "the log went to the working folder for: $environment $arguments"
+    done <<TABLE
+XDG_STATE_HOME=$work/state||$work/state/pcb-offline-data/Tarnwick.log
+HOME=$work/home||$work/home/.local/state/pcb-offline-data/Tarnwick.log
+HOME=$work/home XDG_STATE_HOME=relative||$work/home/.local/state/pcb-offline-data/Tarnwick.log
+XDG_STATE_HOME=$work/state PCB_LOG_FOLDER=$work/named||$work/named/Tarnwick.log
+PCB_LOG_FOLDER=$work/named|--log-folder $work/given|$work/given/Tarnwick.log
 TABLE
     ;;
   *)
