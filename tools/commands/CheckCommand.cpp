@@ -5,6 +5,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/OwnWords.h"
+#include "cli/Progress.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
 #include "inspect/CallLog.h"
@@ -309,7 +310,12 @@ int runCheck(const CheckOptions& options) {
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
   CallLog log(LogThreads::All);
-  const DataSetCheck check = checkDataSet(runner, cameras, purposes, settingsFolder);
+  DataSetCheck check;
+  {
+    Progress progress("check");
+    check = checkDataSet(runner, cameras, purposes, settingsFolder,
+                         [&progress](const std::string& step) { progress.show(step); });
+  }
   if (!options.json) return printText(options, check);
   std::cout << jsonText(toolDocument("check", options.names, check.sound(), checkError(check),
                                      log.finish(), checkResultJson(options, check)))

@@ -6,6 +6,7 @@
 
 #include "SampleDataSet.h"
 #include "cli/CommandLine.h"
+#include "cli/Progress.h"
 #include "cli/OwnWords.h"
 #include "commands/Commands.h"
 #include "inspect/VisibleText.h"
@@ -50,7 +51,10 @@ int runSample(const SampleCommandOptions& options) {
   refuseOccupiedFolder(options.folder, options.force);
   const std::string root = absoluteFolder(options.folder);
   try {
+    Progress progress("sample");
+    progress.show("writing " + std::to_string(options.sample.scale * 600) + " windows");
     const SampleSummary summary = writeSampleDataSet(root, options.sample);
+    progress.clear();
     std::cout << "wrote the sample data set: " << summary.windows << " windows, "
               << summary.drillGroups << " drills, " << summary.drillClasses << " slots, "
               << summary.units << " repeated units on a " << summary.panelSize.width << "x"

@@ -974,6 +974,24 @@ XDG_STATE_HOME=$work/state PCB_LOG_FOLDER=$work/named||$work/named/Tarnwick.log
 PCB_LOG_FOLDER=$work/named|--log-folder $work/given|$work/given/Tarnwick.log
 TABLE
     ;;
+  ProgressOnlyOnATerminal)
+    # command | a step of its progress
+    while IFS='|' read -r command step; do
+      rm -rf ds
+      [ "${command%% *}" = sample ] || sample
+      run $command
+      ! grep -qF "$step" err.txt || fail "progress of $command on a standard error that is a file"
+      rm -rf ds
+      [ "${command%% *}" = sample ] || sample
+      # script(1) gives the command a terminal; its standard output stays out.
+      script -qec "\"$tool\" $command >/dev/null" /dev/null >tty.txt </dev/null || true
+      expect_in tty.txt "$step"
+    done <<'TABLE'
+check ds boardA top --ccd 0|check: purpose call 1 of 7
+view ds boardA top --ccd 0 -o page.html|view: drawing the page
+sample ds --cameras 1 --scale 2|sample: writing 1200 windows
+TABLE
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
