@@ -728,6 +728,13 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
       done
       expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
+      for section in ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+        grep -qE "^\.SH \"?$section\"?$" docs/pcb-offline-data.1 || fail "the man page lacks $section"
+      done
+      # Every budget variable the library reads.
+      for variable in $(grep -o 'k[A-Za-z]*Variable = "PCB_[A-Z_]*"' "$here/../../src/common/LoadLimits.h" | grep -o 'PCB_[A-Z_]*') PCB_LOG_FOLDER; do
+        expect_in docs/pcb-offline-data.1 "$variable"
+      done
     fi
     ;;
   CheckEndsAnOutOfMemoryDocumentInOneLine)
