@@ -19,6 +19,18 @@ set_target_properties(PCBOfflineData Scribbet PCBOfflineDataSample PROPERTIES DE
 if(TARGET pcb-offline-data)
   set_target_properties(pcb-offline-data PROPERTIES DEBUG_POSTFIX d)
 endif()
+# Installed binaries find the libraries in the prefix's library folder
+# without LD_LIBRARY_PATH, also after the prefix is moved: an rpath relative
+# to their own place. A client's program needs LD_LIBRARY_PATH or an rpath
+# of its own (README, "Using the package").
+file(RELATIVE_PATH PCB_LIBDIR_FROM_BINDIR
+  /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(PCBOfflineData Scribbet PCBOfflineDataSample PROPERTIES
+  INSTALL_RPATH "$ORIGIN")
+if(TARGET pcb-offline-data)
+  set_target_properties(pcb-offline-data PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${PCB_LIBDIR_FROM_BINDIR}")
+endif()
 install(TARGETS PCBOfflineData Scribbet PCBOfflineDataSample EXPORT PCBOfflineDataTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
