@@ -63,12 +63,18 @@ endforeach()
 string(STRIP "${PCB_PC_OPENCV_LIBS}" PCB_PC_OPENCV_LIBS)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(PCB_PC_POSTFIX d)
-  set(pc_name PCBOfflineData-debug.pc)
+  set(PCB_PC_LIBRARY_NAME PCBOfflineData-debug)
+  set(PCB_PC_SAMPLE_NAME PCBOfflineDataSample-debug)
 else()
   set(PCB_PC_POSTFIX)
-  set(pc_name PCBOfflineData.pc)
+  set(PCB_PC_LIBRARY_NAME PCBOfflineData)
+  set(PCB_PC_SAMPLE_NAME PCBOfflineDataSample)
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/PCBOfflineData.pc.in
-  ${PROJECT_BINARY_DIR}/package/${pc_name} @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/package/${pc_name}
+  ${PROJECT_BINARY_DIR}/package/${PCB_PC_LIBRARY_NAME}.pc @ONLY)
+# The sample library's own file: a client's tests link it on top.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PCBOfflineDataSample.pc.in
+  ${PROJECT_BINARY_DIR}/package/${PCB_PC_SAMPLE_NAME}.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/${PCB_PC_LIBRARY_NAME}.pc
+  ${PROJECT_BINARY_DIR}/package/${PCB_PC_SAMPLE_NAME}.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
