@@ -723,6 +723,25 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
       [ "$(complete_words $command ds a b --ref)" = "--reference" ] || fail "$command: $(complete_words $command ds a b --ref)"
       [ -z "$(complete_words $command ds a b --lea)" ] || fail "$command offers the hidden --learn"
     done
+    # From the data: OUTER and INNER from the folders under ROOT, --ccd from
+    # its calibration folder.
+    run sample data --cameras 2 --outer boardA --inner top
+    expect_rc 0 "sample for the completion"
+    mkdir -p data/Settings/boardB/bottom
+    # words after the tool's name | the completions
+    while IFS='|' read -r words expected; do
+      eval "set -- $words"
+      [ "$(complete_words "$@")" = "$expected" ] || fail "completion of $words: $(complete_words "$@")"
+    done <<'TABLE'
+check data ''|boardA boardB
+check data boardA ''|top
+check data boardB ''|bottom
+load --purpose inspect data b|boardA boardB
+load data boardA top --ccd ''|0 1
+check data boardA top --ccd ''|all 0 1
+diff data boardA top data ''|boardA boardB
+diff data boardA top data boardB ''|bottom
+TABLE
     if command -v help2man >/dev/null; then
       for command in sample load check list render; do
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
