@@ -172,17 +172,33 @@ void writeBashScript(std::ostream& out, const CLI::App& app) {
 
 }  // namespace
 
+// zsh runs the bash script through its bash completion layer, so that both
+// shells complete alike from one script.
+void writeZshScript(std::ostream& out, const CLI::App& app) {
+  out << "# zsh completion of pcb-offline-data, written by `pcb-offline-data completion zsh`\n"
+      << "autoload -U +X compinit && compinit\n"
+      << "autoload -U +X bashcompinit && bashcompinit\n";
+  writeBashScript(out, app);
+}
+
 void addCompletionCommand(CLI::App& app) {
-  CLI::App* command = addCommand(app, "completion", "completion bash",
-                                 "Prints the bash completion script of the tool.",
-                                 "Source its output, or put it where bash-completion finds it.");
+  CLI::App* command =
+      addCommand(app, "completion", "completion bash|zsh",
+                 "Prints the bash or zsh completion script of the tool.",
+                 "Source its output (zsh: source <(pcb-offline-data completion zsh)), or put\n"
+                 "the bash one where bash-completion finds it.");
   // The parser writes the shell into it when the command runs: the action
   // keeps it alive.
   auto shell = std::make_shared<std::string>();
-  command->add_option("SHELL", *shell, "the shell")->required()->check(CLI::IsMember({"bash"}));
+  command->add_option("SHELL", *shell, "the shell")
+      ->required()
+      ->check(CLI::IsMember({"bash", "zsh"}));
   setAction(command, [&app, shell] {
-    if (*shell != "bash") throw ArgumentError("no completion for the shell " + *shell);
-    writeBashScript(std::cout, app);
+    if (*shell == "zsh") {
+      writeZshScript(std::cout, app);
+    } else {
+      writeBashScript(std::cout, app);
+    }
     return kExitOk;
   });
 }

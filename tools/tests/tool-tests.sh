@@ -742,6 +742,10 @@ check data boardA top --ccd ''|all 0 1
 diff data boardA top data ''|boardA boardB
 diff data boardA top data boardB ''|bottom
 TABLE
+    run completion zsh
+    expect_rc 0 "completion zsh"
+    expect_in out.txt "autoload -U +X bashcompinit && bashcompinit"
+    expect_in out.txt "complete -o filenames -F _pcb_offline_data pcb-offline-data"
     if command -v help2man >/dev/null; then
       for command in sample load check list render; do
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
