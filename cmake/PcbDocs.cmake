@@ -10,6 +10,24 @@ if(DOXYGEN_FOUND)
   endforeach()
   string(APPEND PCB_DOCS_INPUT
     " \"${PCB_GENERATED_INCLUDE_DIR}/api/Version.h\" \"${PROJECT_SOURCE_DIR}/sample/SampleDataSet.h\"")
+  # The main page is the README's "Using the package", written once there:
+  # its section up to the next one.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  string(FIND "${readme}" "\n## Using the package\n" start)
+  math(EXPR start "${start} + 1")
+  string(SUBSTRING "${readme}" ${start} -1 section)
+  string(FIND "${section}" "\n## " rest)
+  math(EXPR rest "${rest} + 1")
+  string(SUBSTRING "${section}" 0 ${rest} section)
+  string(REPLACE "## Using the package\n" "# Using the package {#mainpage}\n" section "${section}")
+  # A link to a file of the source tree names the file: the reference holds
+  # none of them.
+  string(REGEX REPLACE "\\[([^]]+)\\]\\(([A-Za-z0-9_./-]+\\.md)\\)" "\\1 (in the source tree)"
+    section "${section}")
+  set(PCB_DOCS_MAIN_PAGE ${PROJECT_BINARY_DIR}/api-docs-main-page.md)
+  file(WRITE ${PCB_DOCS_MAIN_PAGE} "${section}")
+  string(APPEND PCB_DOCS_INPUT " \"${PCB_DOCS_MAIN_PAGE}\"")
   set(PCB_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/api-docs)
   set(PCB_DOCS_FILTER ${CMAKE_CURRENT_LIST_DIR}/doxygen-comment-filter.sed)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)

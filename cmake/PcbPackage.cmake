@@ -19,6 +19,18 @@ set_target_properties(PCBOfflineData Scribbet PCBOfflineDataSample PROPERTIES DE
 if(TARGET pcb-offline-data)
   set_target_properties(pcb-offline-data PROPERTIES DEBUG_POSTFIX d)
 endif()
+# Installed binaries find the libraries in the prefix's library folder
+# without LD_LIBRARY_PATH, also after the prefix is moved: an rpath relative
+# to their own place. A client's program needs LD_LIBRARY_PATH or an rpath
+# of its own (README, "Using the package").
+file(RELATIVE_PATH PCB_LIBDIR_FROM_BINDIR
+  /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(PCBOfflineData Scribbet PCBOfflineDataSample PROPERTIES
+  INSTALL_RPATH "$ORIGIN")
+if(TARGET pcb-offline-data)
+  set_target_properties(pcb-offline-data PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${PCB_LIBDIR_FROM_BINDIR}")
+endif()
 install(TARGETS PCBOfflineData Scribbet PCBOfflineDataSample EXPORT PCBOfflineDataTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -51,12 +63,18 @@ endforeach()
 string(STRIP "${PCB_PC_OPENCV_LIBS}" PCB_PC_OPENCV_LIBS)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(PCB_PC_POSTFIX d)
-  set(pc_name PCBOfflineData-debug.pc)
+  set(PCB_PC_LIBRARY_NAME PCBOfflineData-debug)
+  set(PCB_PC_SAMPLE_NAME PCBOfflineDataSample-debug)
 else()
   set(PCB_PC_POSTFIX)
-  set(pc_name PCBOfflineData.pc)
+  set(PCB_PC_LIBRARY_NAME PCBOfflineData)
+  set(PCB_PC_SAMPLE_NAME PCBOfflineDataSample)
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/PCBOfflineData.pc.in
-  ${PROJECT_BINARY_DIR}/package/${pc_name} @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/package/${pc_name}
+  ${PROJECT_BINARY_DIR}/package/${PCB_PC_LIBRARY_NAME}.pc @ONLY)
+# The sample library's own file: a client's tests link it on top.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PCBOfflineDataSample.pc.in
+  ${PROJECT_BINARY_DIR}/package/${PCB_PC_SAMPLE_NAME}.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/${PCB_PC_LIBRARY_NAME}.pc
+  ${PROJECT_BINARY_DIR}/package/${PCB_PC_SAMPLE_NAME}.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the bash completion script and the man page of pcb-offline-data
-# from the tool itself, so both follow its commands and options.
+# from the tool itself, so both follow its commands and options; the man
+# page's ENVIRONMENT, EXIT STATUS and EXAMPLES come from pcb-offline-data.h2m.
 # Usage: generate-tool-docs.sh TOOL OUTPUT_FOLDER [HELP2MAN]
 set -euo pipefail
 
@@ -27,4 +28,4 @@ commands=$("$tool" --help | sed -n '/^Subcommands:/,$p' | sed -n 's/^  \([a-z][a
 
 "$help2man" --no-info --section 1 \
   --name "show, judge and draw PCBOfflineData data sets" \
-  --include "$out/commands.h2m" --output "$out/pcb-offline-data.1" "$tool"
+  --include "$out/commands.h2m" --include "$(dirname "$0")/pcb-offline-data.h2m" --output "$out/pcb-offline-data.1" "$tool"

@@ -15,7 +15,9 @@ namespace {
 const char* const kSummary = "Shows what an offline data set holds and why a load of it fails.";
 const char* const kDetails =
     "ROOT OUTER INNER are the three strings a loader is constructed with. The\n"
-    "library logs to DebugMessage/Tarnwick.log under the working folder.\n"
+    "log goes to pcb-offline-data/Tarnwick.log under the user's state folder\n"
+    "($XDG_STATE_HOME, else ~/.local/state; %LOCALAPPDATA% on Windows), or to\n"
+    "the folder PCB_LOG_FOLDER or --log-folder DIR names; --verbose says where.\n"
     "Exit codes: 0 ok, 1 the data set fails, 2 bad arguments.";
 
 int run(int argc, char** argv) {

@@ -7,6 +7,8 @@
 // lie far above every real station's data, so only damage meets them.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "../platform/LibraryExport.h"
 
@@ -26,12 +28,25 @@ struct LoadLimits {
   std::uint64_t coordinateBoundFactor = 8;
 };
 
+// The environment variable of each budget: a refusal names it, so that the
+// one who meets a budget learns how to change it.
+inline constexpr const char* kMaxImagePixelsVariable = "PCB_MAX_IMAGE_PIXELS";
+inline constexpr const char* kMaxJsonBytesVariable = "PCB_MAX_JSON_BYTES";
+inline constexpr const char* kMaxGeometryBytesVariable = "PCB_MAX_GEOMETRY_BYTES";
+inline constexpr const char* kCoordinateBoundFactorVariable = "PCB_COORDINATE_BOUND_FACTOR";
+
 // The budgets in force: the defaults, each overridden by its environment
 // variable when that holds a positive decimal number (PCB_MAX_IMAGE_PIXELS,
 // PCB_MAX_JSON_BYTES, PCB_MAX_GEOMETRY_BYTES, PCB_COORDINATE_BOUND_FACTOR;
-// read once, at the first call), or whatever setLoadLimits set last.
-// Thread-safe.
+// read once, at the first call, which logs a warning for each variable set
+// to anything else), or whatever setLoadLimits set last. Thread-safe.
 PCBOFFLINEDATA_EXPORT LoadLimits loadLimits();
+
+// The budget variables set to something other than a positive decimal
+// number, each as "PCB_MAX_IMAGE_PIXELS=abc is not a positive whole number,
+// the default 268435456 is used"; empty when every one is usable. Reads the
+// environment at each call.
+std::vector<std::string> unusableLimitVariables();
 
 // Replaces the budgets for every load that starts afterwards. Thread-safe.
 PCBOFFLINEDATA_EXPORT void setLoadLimits(const LoadLimits& limits);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/DataFileNames.h"
+#include "common/LoadLimits.h"
 #include "geometry/ContourLine.h"
 #include "geometry/DrillGeometry.h"
 #include "geometry/LineLocation.h"
@@ -145,7 +146,8 @@ class Tally {
     if (excess_) return;
     if (!(bytes <= budget_)) {
       const RecordName record = name();
-      excess_ = GeometryExcess{record.file, record.text + " exceeds the geometry budget"};
+      excess_ = GeometryExcess{record.file, record.text + " exceeds the geometry budget (" +
+                                                kMaxGeometryBytesVariable + ")"};
       return;
     }
     for (Share& share : shares_) {
@@ -183,7 +185,7 @@ class Tally {
                                              shortNumber(largest->bytes) + " bytes, the geometry " +
                                              shortNumber(sum) + " bytes in all: beyond the " +
                                              "geometry budget of " + shortNumber(budget_) +
-                                             " bytes"};
+                                             " bytes (" + kMaxGeometryBytesVariable + ")"};
   }
 
  private:
@@ -221,7 +223,7 @@ class DrawBound {
         if (x < left_ || x > right_ || y < top_ || y > bottom_) {
           return "point (" + shortNumber(scale * p.x) + ", " + shortNumber(scale * p.y) +
                  ") px lies more than " + std::to_string(factor_) +
-                 " panel sizes outside the panel image";
+                 " panel sizes outside the panel image (" + kCoordinateBoundFactorVariable + ")";
         }
       }
     }

@@ -50,7 +50,12 @@ bool loadJsonFile(const char* pathText, nlohmann::json* target) {
   if (!read.ok()) {
     // A missing file is what the failure line has always meant.
     if (read.fault != platform::ReadFault::Missing) {
-      Scribbet::put(kLogFile, kTag, std::string("error: ") + pathText + ": " + read.reason);
+      // A refusal by size names the variable that sets the budget.
+      const std::string budget = read.fault == platform::ReadFault::TooLarge
+                                     ? std::string(" (") + kMaxJsonBytesVariable + ")"
+                                     : std::string();
+      Scribbet::put(kLogFile, kTag,
+                    std::string("error: ") + pathText + ": " + read.reason + budget);
     }
     Scribbet::put(kLogFile, kTag, std::string("load ") + pathText + " failed!");
     return false;

@@ -1,6 +1,7 @@
 #include "reference/ImageFile.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <opencv2/imgcodecs.hpp>
@@ -30,6 +31,19 @@ ImageReadStatus statusOf(platform::ReadFault fault) {
                                                : ImageReadStatus::Unreadable;
 }
 
+// "41 Mpx" (millions, one decimal below ten), or the pixels themselves
+// below a million: a count a reader takes in at a glance.
+std::string pixelCountText(std::uint64_t pixels) {
+  if (pixels < 1000000) return std::to_string(pixels) + " px";
+  const double millions = static_cast<double>(pixels) / 1e6;
+  char text[32];
+  std::snprintf(text, sizeof text, millions < 10 ? "%.1f" : "%.0f", millions);
+  std::string count = text;
+  if (count.size() > 2 && count.compare(count.size() - 2, 2, ".0") == 0)
+    count.resize(count.size() - 2);
+  return count + " Mpx";
+}
+
 // A header may declare any size, and decoding allocates what it declares.
 bool withinPixelBudget(const std::vector<std::uint8_t>& bytes, std::string* reason) {
   std::uint32_t width = 0;
@@ -38,8 +52,9 @@ bool withinPixelBudget(const std::vector<std::uint8_t>& bytes, std::string* reas
   const std::uint64_t pixels = std::uint64_t{width} * height;
   const std::uint64_t budget = loadLimits().maxImagePixels;
   if (pixels <= budget) return true;
-  *reason = "header declares " + std::to_string(width) + "x" + std::to_string(height) +
-            " pixels, above the image budget of " + std::to_string(budget);
+  *reason = "declares " + std::to_string(width) + "x" + std::to_string(height) + " = " +
+            pixelCountText(pixels) + ", above the image budget of " + pixelCountText(budget) +
+            " (" + kMaxImagePixelsVariable + ")";
   return false;
 }
 

@@ -100,7 +100,8 @@ DecodeResult checkExpansionBudget(const std::vector<StepRecord>& steps) {
                                    std::to_string(step.points.size()) + " points and " +
                                    std::to_string(pointCount(step.polygons)) +
                                    " polygon points x " + std::to_string(step.placements.size()) +
-                                   " placements take the expansion beyond the geometry budget");
+                                   " placements take the expansion beyond the geometry budget (" +
+                                   kMaxGeometryBytesVariable + ")");
     }
   }
   return DecodeResult::success();

@@ -134,6 +134,16 @@ pkgconfig() {
   output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./app "$work/none") || exit_status=$?
   [ "$output" = "not loaded" ] || fail "the pkg-config client printed '$output'"
   [ "$exit_status" = 0 ] || fail "the pkg-config client printed '$output' but exited with $exit_status"
+  # The sample library's own file brings the library's flags along.
+  flags=$(pkg-config --cflags --libs PCBOfflineDataSample)
+  c++ -std=c++17 -Wall -Wextra -Werror "$here/pkgconfig-sample-client.cpp" $flags -o "$work/sample-app"
+  output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./sample-app "$work/sample") || exit_status=$?
+  [ "$output" = "loaded" ] || fail "the pkg-config sample client printed '$output'"
+  # The installed tool finds the libraries by its rpath, also in a moved prefix.
+  mv "$prefix" "$work/moved"
+  env -u LD_LIBRARY_PATH "$work/moved/bin/pcb-offline-data" --version >/dev/null ||
+    fail "the installed tool does not find the libraries of its prefix"
+  mv "$work/moved" "$prefix"
 }
 
 # A client built in another mode of the standard library than the library

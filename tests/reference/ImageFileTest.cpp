@@ -105,8 +105,9 @@ TEST(ImageFileTest, AHeaderDeclaringMorePixelsThanTheBudgetIsNeverDecoded) {
   cv::Mat image;
   ImageRead read = readImageFile(pcbtest::pathTextOf(folder.file("huge.png")), &image);
   EXPECT_EQ(read.status, ImageReadStatus::OverBudget);
-  EXPECT_EQ(read.reason, "header declares 32768x32768 pixels, above the image budget of " +
-                             std::to_string(LoadLimits().maxImagePixels));
+  EXPECT_EQ(read.reason,
+            "declares 32768x32768 = 1074 Mpx, above the image budget of 268 Mpx "
+            "(PCB_MAX_IMAGE_PIXELS)");
 
   // A real image one pixel above a small budget, and one at it.
   ASSERT_TRUE(cv::imwrite(folder.file("small.png"), cv::Mat(10, 10, CV_8UC1, cv::Scalar(3))));
@@ -116,6 +117,8 @@ TEST(ImageFileTest, AHeaderDeclaringMorePixelsThanTheBudgetIsNeverDecoded) {
     const pcbtest::ScopedLoadLimits scoped(limits);
     read = readImageFile(pcbtest::pathTextOf(folder.file("small.png")), &image);
     EXPECT_EQ(read.status, ImageReadStatus::OverBudget);
+    EXPECT_EQ(read.reason,
+              "declares 10x10 = 100 px, above the image budget of 99 px (PCB_MAX_IMAGE_PIXELS)");
     EXPECT_TRUE(image.empty());
   }
   limits.maxImagePixels = 100;

@@ -246,17 +246,20 @@ TEST(PanelInfoDecoderTest, AnExpansionBeyondTheGeometryBudgetFailsAndWritesNothi
   };
   const Case cases[] = {
       {"within the budget", {small, small}, ""},
-      {"one step beyond it", {small, large},
+      {"one step beyond it",
+       {small, large},
        "step 1: 1000 points and 10 polygon points x 100 placements take the expansion beyond the "
-       "geometry budget"},
-      {"steps beyond it together", std::vector<StepRecord>(40, [] {
-         StepRecord step;
-         step.points.resize(1000);
-         step.placements.assign(1, cv::Mat::eye(2, 3, CV_32F));
-         return step;
-       }()),
+       "geometry budget (PCB_MAX_GEOMETRY_BYTES)"},
+      {"steps beyond it together",
+       std::vector<StepRecord>(40,
+                               [] {
+                                 StepRecord step;
+                                 step.points.resize(1000);
+                                 step.placements.assign(1, cv::Mat::eye(2, 3, CV_32F));
+                                 return step;
+                               }()),
        "step 37: 1000 points and 0 polygon points x 1 placements take the expansion beyond the "
-       "geometry budget"},
+       "geometry budget (PCB_MAX_GEOMETRY_BYTES)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

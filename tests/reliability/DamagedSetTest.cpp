@@ -147,7 +147,8 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
          pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768));
        },
        kReference,
-       {"reference_window_3.png: header declares 32768x32768 pixels"}},
+       {"reference_window_3.png: declares 32768x32768 = 1074 Mpx, above the image budget of 268 "
+        "Mpx (PCB_MAX_IMAGE_PIXELS)"}},
       {"hierarchy truncated",
        inspectFile("reference_panel_hierarchy.png"),
        cut,
@@ -165,9 +166,12 @@ TEST_F(DamagedSetTest, EveryDamagedFileFailsTheCallByNameAndCauseAndLoadsOnceRes
        {"reference_step_info.png: not a readable image"}},
       {"panel image declaring 32768x32768 pixels",
        inspectFile("panel_image.png"),
-       [](const std::string& p) { pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768)); },
+       [](const std::string& p) {
+         pcbtest::writeTextFile(p, pcbtest::pngHeaderOnly(32768, 32768));
+       },
        kCheck,
-       {"panel_image.png: header declares 32768x32768 pixels"}},
+       {"panel_image.png: declares 32768x32768 = 1074 Mpx, above the image budget of 268 Mpx "
+        "(PCB_MAX_IMAGE_PIXELS)"}},
       {"critical image truncated",
        inspectFile("panel_critical_image.png"),
        cut,
@@ -262,8 +266,9 @@ TEST_F(DamagedSetTest, AJsonFileAboveTheBudgetIsRefusedBeforeParsing) {
     EXPECT_FALSE(inspectLoads());
     const std::vector<LogLine> lines = work_.newLogLines();
     EXPECT_TRUE(hasLine(lines, "loadJsonFile",
-                        {"PCBOnlineSettings.json: ",
-                         "bytes, above the budget of " + std::to_string(limits.maxJsonBytes)}));
+                        {"PCBOnlineSettings.json: ", "bytes, above the budget of " +
+                                                         std::to_string(limits.maxJsonBytes) +
+                                                         " bytes (PCB_MAX_JSON_BYTES)"}));
   }
   EXPECT_TRUE(inspectLoads());
 }

@@ -42,7 +42,9 @@ struct ToolRun {
 
 ToolRun runTool(const std::string& arguments) {
   ToolRun run;
-  const std::string command = std::string(PCB_TOOL_PATH) + " " + arguments + " 2>stderr.txt";
+  // The log stays in the test's working folder, not the user's state folder.
+  const std::string command =
+      std::string(PCB_TOOL_PATH) + " " + arguments + " --log-folder DebugMessage 2>stderr.txt";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];

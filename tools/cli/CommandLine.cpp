@@ -7,9 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "cli/LogPlace.h"
+#include "cli/OwnWords.h"
+#include "common/LoadLimits.h"
+#include "inspect/DataSetPresence.h"
 #include "inspect/LibraryOutput.h"
 #include "inspect/StringEnds.h"
 #include "inspect/VisibleText.h"
+#include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
 
@@ -70,12 +75,19 @@ std::string prefixOf(const CLI::App& command) {
 // CLI11 takes an unknown first word for a missing command.
 std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error, int argc,
                            char** argv) {
-  if (chosenCommand(app) != &app || argc < 2 || argv[1][0] == '-') return error.what();
+  if (chosenCommand(app) != &app || argc < 2 || argv[1][0] == '-') return ownWords(error);
   for (const CLI::App* command : app.get_subcommands({})) {
-    if (command->get_name() == argv[1]) return error.what();
+    if (command->get_name() == argv[1]) return ownWords(error);
   }
-  return "unknown command \"" + std::string(argv[1]) + "\"";
+  return unknownCommandText(app, argv[1]);
 }
+
+// A variable of the environment the command refuses, said in one line
+// without the usage: the command line itself is right.
+class BadEnvironment : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 int refuse(const CLI::App& command, const std::string& message) {
   std::cerr << prefixOf(command) << ": " << visibleText(message) << '\n' << usageOf(command);
@@ -97,6 +109,11 @@ int runAction(const CLI::App& app) {
     return action->second();
   } catch (const ArgumentError& error) {
     return refuse(*command, error.what());
+  } catch (const BadEnvironment& error) {
+    std::cerr << prefixOf(*command) << ": " << visibleText(error.what()) << '\n';
+    return kExitBadArguments;
+  } catch (const DataSetAbsent& error) {
+    return stop(*command, error.what());
   } catch (const std::bad_alloc&) {
     return stop(*command, "out of memory");
   } catch (const std::exception& error) {
@@ -105,6 +122,18 @@ int runAction(const CLI::App& app) {
 }
 
 }  // namespace
+
+std::string unknownCommandText(const CLI::App& app, const std::string& name) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  const std::string nearest = nearestName(name, names);
+  return "unknown command \"" + name + "\"" +
+         (nearest.empty() ? "" : "; did you mean " + nearest + "?");
+}
+
+std::string commandList(const CLI::App& app) {
+  return app.get_formatter()->make_help(&app, kToolName, CLI::AppFormatMode::Normal);
+}
 
 CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& synopsis,
                      const std::string& summary, const std::string& details) {
@@ -139,10 +168,10 @@ CLI::Option* addReferenceOption(CLI::App* command, bool* learn, const std::strin
       ->add_flag_function("--learn",
                           [learn, option](std::int64_t count) {
                             if (count > 1) {
-                              throw CLI::ValidationError("--learn", "given more than once");
+                              throw CLI::ValidationError("--learn given more than once");
                             }
                             if (option->count() > 0) {
-                              throw CLI::ValidationError("--learn", "and --reference both given");
+                              throw CLI::ValidationError("--learn and --reference both given");
                             }
                             *learn = true;
                           })
@@ -166,10 +195,20 @@ void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::stri
       ->type_name("");
 }
 
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked) {
+  // The library would load with the default; whoever set the variable meant
+  // another budget.
+  const std::vector<std::string> unusable = unusableLimitVariables();
+  if (!unusable.empty()) throw BadEnvironment(unusable.front());
+  if (documentAsked) return;
+  const std::string absence = absenceText(names.root, names.outer, names.inner);
+  if (!absence.empty()) throw DataSetAbsent(absence);
+}
+
 CLI::Option* addCcdOption(CLI::App* command, int* ccd) {
   return command->add_option("--ccd", *ccd, "camera index")
       ->type_name("N")
-      ->check(CLI::Range(-1000000, 1000000).description(""));
+      ->check(wholeNumberIn(-1000000, 1000000));
 }
 
 std::string usageOf(const CLI::App& command) {
@@ -179,7 +218,21 @@ std::string usageOf(const CLI::App& command) {
          (command.get_parent() == nullptr ? "" : " " + command.get_name()) + "' for the details.\n";
 }
 
+// --verbose of the chosen command also says where the log went.
+void showLogPlace(const CLI::App& command, const std::string& folder) {
+  const CLI::Option* verbose = command.get_option_no_throw("--verbose");
+  if (verbose == nullptr || verbose->count() == 0) return;
+  std::cerr << prefixOf(command) << ": the log is in " << visibleText(logFileShown(folder)) << '\n';
+}
+
 int runCommandLine(CLI::App& app, int argc, char** argv) {
+  std::string givenLogFolder;
+  app.add_option("--log-folder", givenLogFolder,
+                 "write the log there (default: PCB_LOG_FOLDER, else pcb-offline-data under "
+                 "the user's state folder)")
+      ->type_name("DIR");
+  // A command's own options may be followed by the tool's (--log-folder).
+  for (CLI::App* command : app.get_subcommands({})) command->fallthrough();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -191,7 +244,10 @@ int runCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return refuse(*chosenCommand(app), parseErrorText(app, error, argc, argv));
   }
+  const std::string logFolder = toolLogFolder(givenLogFolder);
+  if (!logFolder.empty()) Scribbet::setLogFolder(logFolder);
   const int exitCode = runAction(app);
+  showLogPlace(*chosenCommand(app), logFolder);
   // What the library wrote to standard output that no document took.
   writeLeftoverDiagnostics(std::cerr);
   return exitCode;

@@ -20,6 +20,14 @@ class ArgumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A data set that is not there at all, raised by requireDataSet: main
+// prints the message as the command's one line and exits with
+// kExitDataSetFails.
+class DataSetAbsent : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // What a command does once its arguments are parsed; returns the exit code.
 using CommandAction = std::function<int()>;
 
@@ -63,8 +71,21 @@ struct DataSetNames {
 // commands that take two data sets).
 void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix = "");
 
+// What a command that loads checks after its own argument checks, before it
+// loads: raises ArgumentError for a budget variable (PCB_MAX_IMAGE_PIXELS
+// ...) the library would not use, and DataSetAbsent when `names` name no
+// data set at all (see absenceText), unless the command was asked for a
+// document (`documentAsked`), which then reports the set file by file.
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked);
+
 // "--ccd N": a camera index.
 CLI::Option* addCcdOption(CLI::App* command, int* ccd);
+
+// "unknown command "chek"; did you mean check?": `name` names no command of `app`.
+std::string unknownCommandText(const CLI::App& app, const std::string& name);
+
+// The tool's help with its list of commands, as "help" alone prints it.
+std::string commandList(const CLI::App& app);
 
 // The usage lines of `command` as an argument error shows them.
 std::string usageOf(const CLI::App& command);

@@ -95,9 +95,13 @@ json lineCounts(const ReferenceGeometry& geometry) {
       if (onNoCopper(line)) ++unlabelled;
     }
   }
-  return {
-      {"windows", geometry.windows.size()}, {"lines", lines},       {"linePoints", points},
-      {"controlPoints", controlPoints},     {"features", features}, {"linesOffCopper", unlabelled}};
+  return {{"windows", geometry.windows.size()},
+          {"lines", lines},
+          {"linePoints", points},
+          {"controlPoints", controlPoints},
+          {"features", features},
+          {"linesOffCopper", unlabelled},
+          {"offCopperWindows", offCopperWindowIds(geometry)}};
 }
 
 json geometryOf(const ReferenceGeometry& geometry, const std::string& folder) {

@@ -14,6 +14,18 @@ using json = nlohmann::ordered_json;
 constexpr std::size_t kNameColumn = 26;
 constexpr std::size_t kLineWidth = 100;
 
+// A long list (the ids of 132,000 windows) would bury the summary: its
+// first items and how many more; the JSON document holds them all.
+constexpr std::size_t kListedItems = 10;
+
+std::string shortList(const json& list) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < kListedItems; ++i) {
+    text += (i == 0 ? "" : ",") + list[i].dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  return text + "] and " + std::to_string(list.size() - kListedItems) + " more";
+}
+
 std::string scalarText(const json& value) {
   if (value.is_string()) return visibleText(value.get<std::string>());
   if (value.is_null()) return "unset";
@@ -24,6 +36,7 @@ std::string scalarText(const json& value) {
     }
     return text;
   }
+  if (value.is_array() && value.size() > kListedItems) return shortList(value);
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -5,6 +5,8 @@
 
 #include "api/DataFolders.h"
 #include "cli/CommandLine.h"
+#include "cli/OwnWords.h"
+#include "cli/Progress.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
 #include "inspect/CallLog.h"
@@ -36,7 +38,8 @@ const char* const kDetails =
     "chosen camera or every camera the calibration folder holds, through the\n"
     "library's own readers, and judges each: ok, missing, unreadable image,\n"
     "decode error with its reason, JSON error with the key path, refused version\n"
-    "(the files that are ok only with --verbose). Then runs each purpose call: a\n"
+    "(the files that are ok only with --verbose), refused by a budget (refused:\n"
+    "budget, naming the variable that sets it). Then runs each purpose call: a\n"
     "purpose is sound exactly when its call succeeds, and a failed call names the\n"
     "file its cause names with its state (refused: geometry budget, refused:\n"
     "coordinate bound, refused: scale, conversion error). Damage of a file the\n"
@@ -77,6 +80,18 @@ std::string percentText(double percent) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(1) << percent << " %";
   return text.str();
+}
+
+// "windows with lines on no copper: 3 5 8 ... and 120 more": the first ids
+// of the windows that fail, to look at in the viewer or with render.
+std::string offCopperWindowsText(const CheckedReferenceSet& set) {
+  constexpr std::size_t kShownIds = 10;
+  const std::vector<std::int32_t>& ids = set.offCopperWindowIds;
+  std::string text = "windows with lines on no copper:";
+  for (std::size_t i = 0; i < ids.size() && i < kShownIds; ++i)
+    text += " " + std::to_string(ids[i]);
+  if (ids.size() > kShownIds) text += " and " + std::to_string(ids.size() - kShownIds) + " more";
+  return text;
 }
 
 bool offCopperWarns(const CheckedReferenceSet& set, double threshold) {
@@ -143,8 +158,11 @@ void printReferenceSet(std::ostream& out, const CheckedReferenceSet& set, double
   out << "windows per file";
   for (long long windows : set.windowsPerFile) out << ' ' << windows;
   out << ", " << set.lines << " lines, " << percentText(set.offCopperPercent()) << " on no copper";
-  if (offCopperWarns(set, threshold)) out << "  WARNING: above " << percentText(threshold);
+  // The threshold as it was given: rounded to a tenth, 0.05 would read 0.1.
+  if (offCopperWarns(set, threshold))
+    out << "  WARNING: above " << shortNumberText(threshold) << " %";
   out << '\n';
+  if (!set.offCopperWindowIds.empty()) out << "  " << offCopperWindowsText(set) << '\n';
 }
 
 // "sound", or "FAILS[ on N file(s)]: STATE: CAUSE".
@@ -184,7 +202,8 @@ int printText(const CheckOptions& options, const DataSetCheck& check,
       printFile(std::cout, file);
     }
   }
-  if (okFiles != 0) std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
+  if (okFiles != 0)
+    std::cout << "  ok                " << okFiles << " more file(s) (--verbose lists them)\n";
   for (std::size_t i = 0; i < check.referenceSets.size(); ++i) {
     printReferenceSet(std::cout, check.referenceSets[i], options.offCopperWarnPercent);
     std::cout << "reference set " << visibleText(check.referenceSets[i].folder) << ": "
@@ -205,7 +224,8 @@ int printText(const CheckOptions& options, const DataSetCheck& check,
   std::size_t unsound = 0;
   for (const CheckedFile& file : check.files) {
     if (file.ignoredDamage) {
-      std::cerr << "check: warning: " << visibleText(unsoundText(file)) << " (the load ignores it)\n";
+      std::cerr << "check: warning: " << visibleText(unsoundText(file))
+                << " (the load ignores it)\n";
     }
     if (file.sound()) continue;
     ++unsound;
@@ -266,6 +286,7 @@ json referenceSetJson(const CheckedReferenceSet& set, const SealCheck& seal, dou
           {"lines", loaded ? json(set.lines) : json(nullptr)},
           {"linesOffCopper", loaded ? json(set.linesOffCopper) : json(nullptr)},
           {"offCopperPercent", loaded ? json(set.offCopperPercent()) : json(nullptr)},
+          {"offCopperWindows", loaded ? json(set.offCopperWindowIds) : json(nullptr)},
           {"offCopperWarning", offCopperWarns(set, threshold)},
           {"seal", sealJson(seal)}};
 }
@@ -327,11 +348,17 @@ int runCheck(const CheckOptions& options) {
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const std::vector<Purpose> purposes = purposesOf(options);
   const std::vector<int> cameras = camerasOf(options, folders);
+  checkBeforeLoading(options.names, options.json);
   PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? folders.settingsFolder : options.settingsFolder;
   CallLog log(LogThreads::All);
-  const DataSetCheck check = checkDataSet(runner, cameras, purposes, settingsFolder);
+  DataSetCheck check;
+  {
+    Progress progress("check");
+    check = checkDataSet(runner, cameras, purposes, settingsFolder,
+                         [&progress](const std::string& step) { progress.show(step); });
+  }
   const std::vector<SealCheck> seals = sealsOf(check);
   if (!options.json) return printText(options, check, seals);
   const std::string unacceptedSeal = sealFailure(check, seals, options.requireSealed);
@@ -369,7 +396,7 @@ void addCheckCommand(CLI::App& app) {
       ->add_option("--warn-off-copper", options->offCopperWarnPercent,
                    "warn when more than PERCENT of a set's lines lie on no copper (default 10)")
       ->type_name("PERCENT")
-      ->check(CLI::Range(0.0, 100.0));
+      ->check(numberIn(0.0, 100.0));
   addFlag(command, "--json", &options->json, "print the report as one JSON document");
   addFlag(command, "--verbose", &options->verbose, "list the files that are ok too");
   addFlag(command, "--require-sealed", &options->requireSealed,

@@ -23,7 +23,7 @@ void addPublishCommand(CLI::App& app);
 // "COMMAND --help" prints it. Register it after every other command.
 void addHelpCommand(CLI::App& app);
 
-// Registers "completion bash": prints a bash completion script made from the
+// Registers "completion bash|zsh": prints a completion script made from the
 // commands and options registered on `app`, so the script follows every
 // command added later. Register it after every other command. The build
 // installs its output.

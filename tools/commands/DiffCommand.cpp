@@ -179,6 +179,8 @@ void printResult(std::ostream& out, const json& result) {
 }
 
 int runDiff(const DiffOptions& options) {
+  checkBeforeLoading(options.a, options.json);
+  checkBeforeLoading(options.b, options.json);
   const Side a(options.a, options.ccd);
   const Side b(options.b, options.ccd);
   const std::vector<FileComparison> files = compareFiles(

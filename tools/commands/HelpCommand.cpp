@@ -10,7 +10,8 @@ namespace {
 
 int runHelp(const CLI::App& app, const std::string& name) {
   if (name.empty()) {
-    std::cout << app.help();
+    // The app's own help() would show that of the chosen command, "help".
+    std::cout << commandList(app);
     return kExitOk;
   }
   for (const CLI::App* command : app.get_subcommands({})) {
@@ -19,7 +20,7 @@ int runHelp(const CLI::App& app, const std::string& name) {
       return kExitOk;
     }
   }
-  throw ArgumentError("no command \"" + name + "\"");
+  throw ArgumentError(unknownCommandText(app, name));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ int runLoad(const LoadOptions& options) {
   if (!options.settingsFolder.empty() && purpose != Purpose::TemporarilyInspect) {
     throw ArgumentError("--settings-folder is read by temporarily-inspect only");
   }
+  checkBeforeLoading(options.names, options.json);
   PurposeRunner runner(options.names.root, options.names.outer, options.names.inner);
   const std::string settingsFolder =
       options.settingsFolder.empty() ? runner.folders().settingsFolder : options.settingsFolder;

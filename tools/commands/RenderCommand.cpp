@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <optional>
@@ -12,6 +13,7 @@
 #endif
 
 #include "cli/CommandLine.h"
+#include "cli/OwnWords.h"
 #include "commands/Commands.h"
 #include "common/PathText.h"
 #include "inspect/PurposeCall.h"
@@ -166,6 +168,7 @@ int runRender(const RenderCommandOptions& options) {
   const DataFolders folders =
       makeDataFolders(options.names.root, options.names.outer, options.names.inner);
   const RenderOptions picture = pictureOptions(options, referenceFolderOf(purpose, folders));
+  checkBeforeLoading(options.names, false);
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
                               options.ccd, options.learn);
   if (load.set() == nullptr) {
@@ -209,18 +212,19 @@ void addRenderCommand(CLI::App& app) {
       ->type_name("X,Y,W,H");
   command->add_option("--zoom", options->zoom, "output pixels per panel pixel")
       ->type_name("Z")
-      ->check(CLI::Range(1, 16));
+      ->check(wholeNumberIn(1, 16));
   addFlag(command, "--no-legend", &options->noLegend,
           "leave out the strip with the key of the colours and the scale bar");
   addFlag(command, "--labels", &options->labels, "write every window's id at its box");
   command->add_option("--window", options->window, "draw the box around this window only")
       ->type_name("ID")
-      ->check(CLI::NonNegativeNumber)
+      ->check(wholeNumberIn(0, std::numeric_limits<std::int64_t>::max()))
       ->excludes("--crop");
-  command->add_option("--margin", options->margin,
-                      "panel pixels around the window of --window (default 20)")
+  command
+      ->add_option("--margin", options->margin,
+                   "panel pixels around the window of --window (default 20)")
       ->type_name("M")
-      ->check(CLI::Range(0, 100000));
+      ->check(wholeNumberIn(0, 100000));
   addFailureLogFlag(command, &options->verbose);
   setAction(command, [options] { return runRender(*options); });
 }

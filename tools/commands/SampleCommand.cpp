@@ -6,6 +6,8 @@
 
 #include "SampleDataSet.h"
 #include "cli/CommandLine.h"
+#include "cli/Progress.h"
+#include "cli/OwnWords.h"
 #include "commands/Commands.h"
 #include "inspect/VisibleText.h"
 
@@ -49,7 +51,10 @@ int runSample(const SampleCommandOptions& options) {
   refuseOccupiedFolder(options.folder, options.force);
   const std::string root = absoluteFolder(options.folder);
   try {
+    Progress progress("sample");
+    progress.show("writing " + std::to_string(options.sample.scale * 600) + " windows");
     const SampleSummary summary = writeSampleDataSet(root, options.sample);
+    progress.clear();
     std::cout << "wrote the sample data set: " << summary.windows << " windows, "
               << summary.drillGroups << " drills, " << summary.drillClasses << " slots, "
               << summary.units << " repeated units on a " << summary.panelSize.width << "x"
@@ -75,10 +80,10 @@ void addSampleCommand(CLI::App& app) {
   command->add_option("DIR", options->folder, "folder to write the data set into")->required();
   command->add_option("--cameras", options->sample.cameras, "number of cameras")
       ->type_name("N")
-      ->check(CLI::Range(1, 64));
+      ->check(wholeNumberIn(1, 64));
   command->add_option("--scale", options->sample.scale, "window count in units of 600")
       ->type_name("S")
-      ->check(CLI::Range(1, 1000));
+      ->check(wholeNumberIn(1, 1000));
   command->add_option("--outer", options->sample.outerName, "outer name of the data set")
       ->type_name("NAME");
   command->add_option("--inner", options->sample.innerName, "inner name of the data set")

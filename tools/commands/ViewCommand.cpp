@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/Progress.h"
 #include "commands/Commands.h"
 #include "inspect/PurposeCall.h"
 #include "inspect/VisibleText.h"
@@ -75,8 +76,12 @@ bool hasWindow(const ReferenceGeometry& geometry, std::uint32_t id) {
 
 int runView(const ViewCommandOptions& options) {
   refuseMissingFolder(options.output);
+  checkBeforeLoading(options.names, false);
+  Progress progress("view");
+  progress.show("loading the reference set");
   const ReferenceSetCall load(options.names.root, options.names.outer, options.names.inner,
                               options.ccd, options.learn);
+  progress.clear();
   if (load.set() == nullptr) {
     reportFailure(std::cerr, "view", load.call(), options.verbose);
     return kExitDataSetFails;
@@ -87,7 +92,9 @@ int runView(const ViewCommandOptions& options) {
     std::cerr << "view: no window " << *options.window << " in " << caption.title << "\n";
     return kExitBadArguments;
   }
+  progress.show("drawing the page");
   const std::string page = viewerPage(viewerData(set, caption));
+  progress.clear();
   if (!writePage(options.output, page)) {
     std::cerr << "view: cannot write " << visibleText(options.output) << "\n";
     return kExitDataSetFails;

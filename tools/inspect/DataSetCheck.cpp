@@ -127,6 +127,7 @@ void countLines(const ReferenceGeometry& geometry, CheckedReferenceSet* set) {
       if (onNoCopper(line)) ++set->linesOffCopper;
     }
   }
+  set->offCopperWindowIds = offCopperWindowIds(geometry);
 }
 
 // Loads the set as a purpose would, when every file of it read soundly.
@@ -143,7 +144,8 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
   set.filesSound = sound;
   if (!sound) return set;
   cv::Mat panel;
-  if (!readMaskImage(filePathText(folder, referencefiles::kPanelImageFile).c_str(), &panel)) return set;
+  if (!readMaskImage(filePathText(folder, referencefiles::kPanelImageFile).c_str(), &panel))
+    return set;
   ReferenceGeometry geometry;
   try {
     set.loaded = loadReferenceData(folder, &geometry, panel);
@@ -215,7 +217,11 @@ std::vector<int> camerasInFolder(const std::string& folder) {
 }
 
 DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,
-                          const std::vector<Purpose>& purposes, const std::string& settingsFolder) {
+                          const std::vector<Purpose>& purposes, const std::string& settingsFolder,
+                          const std::function<void(const std::string&)>& progress) {
+  const auto report = [&progress](const std::string& step) {
+    if (progress) progress(step);
+  };
   const LibraryOutput output;
   const DataFolders& folders = runner.folders();
   DataSetCheck check;
@@ -234,10 +240,12 @@ DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras
       referenceFolders.push_back(reference);
     }
   }
-  {
+  for (std::size_t i = 0; i < check.files.size(); ++i) {
+    report("file " + std::to_string(i + 1) + " of " + std::to_string(check.files.size()));
     const QuietStandardError quiet;
-    for (CheckedFile& file : check.files) file.verdict = checkFile(file.folder, file.name);
+    check.files[i].verdict = checkFile(check.files[i].folder, check.files[i].name);
   }
+  const std::size_t calls = purposes.size() * cameras.size();
   // A file a failed call rests on: named by its cause, or needed by it.
   std::set<const CheckedFile*> failing;
   for (Purpose purpose : purposes) {
@@ -251,6 +259,8 @@ DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras
         reads.push_back(findFile(check.files, file));
         if (!file.optional) needs.push_back(reads.back());
       }
+      report("purpose call " + std::to_string(check.verdicts.size() + 1) + " of " +
+             std::to_string(calls));
       judgeByCall(runner, settingsFolder, reads, &verdict);
       if (!verdict.succeeded) {
         failing.insert(needs.begin(), needs.end());
@@ -274,11 +284,10 @@ DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras
       if (!sound) verdict.unsoundFiles.push_back(checked->path());
     }
   }
-  {
+  for (const std::string& folder : referenceFolders) {
+    report("loading " + folder);
     const QuietStandardError quiet;
-    for (const std::string& folder : referenceFolders) {
-      check.referenceSets.push_back(checkReferenceSet(folder, check.files));
-    }
+    check.referenceSets.push_back(checkReferenceSet(folder, check.files));
   }
   return check;
 }

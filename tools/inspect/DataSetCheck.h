@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "inspect/FileCheck.h"
-#include "inspect/Purposes.h"
 #include "inspect/LogCause.h"
+#include "inspect/Purposes.h"
 
 namespace pcb::tool {
 
@@ -39,6 +40,7 @@ struct CheckedReferenceSet {
   std::vector<long long> windowsPerFile;
   long long lines = 0;
   long long linesOffCopper = 0;
+  std::vector<std::int32_t> offCopperWindowIds;  // see offCopperWindowIds
 
   // Lines on no copper in percent of all lines; 0 without lines.
   double offCopperPercent() const;
@@ -79,8 +81,10 @@ std::vector<int> camerasInFolder(const std::string& folder);
 // which the readers never see), and the damage of a file no failed call
 // rests on is only a warning. Loads each reference set whose files are all
 // sound. Writes nothing to standard error, nor to standard output (see
-// LibraryOutput).
+// LibraryOutput). `progress`, when given, hears each step ("file 3 of 40")
+// between the steps, where standard error is not silenced.
 DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,
-                          const std::vector<Purpose>& purposes, const std::string& settingsFolder);
+                          const std::vector<Purpose>& purposes, const std::string& settingsFolder,
+                          const std::function<void(const std::string&)>& progress = {});
 
 }  // namespace pcb::tool

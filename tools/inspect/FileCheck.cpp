@@ -158,8 +158,7 @@ StreamDecoder streamDecoderFor(const std::string& base) {
   if (base == datafiles::kCcdTargets) {
     return recordDecoder<CcdTargetSet, decodeCcdTargets>();
   }
-  if (base == datafiles::kRegistrationTargets ||
-      base == datafiles::kComplementTargets) {
+  if (base == datafiles::kRegistrationTargets || base == datafiles::kComplementTargets) {
     return recordDecoder<std::vector<TargetRecord>, decodeTargetRecords>();
   }
   if (base == datafiles::kClassifiedDrills) return drillDecoder();
@@ -178,9 +177,13 @@ FileVerdict checkRecordFile(const std::string& pathText, const StreamDecoder& de
 // Plain images: the panel image, its critical twin and the histograms.
 FileVerdict checkImageFile(const std::string& pathText) {
   cv::Mat image;
-  if (!readGrayscaleImage(pathText.c_str(), &image)) {
-    return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+  const ImageRead read = decodeGrayscaleImageFile(pathText.c_str(), &image);
+  // A budget refusal is no damage: the reason says which budget and how to
+  // raise it.
+  if (read.status == ImageReadStatus::OverBudget) {
+    return verdict(FileState::RefusedBudget, read.reason);
   }
+  if (!read.ok()) return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
   return verdict(FileState::Ok);
 }
 
@@ -226,6 +229,8 @@ const char* fileStateName(FileState state) {
       return "path too long";
     case FileState::RefusedGeometryBudget:
       return "refused: geometry budget";
+    case FileState::RefusedBudget:
+      return "refused: budget";
     case FileState::RefusedCoordinateBound:
       return "refused: coordinate bound";
     case FileState::RefusedScale:

@@ -18,6 +18,7 @@ enum class FileState {
   // too far outside the panel, or have no sensible scale; or the derivation
   // raised, or the load failed on it otherwise.
   RefusedGeometryBudget,
+  RefusedBudget,  // an image whose header declares more pixels than the image budget
   RefusedCoordinateBound,
   RefusedScale,
   ConversionError,
@@ -26,6 +27,7 @@ enum class FileState {
 
 // "ok", "missing", "unreadable image", "decode error", "json error",
 // "refused version", "path too long", "refused: geometry budget", "refused:
+// budget", "refused:
 // coordinate bound", "refused: scale", "conversion error", "load failed".
 const char* fileStateName(FileState state);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/ReferenceGeometry.h"
@@ -29,6 +30,16 @@ inline std::vector<std::size_t> offCopperWindows(const ReferenceGeometry& geomet
     }
   }
   return found;
+}
+
+// The ids of those windows, in the same order, signed as messages show
+// them: what a report names a failing window by.
+inline std::vector<std::int32_t> offCopperWindowIds(const ReferenceGeometry& geometry) {
+  std::vector<std::int32_t> ids;
+  for (std::size_t i : offCopperWindows(geometry)) {
+    ids.push_back(static_cast<std::int32_t>(geometry.windows[i].id));
+  }
+  return ids;
 }
 
 }  // namespace pcb::tool

@@ -20,6 +20,9 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The tool's log in the test's folder, where the library would put it, never
+# in the user's state folder.
+export PCB_LOG_FOLDER="$work/DebugMessage"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -261,6 +264,21 @@ assert all(set(row) == set(r["columns"]) for row in r["rows"])
     run export ds boardA top --ccd 0 --what windows
     expect_rc 1 "export of a broken set"
     expect_in err.txt "export: inspect failed: file ds/Reference/boardA/top/Inspect/reference_window_3.png is not exist"
+    # A document also on failure, under either spelling of the one flag.
+    for flag in --json "--format json"; do
+      run export ds boardA top --ccd 0 --what windows $flag
+      expect_rc 1 "export $flag of a broken set"
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "export $flag JSON off the schema"
+      "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["result"]["rows"] == [] and d["result"]["columns"], d["result"]
+assert d["error"]["message"].endswith("reference_window_3.png is not exist"), d["error"]
+' || fail "the document of a failed export $flag"
+    done
+    run export ds boardA top --ccd 0 --what windows --json --format csv
+    expect_rc 2 "--json with --format csv"
+    expect_in err.txt "export: --json and --format csv both given"
     ;;
   DiffShowsWhatChanged)
     sample
@@ -383,7 +401,7 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
     expect_rc 2 "load without --ccd"
     run load ds boardA top --purpose inspecting --ccd 0
     expect_rc 2 "load with an unknown purpose"
-    expect_in err.txt "load: --purpose: inspecting not in {classify,inspect,temporarily-inspect,learn"
+    expect_in err.txt "load: --purpose takes classify|inspect|temporarily-inspect|learn"
     expect_in err.txt "usage: pcb-offline-data load ROOT OUTER INNER"
     run sample ds --scale 0
     expect_rc 2 "sample --scale 0"
@@ -412,23 +430,23 @@ assert document["error"]["message"].startswith("cannot open ds/Settings/boardA/t
       render ds boardA top --ccd 0 -o x.png --crop 2000,1000,100,100
     refuse "render: no image writer serves the extension of x.frob" \
       render ds boardA top --ccd 0 -o x.frob
-    refuse "view: --reference: other not in {inspect,learn}" \
+    refuse "view: --reference takes inspect|learn, not \"other\"" \
       view ds boardA top --ccd 0 --reference other -o x.html
-    refuse "export: --reference: other not in {inspect,learn}" \
+    refuse "export: --reference takes inspect|learn, not \"other\"" \
       export ds boardA top --ccd 0 --what windows --reference other
-    refuse "render: --learn: and --reference both given" \
+    refuse "render: --learn and --reference both given" \
       render ds boardA top --ccd 0 --reference inspect --learn -o x.png
-    refuse "export: --learn: given more than once" \
+    refuse "export: --learn given more than once" \
       export ds boardA top --ccd 0 --what windows --learn --learn
     refuse "view: no folder nowhere to write nowhere/x.html into" \
       view ds boardA top --ccd 0 -o nowhere/x.html
-    refuse "load: --ccd: At Most 1 required but received 2" \
+    refuse "load: --ccd given more than once" \
       load ds boardA top --purpose inspect --ccd 0 --ccd 1
-    refuse "load: --json: At Most 1 required but received 2" \
+    refuse "load: --json given more than once" \
       load ds boardA top --purpose inspect --ccd 0 --json --json
     refuse "load: --settings-folder is read by temporarily-inspect only" \
       load ds boardA top --purpose inspect --ccd 0 --settings-folder ds/Settings
-    refuse "load: The following argument was not expected: extra" \
+    refuse "load: unexpected argument(s): extra" \
       load ds boardA top extra --purpose inspect --ccd 0
     refuse "sample: ds is not empty; give --force to write into it" sample ds
     run sample ds --force
@@ -608,8 +626,25 @@ open(sys.argv[1], "wb").write(png)
 ' "$inspect_folder/panel_image.png"
     run check ds boardA top --ccd 0 --purpose inspect
     expect_rc 0 "check of a sound set whose lines lie on no copper"
-    expect_in out.txt "100.0 % on no copper  WARNING: above 10.0 %"
+    expect_in out.txt "100.0 % on no copper  WARNING: above 10 %"
     expect_in err.txt "check: warning: 100.0 % of the lines of ds/Reference/boardA/top/Inspect lie on no copper"
+    # The failing windows by id: the first ten, then how many more.
+    expect_in out.txt "  windows with lines on no copper: "
+    grep -qE "^  windows with lines on no copper:( [0-9]+){10} and 590 more$" out.txt ||
+      { cat out.txt >&2; fail "the off-copper windows not named"; }
+    run load ds boardA top --purpose inspect --ccd 0
+    grep -qE "offCopperWindows=\[[0-9]+(,[0-9]+){9}\] and 590 more" out.txt ||
+      { cat out.txt >&2; fail "load does not name the off-copper windows"; }
+    run load ds boardA top --purpose inspect --ccd 0 --json
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "load JSON off the schema"
+    "$python" -c '
+import json
+g = json.load(open("out.txt"))["result"]["inspectReference"]["geometry"]
+assert len(g["offCopperWindows"]) == g["windows"] == 600, g
+' || fail "load --json does not list every off-copper window"
+    # The threshold as it was given, not rounded to a tenth.
+    run check ds boardA top --ccd 0 --purpose inspect --warn-off-copper 0.05
+    expect_in out.txt "100.0 % on no copper  WARNING: above 0.05 %"
     run check ds boardA top --ccd 0 --purpose learn
     expect_rc 0 "check of the untouched Learn set"
     ! grep -q WARNING out.txt || fail "a warning for the untouched set"
@@ -620,6 +655,7 @@ import json
 s = json.load(open("out.txt"))["result"]["referenceSets"][0]
 assert s["offCopperPercent"] == 100.0 and s["linesOffCopper"] == s["lines"] > 0, s
 assert s["offCopperWarning"] is False, s
+assert len(s["offCopperWindows"]) == 600 and all(isinstance(i, int) for i in s["offCopperWindows"]), s
 '
     run check ds boardA top --warn-off-copper 101
     expect_rc 2 "a threshold above 100 %"
@@ -687,11 +723,41 @@ assert d["calibratedCameras"] == [0, 1] and d["stationConfig"] is True
       [ "$(complete_words $command ds a b --ref)" = "--reference" ] || fail "$command: $(complete_words $command ds a b --ref)"
       [ -z "$(complete_words $command ds a b --lea)" ] || fail "$command offers the hidden --learn"
     done
+    # From the data: OUTER and INNER from the folders under ROOT, --ccd from
+    # its calibration folder.
+    run sample data --cameras 2 --outer boardA --inner top
+    expect_rc 0 "sample for the completion"
+    mkdir -p data/Settings/boardB/bottom
+    # words after the tool's name | the completions
+    while IFS='|' read -r words expected; do
+      eval "set -- $words"
+      [ "$(complete_words "$@")" = "$expected" ] || fail "completion of $words: $(complete_words "$@")"
+    done <<'TABLE'
+check data ''|boardA boardB
+check data boardA ''|top
+check data boardB ''|bottom
+load --purpose inspect data b|boardA boardB
+load data boardA top --ccd ''|0 1
+check data boardA top --ccd ''|all 0 1
+diff data boardA top data ''|boardA boardB
+diff data boardA top data boardB ''|bottom
+TABLE
+    run completion zsh
+    expect_rc 0 "completion zsh"
+    expect_in out.txt "autoload -U +X bashcompinit && bashcompinit"
+    expect_in out.txt "complete -o filenames -F _pcb_offline_data pcb-offline-data"
     if command -v help2man >/dev/null; then
       for command in sample load check list render; do
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
       done
       expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
+      for section in ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+        grep -qE "^\.SH \"?$section\"?$" docs/pcb-offline-data.1 || fail "the man page lacks $section"
+      done
+      # Every budget variable the library reads.
+      for variable in $(grep -o 'k[A-Za-z]*Variable = "PCB_[A-Z_]*"' "$here/../../src/common/LoadLimits.h" | grep -o 'PCB_[A-Z_]*') PCB_LOG_FOLDER; do
+        expect_in docs/pcb-offline-data.1 "$variable"
+      done
     fi
     ;;
   CheckEndsAnOutOfMemoryDocumentInOneLine)
@@ -834,6 +900,131 @@ assert verdict["cause"] == "file " + station + ": path is too long", verdict
     expect_rc 1 "load of a root whose name is too long"
     [ "$(head -n 1 err.txt)" = "load: classify failed: file $long/Calibration/StationConfig.json: path is too long" ] ||
       { cat err.txt >&2; fail "the cause does not name the too-long path"; }
+    ;;
+  ArgumentErrorsUseTheToolsOwnWords)
+    run help
+    expect_rc 0 "help alone"
+    expect_in out.txt "usage: pcb-offline-data COMMAND [ARGS]"
+    for command in sample load check list render export diff view completion; do
+      grep -qE "^  $command " out.txt || { cat out.txt >&2; fail "help alone does not list $command"; }
+    done
+    # arguments | exit code | the first line on standard error
+    while IFS='|' read -r arguments code line; do
+      eval "run $arguments"
+      expect_rc "$code" "$arguments"
+      [ "$(head -n 1 err.txt)" = "$line" ] || { cat err.txt >&2; fail "first line of: $arguments"; }
+      ! grep -qE "At Most|required but received|not in range|not expected" err.txt ||
+        fail "CLI11's own words for: $arguments"
+    done <<'TABLE'
+chek ds boardA top|2|pcb-offline-data: unknown command "chek"; did you mean check?
+help lod|2|help: unknown command "lod"; did you mean load?
+frobnicate|2|pcb-offline-data: unknown command "frobnicate"
+|2|pcb-offline-data: give a command
+load ds boardA top --purpose inspect --ccd 1 --ccd 2|2|load: --ccd given more than once
+load ds boardA top --purpose inspect --ccd 0 --json --json|2|load: --json given more than once
+load ds boardA top --purpose inspect --ccd x|2|load: --ccd needs a whole number from -1000000 to 1000000, not "x"
+load ds boardA top --purpose inspect --ccd 99999999|2|load: --ccd needs a whole number from -1000000 to 1000000, not "99999999"
+load ds boardA top --purpose inspect --ccd|2|load: --ccd needs a value
+load ds boardA top --purpose x --ccd 0|2|load: --purpose takes classify|inspect|temporarily-inspect|learn|learn-stage-two|learn-stage-three|debug, not "x"
+list ds extra|2|list: unexpected argument(s): extra
+check ds boardA top --warn-off-copper 200|2|check: --warn-off-copper needs a number from 0 to 100, not "200"
+render ds boardA top --ccd 0 -o a.png --window -3|2|render: --window needs a whole number from 0 to 9223372036854775807, not "-3"
+render ds boardA top --ccd 0 -o a.png --zoom 17|2|render: --zoom needs a whole number from 1 to 16, not "17"
+sample ds --cameras 0|2|sample: --cameras needs a whole number from 1 to 64, not "0"
+TABLE
+    ;;
+  AbsentDataSetIsOneLine)
+    sample
+    touch afile
+    mkdir emptyroot
+    # command | the one line on standard error
+    while IFS='|' read -r command line; do
+      eval "run $command"
+      expect_rc 1 "$command"
+      [ "$(cat err.txt)" = "$line" ] || { cat err.txt >&2; fail "not one line for: $command"; }
+      [ ! -s out.txt ] || { cat out.txt >&2; fail "output for: $command"; }
+    done <<'TABLE'
+check ds boardB top|check: no data set boardB/top under ds; data sets there: boardA/top
+check aoi boardB top|check: no folder aoi
+check afile boardA top|check: no folder afile
+load ds boardA bottom --purpose inspect --ccd 0|load: no data set boardA/bottom under ds; data sets there: boardA/top
+export ds boardB top --ccd 0 --what windows|export: no data set boardB/top under ds; data sets there: boardA/top
+render ds boardB top --ccd 0 -o x.png|render: no data set boardB/top under ds; data sets there: boardA/top
+view ds boardB top --ccd 0 -o x.html|view: no data set boardB/top under ds; data sets there: boardA/top
+diff ds boardA top ds boardC top|diff: no data set boardC/top under ds; data sets there: boardA/top
+check emptyroot boardA top|check: no data set boardA/top under emptyroot; data sets there: none
+TABLE
+
+    # A set with any of its folders is judged file by file, as before.
+    rm -r ds/Reference/boardA/top/Inspect
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 1 "check of a set without its Inspect folder"
+    expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/panel_image.png"
+    ;;
+  BudgetRefusalNamesItsVariable)
+    sample
+    cause="ds/Reference/boardA/top/Inspect/panel_image.png: declares 2048x1408 = 2.9 Mpx, above the image budget of 1 Mpx (PCB_MAX_IMAGE_PIXELS)"
+    export PCB_MAX_IMAGE_PIXELS=1000000
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 1 "check under a small image budget"
+    expect_in err.txt "check: refused: budget $cause"
+    expect_in out.txt "  REFUSED: BUDGET   $cause"
+    ! grep -q "cannot be decoded" out.txt || fail "a budget refusal called undecodable"
+    run check ds boardA top --ccd 0 --purpose inspect --json
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check JSON off the schema"
+    run load ds boardA top --purpose inspect --ccd 0
+    expect_rc 1 "load under a small image budget"
+    expect_in err.txt "(PCB_MAX_IMAGE_PIXELS)"
+    unset PCB_MAX_IMAGE_PIXELS
+    # variable | its value | the one line the tool refuses it with
+    while IFS='|' read -r variable value line; do
+      for command in "check ds boardA top" "load ds boardA top --purpose inspect --ccd 0 --json"; do
+        env "$variable=$value" "$tool" $command >out.txt 2>err.txt && rc=0 || rc=$?
+        expect_rc 2 "$variable=$value $command"
+        [ "$(cat err.txt)" = "${command%% *}: $line" ] || { cat err.txt >&2; fail "not one line for $variable=$value"; }
+      done
+    done <<'TABLE'
+PCB_MAX_IMAGE_PIXELS|abc|PCB_MAX_IMAGE_PIXELS=abc is not a positive whole number, the default 268435456 is used
+PCB_MAX_JSON_BYTES|0|PCB_MAX_JSON_BYTES=0 is not a positive whole number, the default 67108864 is used
+PCB_COORDINATE_BOUND_FACTOR|-1|PCB_COORDINATE_BOUND_FACTOR=-1 is not a positive whole number, the default 8 is used
+TABLE
+    ;;
+  LogGoesUnderTheStateFolder)
+    sample
+    unset PCB_LOG_FOLDER
+    load="load ds boardA top --purpose learn --ccd 0"
+    # environment | extra arguments | where the log goes
+    while IFS='|' read -r environment arguments log; do
+      rm -rf DebugMessage state home named given
+      eval "env -u XDG_STATE_HOME -u PCB_LOG_FOLDER $environment \"\$tool\" $load $arguments --verbose" >out.txt 2>err.txt
+      [ -s "$log" ] || { ls -R >&2; fail "no log at $log for: $environment $arguments"; }
+      expect_in err.txt "load: the log is in $log"
+      [ ! -e DebugMessage ] || fail "the log went to the working folder for: $environment $arguments"
+    done <<TABLE
+XDG_STATE_HOME=$work/state||$work/state/pcb-offline-data/Tarnwick.log
+HOME=$work/home||$work/home/.local/state/pcb-offline-data/Tarnwick.log
+HOME=$work/home XDG_STATE_HOME=relative||$work/home/.local/state/pcb-offline-data/Tarnwick.log
+XDG_STATE_HOME=$work/state PCB_LOG_FOLDER=$work/named||$work/named/Tarnwick.log
+PCB_LOG_FOLDER=$work/named|--log-folder $work/given|$work/given/Tarnwick.log
+TABLE
+    ;;
+  ProgressOnlyOnATerminal)
+    # command | a step of its progress
+    while IFS='|' read -r command step; do
+      rm -rf ds
+      [ "${command%% *}" = sample ] || sample
+      run $command
+      ! grep -qF "$step" err.txt || fail "progress of $command on a standard error that is a file"
+      rm -rf ds
+      [ "${command%% *}" = sample ] || sample
+      # script(1) gives the command a terminal; its standard output stays out.
+      script -qec "\"$tool\" $command >/dev/null" /dev/null >tty.txt </dev/null || true
+      expect_in tty.txt "$step"
+    done <<'TABLE'
+check ds boardA top --ccd 0|check: purpose call 1 of 7
+view ds boardA top --ccd 0 -o page.html|view: drawing the page
+sample ds --cameras 1 --scale 2|sample: writing 1200 windows
+TABLE
     ;;
   *)
     fail "unknown case $case_name"
