@@ -81,8 +81,8 @@ void setPerWindowCounters(benchmark::State& state, std::size_t windows) {
   state.counters["windows"] = static_cast<double>(windows);
   // Seconds per window per iteration, shown inverted as time per window.
   state.counters["per_window"] = benchmark::Counter(
-      static_cast<double>(windows), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+      static_cast<double>(windows),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 SampleSize sizeNamed(const std::string& name) {
@@ -393,9 +393,8 @@ void convertWindows(benchmark::State& state, SampleSize size) {
   const auto& windows = set.record.windows;
   for (auto _ : state) {
     ScratchVector<WindowGeometry> targets(windows.size());
-    pcb::parallelFor(static_cast<int>(windows.size()), [&](int i) {
-      pcb::convertWindow(windows[i], &targets[i], set.record.scale);
-    });
+    pcb::parallelFor(static_cast<int>(windows.size()),
+                     [&](int i) { pcb::convertWindow(windows[i], &targets[i], set.record.scale); });
     state.PauseTiming();
     targets = ScratchVector<WindowGeometry>();
     state.ResumeTiming();

@@ -32,7 +32,8 @@ void compareWithOpenCv(const PngBytes& file) {
   if (!pcb::decodeGrayPng(file.data(), file.size(), &fast)) return;
   const cv::Mat reference = pcbtest::openCvGrayDecode(file);
   if (reference.empty()) fail("took a file OpenCV refuses");
-  if (fast.size() != reference.size() || fast.type() != reference.type()) fail("size or type differ");
+  if (fast.size() != reference.size() || fast.type() != reference.type())
+    fail("size or type differ");
   if (!fast.isContinuous()) fail("pixels not continuous");
   if (cv::countNonZero(fast != reference) != 0) fail("pixels differ from OpenCV's");
 }
@@ -40,9 +41,12 @@ void compareWithOpenCv(const PngBytes& file) {
 std::size_t declaredFilteredBytes(const std::vector<pcbtest::PngChunk>& chunks) {
   if (chunks.empty() || chunks.front().type != "IHDR" || chunks.front().data.size() < 8) return 0;
   const auto& h = chunks.front().data;
-  const std::size_t width = std::size_t{h[0]} << 24 | std::size_t{h[1]} << 16 | std::size_t{h[2]} << 8 | h[3];
-  const std::size_t height = std::size_t{h[4]} << 24 | std::size_t{h[5]} << 16 | std::size_t{h[6]} << 8 | h[7];
-  if (width == 0 || height == 0 || width >= kMaxRepairedOutput || height > kMaxRepairedOutput / (width + 1)) {
+  const std::size_t width =
+      std::size_t{h[0]} << 24 | std::size_t{h[1]} << 16 | std::size_t{h[2]} << 8 | h[3];
+  const std::size_t height =
+      std::size_t{h[4]} << 24 | std::size_t{h[5]} << 16 | std::size_t{h[6]} << 8 | h[7];
+  if (width == 0 || height == 0 || width >= kMaxRepairedOutput ||
+      height > kMaxRepairedOutput / (width + 1)) {
     return 0;
   }
   return height * (width + 1);
@@ -60,14 +64,15 @@ PngBytes withValidAdler(const PngBytes& file) {
   if (decompressor == nullptr) return {};
   std::size_t consumed = 0;
   std::size_t produced = 0;
-  const libdeflate_result result = libdeflate_deflate_decompress_ex(
-      decompressor, stream.data() + 2, stream.size() - 2, output.data(), output.size(), &consumed,
-      &produced);
+  const libdeflate_result result =
+      libdeflate_deflate_decompress_ex(decompressor, stream.data() + 2, stream.size() - 2,
+                                       output.data(), output.size(), &consumed, &produced);
   libdeflate_free_decompressor(decompressor);
   if (result != LIBDEFLATE_SUCCESS) return {};
   stream.resize(2 + consumed);
   const std::uint32_t adler = libdeflate_adler32(1, output.data(), produced);
-  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    stream.push_back(static_cast<std::uint8_t>(adler >> shift));
   return pcbtest::pngFile(pcbtest::withImageData(chunks, stream, {}));
 }
 

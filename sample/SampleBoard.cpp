@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
 #include "reference/ReferenceFiles.h"
 #include "reference/records/ReferenceWindow.h"
@@ -67,9 +66,8 @@ struct Layout {
   int unitOf(std::size_t cell) const { return static_cast<int>(cell / cellsPerUnit()); }
   cv::Point2f cellOrigin(std::size_t cell) const {
     const std::size_t local = cell % cellsPerUnit();
-    return unitOrigin(unitOf(cell)) +
-           cv::Point2f(static_cast<float>(local % cellsX) * kCell,
-                       static_cast<float>(local / cellsX) * kCell);
+    return unitOrigin(unitOf(cell)) + cv::Point2f(static_cast<float>(local % cellsX) * kCell,
+                                                  static_cast<float>(local / cellsX) * kCell);
   }
   cv::Size panelPixels() const {
     return {static_cast<int>(std::ceil(panelWidth * kPixelsPerUnit)),
@@ -79,8 +77,8 @@ struct Layout {
 
 Layout makeLayout(int scale) {
   Layout layout;
-  const int growth = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(scale))), 1,
-                                kMaxGrowth);
+  const int growth =
+      std::clamp(static_cast<int>(std::sqrt(static_cast<double>(scale))), 1, kMaxGrowth);
   layout.cellsX = kBaseCellsX * growth;
   layout.cellsY = kBaseCellsY * growth;
   layout.windowCount = kWindowsPerScale * static_cast<std::size_t>(scale);
@@ -116,7 +114,8 @@ Polygon stadiumPolygon(cv::Point2f centre, float halfLength, float radius) {
   for (int side = 0; side < 2; ++side) {
     const float cx = centre.x + (side == 0 ? halfLength : -halfLength);
     for (int i = 0; i <= kArcPoints; ++i) {
-      const float a = -kPi / 2 + kPi * (static_cast<float>(side) + static_cast<float>(i) / kArcPoints);
+      const float a =
+          -kPi / 2 + kPi * (static_cast<float>(side) + static_cast<float>(i) / kArcPoints);
       polygon.emplace_back(cx + radius * std::cos(a), centre.y + radius * std::sin(a));
     }
   }
@@ -158,7 +157,8 @@ Polygon bandPolygon(const Polygon& centre, float w) {
   for (std::size_t i = n; i-- > 0;) polygon.push_back(centre[i] - w * normal(tangents[i]));
   for (int k = 1; k < kCapSteps; ++k) {
     const float a = kPi * static_cast<float>(k) / kCapSteps;
-    polygon.push_back(centre[0] - w * (std::cos(a) * normal(tangents[0]) + std::sin(a) * tangents[0]));
+    polygon.push_back(centre[0] -
+                      w * (std::cos(a) * normal(tangents[0]) + std::sin(a) * tangents[0]));
   }
   closePolygon(polygon);
   return polygon;
@@ -184,7 +184,7 @@ struct CellArt {
   CellKind kind = CellKind::Trace;
   std::vector<Polygon> edges;  // copper outlines, then hole outlines: the window parts
   std::size_t copperCount = 0;
-  Polygon centreline;          // of the cell's trace; empty for a slotted pad
+  Polygon centreline;  // of the cell's trace; empty for a slotted pad
 };
 
 CellKind cellKind(std::size_t cell) {
@@ -202,9 +202,9 @@ CellArt makeCellArt(std::size_t cell, cv::Point2f origin) {
   const float phase = hashRange(cell, 3, 0, 2 * kPi);
   switch (art.kind) {
     case CellKind::Trace:
-      art.centreline = sineCentreline(origin.x + 4, origin.x + 28, middle.y,
-                                      hashRange(cell, 4, 1.5f, 5.0f),
-                                      hashRange(cell, 5, 0.5f, 1.5f), phase);
+      art.centreline =
+          sineCentreline(origin.x + 4, origin.x + 28, middle.y, hashRange(cell, 4, 1.5f, 5.0f),
+                         hashRange(cell, 5, 0.5f, 1.5f), phase);
       art.edges.push_back(bandPolygon(art.centreline, hashRange(cell, 6, 2.0f, 3.5f)));
       art.copperCount = 1;
       break;
@@ -278,8 +278,8 @@ WindowFeature makeFeature(const CellArt& art, const Polygon& firstEdge, std::uin
   feature.size = std::max(box.width, box.height);
   feature.polygons.push_back(toScratch(firstEdge));
   feature.wordsA = {cell};
-  feature.corners = toScratch({box.tl(), {box.x + box.width, box.y}, box.br(),
-                               {box.x, box.y + box.height}});
+  feature.corners =
+      toScratch({box.tl(), {box.x + box.width, box.y}, box.br(), {box.x, box.y + box.height}});
   feature.width = box.height;
   feature.code = static_cast<std::uint32_t>(art.kind);
   feature.trail = toScratch(shifted(art.centreline, offset));
@@ -295,11 +295,12 @@ ReferenceWindow makeWindow(const CellArt& art, cv::Point2f cellOrigin, std::size
   ReferenceWindow window;
   window.id = id;
   window.second = unitIndex;
-  window.roi = cv::Rect2f(cellOrigin.x + inset, cellOrigin.y + inset, kCell - 2 * inset,
-                          kCell - 2 * inset);
+  window.roi =
+      cv::Rect2f(cellOrigin.x + inset, cellOrigin.y + inset, kCell - 2 * inset, kCell - 2 * inset);
   const cv::Point2f offset = -window.roi.tl();
   for (std::size_t i = 0; i < art.edges.size(); ++i) {
-    window.parts.push_back(makePart(shifted(art.edges[i], offset), static_cast<std::uint32_t>(i + 1)));
+    window.parts.push_back(
+        makePart(shifted(art.edges[i], offset), static_cast<std::uint32_t>(i + 1)));
   }
   window.features.push_back(makeFeature(art, shifted(art.edges.front(), offset),
                                         static_cast<std::uint32_t>(cell),
@@ -316,7 +317,8 @@ std::vector<cv::Point> toPixels(const Polygon& polygon) {
   points.reserve(polygon.size());
   const float f = kPixelsPerUnit * (1 << kShift);
   for (const cv::Point2f& p : polygon) {
-    points.emplace_back(static_cast<int>(std::lround(p.x * f)), static_cast<int>(std::lround(p.y * f)));
+    points.emplace_back(static_cast<int>(std::lround(p.x * f)),
+                        static_cast<int>(std::lround(p.y * f)));
   }
   return points;
 }
@@ -334,8 +336,8 @@ void drawCell(const CellArt& art, cv::Mat& panel, cv::Mat& critical) {
   }
   if (art.kind == CellKind::DrilledPad || art.kind == CellKind::SlottedPad) {
     const cv::Point2f centre = centreOf(art.edges.back());
-    cv::circle(critical, cv::Point(centre * kPixelsPerUnit), static_cast<int>(24 * kPixelsPerUnit / 2),
-               cv::Scalar(255), 2, cv::LINE_AA);
+    cv::circle(critical, cv::Point(centre * kPixelsPerUnit),
+               static_cast<int>(24 * kPixelsPerUnit / 2), cv::Scalar(255), 2, cv::LINE_AA);
   }
 }
 
@@ -414,7 +416,8 @@ void addPanelInfo(const Layout& layout, ReferenceData& panel) {
     const cv::Point2f o = layout.unitOrigin(u);
     panel.markedPolylineGroups[0].push_back(
         {40u, rectanglePolygon(o.x, o.y, layout.unitWidth, kCell)});
-    panel.markedPolylineGroups[1].push_back({static_cast<std::uint32_t>(-64), unitKeepOut(layout, u)});
+    panel.markedPolylineGroups[1].push_back(
+        {static_cast<std::uint32_t>(-64), unitKeepOut(layout, u)});
   }
   for (const cv::Point2f& f : fiducials(layout)) {
     panel.outlines.push_back(circlePolygon(f, kFiducialRadius + 3, 32));
@@ -435,8 +438,8 @@ std::vector<StepRecord> makeSteps(const Layout& layout) {
   const cv::Point2f o = layout.unitOrigin(0);
   const float w = layout.unitWidth;
   const float h = layout.unitHeight;
-  for (const cv::Point2f corner : {cv::Point2f(4, 4), cv::Point2f(w - 4, 4),
-                                   cv::Point2f(4, h - 4), cv::Point2f(w - 4, h - 4)}) {
+  for (const cv::Point2f corner : {cv::Point2f(4, 4), cv::Point2f(w - 4, 4), cv::Point2f(4, h - 4),
+                                   cv::Point2f(w - 4, h - 4)}) {
     step.points.push_back(StepPoint{1, o.x + corner.x, o.y + corner.y, {1.5f, 0, 0, 0}});
   }
   step.polygons = {unitOutline(layout, 0)};
@@ -462,16 +465,20 @@ PanelHierarchy makeHierarchy(const Layout& layout) {
   PanelHierarchy hierarchy;
   hierarchy.headBlock = {'P', 'C', 'B', 'H', 3, 19};
   hierarchy.basicInfos["panel"] = BasicInfo{
-      "panel outline", 1, {{{0, 0}, {panelSize.width, 0}, {panelSize.width, panelSize.height},
-                            {0, panelSize.height}}}};
+      "panel outline",
+      1,
+      {{{0, 0}, {panelSize.width, 0}, {panelSize.width, panelSize.height}, {0, panelSize.height}}}};
   std::vector<cv::Point> rounded;  // the unit's outline with rounded corners
-  const cv::Point centres[4] = {{unitW - corner, corner}, {unitW - corner, unitH - corner},
-                                {corner, unitH - corner}, {corner, corner}};
+  const cv::Point centres[4] = {{unitW - corner, corner},
+                                {unitW - corner, unitH - corner},
+                                {corner, unitH - corner},
+                                {corner, corner}};
   for (int quarter = 0; quarter < 4; ++quarter) {
     for (int i = 0; i <= 8; ++i) {
       const float a = kPi / 2 * (static_cast<float>(quarter) - 1 + static_cast<float>(i) / 8);
-      rounded.emplace_back(centres[quarter].x + static_cast<int>(std::lround(corner * std::cos(a))),
-                           centres[quarter].y + static_cast<int>(std::lround(corner * std::sin(a))));
+      rounded.emplace_back(
+          centres[quarter].x + static_cast<int>(std::lround(corner * std::cos(a))),
+          centres[quarter].y + static_cast<int>(std::lround(corner * std::sin(a))));
     }
   }
   hierarchy.basicInfos["unit"] = BasicInfo{"repeated unit", 2, {rounded}};
@@ -479,7 +486,8 @@ PanelHierarchy makeHierarchy(const Layout& layout) {
 
   HierarchyNode root;
   root.kind = 0;
-  root.box = cv::Rect2f(0, 0, static_cast<float>(panelSize.width), static_cast<float>(panelSize.height));
+  root.box =
+      cv::Rect2f(0, 0, static_cast<float>(panelSize.width), static_cast<float>(panelSize.height));
   root.transform = translation(0, 0, CV_64F);
   for (int u = 0; u < kUnitsX * kUnitsY; ++u) {
     const cv::Point2f o = layout.unitOrigin(u) * kPixelsPerUnit;
@@ -507,7 +515,8 @@ PanelHierarchy makeHierarchy(const Layout& layout) {
 
 cv::Mat crop(const cv::Mat& image, cv::Point2f centreUnits, int size) {
   const cv::Point c = cv::Point(centreUnits * kPixelsPerUnit);
-  const cv::Rect box = cv::Rect(c.x - size / 2, c.y - size / 2, size, size) & cv::Rect(cv::Point(), image.size());
+  const cv::Rect box =
+      cv::Rect(c.x - size / 2, c.y - size / 2, size, size) & cv::Rect(cv::Point(), image.size());
   return image(box).clone();
 }
 
@@ -530,16 +539,19 @@ TargetRecord makeTarget(const cv::Mat& panel, cv::Point2f at, std::uint32_t id) 
   return target;
 }
 
-void addTargets(const Layout& layout, const std::vector<cv::Point2f>& drillCentres, SampleBoard& board) {
+void addTargets(const Layout& layout, const std::vector<cv::Point2f>& drillCentres,
+                SampleBoard& board) {
   const std::vector<cv::Point2f> marks = fiducials(layout);
   board.ccdTargets.scale = 0.5f;
   board.ccdTargets.offset = {16, 16};
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const auto tag = static_cast<std::uint32_t>(i);
     board.registrationTargets.push_back(makeTarget(board.panelImage, marks[i], tag));
-    board.ccdTargets.patches1.push_back({crop(board.panelImage, marks[i], 32), floatPair(1, 1), tag});
+    board.ccdTargets.patches1.push_back(
+        {crop(board.panelImage, marks[i], 32), floatPair(1, 1), tag});
   }
-  board.ccdTargets.patches2.push_back({crop(board.panelImage, marks[0], 16), floatPair(0.5f, 0.5f), 0});
+  board.ccdTargets.patches2.push_back(
+      {crop(board.panelImage, marks[0], 16), floatPair(0.5f, 0.5f), 0});
   board.ccdTargets.marks1.push_back(
       {crop(board.panelImage, marks[1], 32), floatPair(1, 0), floatPair(0, 1), 7});
   for (std::size_t i = 0; i < std::min<std::size_t>(2, drillCentres.size()); ++i) {
@@ -556,7 +568,8 @@ void drawFiducials(const Layout& layout, SampleBoard& board) {
 }
 
 void drawMarkedAreas(const ReferenceData& panel, cv::Mat& critical) {
-  for (const MarkedPolyline& strip : panel.markedPolylineGroups[0]) fill(critical, strip.points, 160);
+  for (const MarkedPolyline& strip : panel.markedPolylineGroups[0])
+    fill(critical, strip.points, 160);
 }
 
 // Builds every cell's windows into the six window streams, draws the cells,
@@ -574,7 +587,8 @@ void addCells(const Layout& layout, SampleBoard& board, std::vector<cv::Point2f>
     const CellArt art = makeCellArt(cell, origin);
     drawCell(art, board.panelImage, board.criticalImage);
     if (art.kind == CellKind::DrilledPad) {
-      board.panel.drills.push_back(makeDrill(art, static_cast<std::uint32_t>(board.panel.drills.size())));
+      board.panel.drills.push_back(
+          makeDrill(art, static_cast<std::uint32_t>(board.panel.drills.size())));
       drillCentres.push_back(centreOf(art.edges.back()));
     } else if (art.kind == CellKind::SlottedPad) {
       board.panel.drillClasses.push_back(

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "reference/records/ReferenceData.h"
 #include "reference/records/TargetRecords.h"

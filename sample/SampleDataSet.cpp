@@ -3,9 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
-
 #include <opencv2/imgcodecs.hpp>
+#include <stdexcept>
 
 #include "SampleBoard.h"
 #include "SampleDocuments.h"
@@ -40,7 +39,8 @@ cv::Mat histogramImage(double peak, double spread) {
   cv::Mat row(1, 256, CV_8UC1);
   for (int i = 0; i < 256; ++i) {
     const double d = (i - peak) / spread;
-    row.at<std::uint8_t>(0, i) = static_cast<std::uint8_t>(std::lround(255.0 * std::exp(-d * d / 2)));
+    row.at<std::uint8_t>(0, i) =
+        static_cast<std::uint8_t>(std::lround(255.0 * std::exp(-d * d / 2)));
   }
   return row;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-
 #include <opencv2/core/types.hpp>
+#include <string>
 
 #include "platform/StandardLibraryAbi.h"
 

@@ -30,7 +30,7 @@ json sampleCcdConfig(int camera) {
 
 json sampleDefectTypes() {
   json types = json::array();
-  const char* const names[] = {"open",   "short",  "nick",          "protrusion", "pinhole",
+  const char* const names[] = {"open",   "short",   "nick",          "protrusion", "pinhole",
                                "island", "spacing", "missing drill", "drill shift"};
   int id = 1;
   for (const char* name : names) {

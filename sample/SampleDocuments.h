@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
 #include <opencv2/core/types.hpp>
+#include <string>
 
 namespace pcb {
 

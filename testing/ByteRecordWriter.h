@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "reference/WindowLayout.h"
 #include "reference/records/ClassifiedDrills.h"
 #include "reference/records/PanelHierarchy.h"
 #include "reference/records/PanelInfo.h"
 #include "reference/records/ReferenceData.h"
 #include "reference/records/ReferenceWindow.h"
 #include "reference/records/TargetRecords.h"
-#include "reference/WindowLayout.h"
 
 namespace pcb {
 

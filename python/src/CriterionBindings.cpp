@@ -36,7 +36,8 @@ void bindCriterionRecords(py::module_& m) {
   RecordBinding<RectangleCriterion>(m, "RectangleCriterion", "Rectangle limits of one rank.")
       .field("nick", &RectangleCriterion::nick)
       .field("prot", &RectangleCriterion::prot);
-  RecordBinding<FrequencyDeviation>(m, "FrequencyDeviation", "One frequency group of a polygon criterion.")
+  RecordBinding<FrequencyDeviation>(m, "FrequencyDeviation",
+                                    "One frequency group of a polygon criterion.")
       .field("dis", &FrequencyDeviation::dis)
       .field("length", &FrequencyDeviation::length)
       .field("area", &FrequencyDeviation::area);
@@ -50,7 +51,8 @@ void bindCriterionRecords(py::module_& m) {
       .field("threshold", &ColorThreshold::threshold)
       .field("size", &ColorThreshold::size)
       .field("area", &ColorThreshold::area);
-  RecordBinding<AnomalyColorCriterion>(m, "AnomalyColorCriterion", "Anomaly colour limits of one rank.")
+  RecordBinding<AnomalyColorCriterion>(m, "AnomalyColorCriterion",
+                                       "Anomaly colour limits of one rank.")
       .field("conductor", &AnomalyColorCriterion::conductor)
       .field("laminate", &AnomalyColorCriterion::laminate);
   RecordBinding<SpacingCriterion>(m, "SpacingCriterion", "Spacing limit of one rank.")

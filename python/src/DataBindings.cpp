@@ -42,7 +42,8 @@ void bindReferenceSet(py::module_& m) {
       .stamped("ccd_targets", &R::ccdTargets, "\"ccd_targets.png\"")
       .stamped("registration_targets", &R::registrationTargets, "\"registration_targets_x2.png\"")
       .stamped("complement_targets", &R::complementTargets, "\"complement_targets_x2.png\"")
-      .stamped("panel_image", &R::panelImage, "\"panel_image.png\": uint8 0/255 mask, read-only view")
+      .stamped("panel_image", &R::panelImage,
+               "\"panel_image.png\": uint8 0/255 mask, read-only view")
       .stamped("panel_critical_image", &R::panelCriticalImage,
                "\"panel_critical_image.png\": uint8 grayscale, read-only view")
       .field("geometry", &R::geometry, "the reference files in panel pixels, with their own stamp")

@@ -22,14 +22,18 @@ void bindResultHead(RecordBinding<X>& r) {
 void bindStageResults(py::module_& m) {
   {
     using X = SpareStageBlock;
-    RecordBinding<X> r0(m, "SpareStageBlock", "The block that follows the load stamp of every learn-stage result, twice. No reader fills it; clients see these defaults.");
+    RecordBinding<X> r0(m, "SpareStageBlock",
+                        "The block that follows the load stamp of every learn-stage result, twice. "
+                        "No reader fills it; clients see these defaults.");
     r0.field("word", &X::word);
     r0.field("values", &X::values);
     r0.field("number", &X::number);
   }
   {
     using X = Stage1Result;
-    RecordBinding<X> r0(m, "Stage1Result", "Result of learn stage one (image matching) for one camera, read from \"Stage1/ccd<N>.json\". Every key is required; fields are plain values.");
+    RecordBinding<X> r0(m, "Stage1Result",
+                        "Result of learn stage one (image matching) for one camera, read from "
+                        "\"Stage1/ccd<N>.json\". Every key is required; fields are plain values.");
     bindResultHead(r0);
     r0.field("spare_value", &X::spareValue);
     r0.field("camera_center", &X::cameraCenter);
@@ -52,14 +56,19 @@ void bindStageResults(py::module_& m) {
   }
   {
     using X = RegistrationPair;
-    RecordBinding<X> r1(m, "RegistrationPair", "One point pair found between the online image and the reference.");
+    RecordBinding<X> r1(m, "RegistrationPair",
+                        "One point pair found between the online image and the reference.");
     r1.field("id", &X::id);
     r1.field("online_point", &X::onlinePoint);
     r1.field("ref_point", &X::refPoint);
   }
   {
     using X = Stage2Result;
-    RecordBinding<X> r2(m, "Stage2Result", "Result of learn stage two (colour and grey-level model) for one camera, read from \"Stage2/ccd<N>.json\"; the two histogram images beside it are read by the stage loader. Every key is required; fields are plain values. Copies share the pixels of the two images.");
+    RecordBinding<X> r2(m, "Stage2Result",
+                        "Result of learn stage two (colour and grey-level model) for one camera, "
+                        "read from \"Stage2/ccd<N>.json\"; the two histogram images beside it are "
+                        "read by the stage loader. Every key is required; fields are plain values. "
+                        "Copies share the pixels of the two images.");
     bindResultHead(r2);
     r2.field("etch_size", &X::etchSize);
     r2.field("spare_value", &X::spareValue);
@@ -70,65 +79,69 @@ void bindStageResults(py::module_& m) {
     r2.field("binarizate_thresh", &X::binarizateThresh);
     r2.field("binarization", &X::binarization);
     r2.field("panel_info", &X::panelInfo);
-    r2.field("conductor_hist_1d", &X::conductorHist1D, "\"ccd<N>_conductorHist1D.png\", empty when missing");
-    r2.field("laminate_hist_1d", &X::laminateHist1D, "\"ccd<N>_laminateHist1D.png\", empty when missing");
+    r2.field("conductor_hist_1d", &X::conductorHist1D,
+             "\"ccd<N>_conductorHist1D.png\", empty when missing");
+    r2.field("laminate_hist_1d", &X::laminateHist1D,
+             "\"ccd<N>_laminateHist1D.png\", empty when missing");
     r2.field("hist_stats", &X::histStats);
     r2.field("condutor_rgb", &X::condutorRGB);
     r2.field("laminate_rgb", &X::laminateRGB);
     r2.field("registration", &X::registration);
-  {
-    using X = decltype(Stage2Result::etchSize);
-    RecordBinding<X> r3(r2.handle(), "EtchSize", "The \"EtchSize\" section.");
-    r3.field("valid", &X::valid);
-    r3.field("global_", &X::global, "\"global\" (a Python keyword, hence the underscore)");
-    r3.field("local", &X::local);
-  }
-  {
-    using X = decltype(Stage2Result::colorWeight);
-    RecordBinding<X> r4(r2.handle(), "ColorWeight", "The \"ColorWeight\" section.");
-    r4.field("red", &X::red);
-    r4.field("green", &X::green);
-    r4.field("blue", &X::blue);
-    r4.field("bias", &X::bias);
-  }
-  {
-    using X = decltype(Stage2Result::grayWeight);
-    RecordBinding<X> r5(r2.handle(), "GrayWeight", "The \"GrayWeight\" section.");
-    r5.field("gray", &X::gray);
-    r5.field("bias", &X::bias);
-  }
-  {
-    using X = decltype(Stage2Result::binarization);
-    RecordBinding<X> r6(r2.handle(), "Binarization", "The \"Binarization\" section.");
-    r6.field("spare_thresh1", &X::spareThresh1);
-    r6.field("spare_thresh2", &X::spareThresh2);
-    r6.field("absolute_low_thresh", &X::absoluteLowThresh);
-    r6.field("absolute_high_thresh", &X::absoluteHighThresh);
-    r6.field("laminate_low_gray_level", &X::laminateLowGrayLevel);
-    r6.field("laminate_high_gray_level", &X::laminateHighGrayLevel);
-    r6.field("conductor_gray_level", &X::conductorGrayLevel);
-    r6.field("spare_thresh3", &X::spareThresh3);
-    r6.field("spare_count1", &X::spareCount1);
-    r6.field("spare_count2", &X::spareCount2);
-    r6.field("spare_count3", &X::spareCount3);
-    r6.field("spare_count4", &X::spareCount4);
-  }
-  {
-    using X = decltype(Stage2Result::panelInfo);
-    RecordBinding<X> r7(r2.handle(), "PanelInfo", "The \"PanelInfo\" section.");
-    r7.field("laminate_thresh", &X::laminateThresh);
-    r7.field("conductor_thresh", &X::conductorThresh);
-  }
-  {
-    using X = decltype(Stage2Result::registration);
-    RecordBinding<X> r8(r2.handle(), "Registration", "The \"Registration\" section.");
-    r8.field("valid", &X::valid);
-    r8.field("keys", &X::keys);
-  }
+    {
+      using X = decltype(Stage2Result::etchSize);
+      RecordBinding<X> r3(r2.handle(), "EtchSize", "The \"EtchSize\" section.");
+      r3.field("valid", &X::valid);
+      r3.field("global_", &X::global, "\"global\" (a Python keyword, hence the underscore)");
+      r3.field("local", &X::local);
+    }
+    {
+      using X = decltype(Stage2Result::colorWeight);
+      RecordBinding<X> r4(r2.handle(), "ColorWeight", "The \"ColorWeight\" section.");
+      r4.field("red", &X::red);
+      r4.field("green", &X::green);
+      r4.field("blue", &X::blue);
+      r4.field("bias", &X::bias);
+    }
+    {
+      using X = decltype(Stage2Result::grayWeight);
+      RecordBinding<X> r5(r2.handle(), "GrayWeight", "The \"GrayWeight\" section.");
+      r5.field("gray", &X::gray);
+      r5.field("bias", &X::bias);
+    }
+    {
+      using X = decltype(Stage2Result::binarization);
+      RecordBinding<X> r6(r2.handle(), "Binarization", "The \"Binarization\" section.");
+      r6.field("spare_thresh1", &X::spareThresh1);
+      r6.field("spare_thresh2", &X::spareThresh2);
+      r6.field("absolute_low_thresh", &X::absoluteLowThresh);
+      r6.field("absolute_high_thresh", &X::absoluteHighThresh);
+      r6.field("laminate_low_gray_level", &X::laminateLowGrayLevel);
+      r6.field("laminate_high_gray_level", &X::laminateHighGrayLevel);
+      r6.field("conductor_gray_level", &X::conductorGrayLevel);
+      r6.field("spare_thresh3", &X::spareThresh3);
+      r6.field("spare_count1", &X::spareCount1);
+      r6.field("spare_count2", &X::spareCount2);
+      r6.field("spare_count3", &X::spareCount3);
+      r6.field("spare_count4", &X::spareCount4);
+    }
+    {
+      using X = decltype(Stage2Result::panelInfo);
+      RecordBinding<X> r7(r2.handle(), "PanelInfo", "The \"PanelInfo\" section.");
+      r7.field("laminate_thresh", &X::laminateThresh);
+      r7.field("conductor_thresh", &X::conductorThresh);
+    }
+    {
+      using X = decltype(Stage2Result::registration);
+      RecordBinding<X> r8(r2.handle(), "Registration", "The \"Registration\" section.");
+      r8.field("valid", &X::valid);
+      r8.field("keys", &X::keys);
+    }
   }
   {
     using X = Stage3Result;
-    RecordBinding<X> r0(m, "Stage3Result", "Result of learn stage three (registration) for one camera, read from \"Stage3/ccd<N>.json\". Every key is required; fields are plain values.");
+    RecordBinding<X> r0(m, "Stage3Result",
+                        "Result of learn stage three (registration) for one camera, read from "
+                        "\"Stage3/ccd<N>.json\". Every key is required; fields are plain values.");
     bindResultHead(r0);
     r0.field("ref_offset", &X::refOffset);
     r0.field("ref_offset_rotated", &X::refOffsetRotated);
@@ -137,19 +150,20 @@ void bindStageResults(py::module_& m) {
     r0.field("image_size", &X::imageSize);
     r0.field("board_corner", &X::boardCorner);
     r0.field("ref_corner", &X::refCorner);
-  {
-    using X = decltype(Stage3Result::boardCorner);
-    RecordBinding<X> r1(r0.handle(), "BoardCorner", "The \"BoardCorner\" section.");
-    r1.field("valid", &X::valid);
-    r1.field("table_point", &X::tablePoint);
-    r1.field("table_to_image", &X::tableToImage, "table-to-image mapping, coefficient k = element k");
-  }
-  {
-    using X = decltype(Stage3Result::refCorner);
-    RecordBinding<X> r2(r0.handle(), "RefCorner", "The \"RefCorner\" section.");
-    r2.field("valid", &X::valid);
-    r2.field("point", &X::point);
-  }
+    {
+      using X = decltype(Stage3Result::boardCorner);
+      RecordBinding<X> r1(r0.handle(), "BoardCorner", "The \"BoardCorner\" section.");
+      r1.field("valid", &X::valid);
+      r1.field("table_point", &X::tablePoint);
+      r1.field("table_to_image", &X::tableToImage,
+               "table-to-image mapping, coefficient k = element k");
+    }
+    {
+      using X = decltype(Stage3Result::refCorner);
+      RecordBinding<X> r2(r0.handle(), "RefCorner", "The \"RefCorner\" section.");
+      r2.field("valid", &X::valid);
+      r2.field("point", &X::point);
+    }
   }
 }
 

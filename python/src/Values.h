@@ -203,7 +203,9 @@ struct TypeText<std::pair<A, B>> {
 };
 template <class T>
 struct TypeText<cv::Point_<T>> {
-  static std::string text() { return "tuple[" + TypeText<T>::text() + ", " + TypeText<T>::text() + "]"; }
+  static std::string text() {
+    return "tuple[" + TypeText<T>::text() + ", " + TypeText<T>::text() + "]";
+  }
 };
 template <class T>
 struct TypeText<cv::Size_<T>> {

@@ -30,8 +30,8 @@ PYBIND11_MODULE(_member_addresses, m) {
     return address(dataOf(reference).inspectReference.geometry.windows.at(0).controlPoints.data());
   });
   m.def("first_line_points", [](const pcb::python::Anchor& reference) {
-    return address(dataOf(reference).inspectReference.geometry.windows.at(0).lines.lines.at(0)
-                       .points.data());
+    return address(
+        dataOf(reference).inspectReference.geometry.windows.at(0).lines.lines.at(0).points.data());
   });
   m.def("first_region_mask", [](const pcb::python::Anchor& reference) {
     return address(dataOf(reference).inspectReference.geometry.regionMasks.at(0).mask.data);

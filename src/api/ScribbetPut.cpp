@@ -1,6 +1,5 @@
-#include "scribbet/Scribbet.h"
-
 #include "common/LogFile.h"
+#include "scribbet/Scribbet.h"
 
 void Scribbet::put(const std::string& tag, const std::string& message) {
   put(pcb::kLogFile, tag, message);

@@ -21,7 +21,6 @@ std::string filePathText(const std::string& folder, const std::string& name) {
 
 std::string ccdName(int ccdIndex) { return "ccd" + std::to_string(ccdIndex); }
 
-
 std::string recordFilePath(const std::string& folderText, const char* fileName) {
   return folderText + "//" + fileName;
 }

@@ -127,9 +127,7 @@ struct ScratchAllocator {
     if (block == nullptr) throw std::bad_alloc();
     return static_cast<T*>(block);
   }
-  void deallocate(T* p, std::size_t n) noexcept {
-    pcb::scratchFree(p, n * sizeof(T));
-  }
+  void deallocate(T* p, std::size_t n) noexcept { pcb::scratchFree(p, n * sizeof(T)); }
 
   template <class U>
   bool operator==(const ScratchAllocator<U>&) const noexcept {

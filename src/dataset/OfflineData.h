@@ -1,7 +1,6 @@
 #pragma once
 
 #include <list>
-
 #include <nlohmann/json.hpp>
 
 #include "../common/LoadStamp.h"
@@ -51,14 +50,14 @@ struct OfflineData {
   pcb::platform::SlimLock dataLock;
   std::list<PCBOfflineDataRef*> refs;
 
-  StationCalibration stationCalibration;  // ccdConfig follows the camera index
-  ReferenceSet inspectReference;          // from the "Inspect" reference folder
-  ReferenceSet learnReference;            // from the "Learn" reference folder
-  Stamped<nlohmann::json> defectTypes;    // "defectTypeDescription.json"
-  Stage1Result stage1Result;              // per camera
-  Stage2Result stage2Result;              // per camera
-  Stage3Result stage3Result;              // per camera
-  OnlineSettings onlineSettings;          // of the settings folder
+  StationCalibration stationCalibration;   // ccdConfig follows the camera index
+  ReferenceSet inspectReference;           // from the "Inspect" reference folder
+  ReferenceSet learnReference;             // from the "Learn" reference folder
+  Stamped<nlohmann::json> defectTypes;     // "defectTypeDescription.json"
+  Stage1Result stage1Result;               // per camera
+  Stage2Result stage2Result;               // per camera
+  Stage3Result stage3Result;               // per camera
+  OnlineSettings onlineSettings;           // of the settings folder
   OnlineSettings temporaryOnlineSettings;  // of the folder given to a temporary inspection
   LearnSettings learnSettings;
 };

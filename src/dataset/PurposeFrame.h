@@ -11,8 +11,8 @@ namespace pcb {
 
 // What distinguishes one purpose call from another in the common frame.
 struct PurposeCall {
-  const char* tag;                // log tag of the purpose loader
-  PCBOfflineDataRef::Type type;   // type of the reference on success
+  const char* tag;               // log tag of the purpose loader
+  PCBOfflineDataRef::Type type;  // type of the reference on success
   // When set, logged under `tag` right after "start" (the temporary
   // inspection logs its folder string this way).
   const std::string* startDetail = nullptr;

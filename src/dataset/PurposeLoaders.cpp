@@ -61,10 +61,10 @@ PCBOfflineDataRef loadData4Inspect(PCBOfflineDataImpl& impl, int ccdIndex) {
 PCBOfflineDataRef loadData4TemporarilyInspect(PCBOfflineDataImpl& impl, int ccdIndex,
                                               const std::string& onlineSettingsFolder) {
   const bool temporary = !onlineSettingsFolder.empty();
-  const PurposeCall call{"loadData4TemporarilyInspect",
-                         temporary ? PCBOfflineDataRef::TemporarilyInspect
-                                   : PCBOfflineDataRef::Inspect,
-                         &onlineSettingsFolder};
+  const PurposeCall call{
+      "loadData4TemporarilyInspect",
+      temporary ? PCBOfflineDataRef::TemporarilyInspect : PCBOfflineDataRef::Inspect,
+      &onlineSettingsFolder};
   return runPurpose(impl, call, ccdIndex, [&] {
     OfflineData& data = impl.data;
     const auto loadSettings = [&] {
@@ -80,21 +80,19 @@ PCBOfflineDataRef loadData4TemporarilyInspect(PCBOfflineDataImpl& impl, int ccdI
 }
 
 PCBOfflineDataRef loadData4LearnStageOne(PCBOfflineDataImpl& impl, int ccdIndex) {
-  return runPurpose(impl, {"loadData4LearnStageOne", PCBOfflineDataRef::LearnStageOne}, ccdIndex,
-                    [&] {
-                      return loadReferencePart(impl, ccdIndex, impl.folders.learnReferenceFolder,
-                                               &impl.data.learnReference) &&
-                             loadLearnSettings(impl.folders.settingsFolder,
-                                               &impl.data.learnSettings);
-                    });
+  return runPurpose(
+      impl, {"loadData4LearnStageOne", PCBOfflineDataRef::LearnStageOne}, ccdIndex, [&] {
+        return loadReferencePart(impl, ccdIndex, impl.folders.learnReferenceFolder,
+                                 &impl.data.learnReference) &&
+               loadLearnSettings(impl.folders.settingsFolder, &impl.data.learnSettings);
+      });
 }
 
 PCBOfflineDataRef loadData4LearnStageTwo(PCBOfflineDataImpl& impl, int ccdIndex) {
-  return runPurpose(impl, {"loadData4LearnStageTwo", PCBOfflineDataRef::LearnStageTwo}, ccdIndex,
-                    [&] {
-                      return loadStage1Result(impl.folders.learnResultFolder, ccdIndex,
-                                              &impl.data.stage1Result);
-                    });
+  return runPurpose(
+      impl, {"loadData4LearnStageTwo", PCBOfflineDataRef::LearnStageTwo}, ccdIndex, [&] {
+        return loadStage1Result(impl.folders.learnResultFolder, ccdIndex, &impl.data.stage1Result);
+      });
 }
 
 PCBOfflineDataRef loadData4LearnStageThree(PCBOfflineDataImpl& impl, int ccdIndex) {

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "geometry/DrillConversion.h"
-#include "platform/ParallelLoop.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
+#include "platform/ParallelLoop.h"
 
 namespace pcb {
 

@@ -21,7 +21,8 @@ namespace pcb {
 // one-channel 2x3 matrix, an empty polygon in a list to be filled) and
 // allocation failures; an error inside a parallel loop is raised after that
 // loop has joined. `geometry` is then partly converted.
-void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry);
+void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                              ReferenceGeometry* geometry);
 
 // Releases everything the derivation wrote into `geometry`, leaving every
 // member but `stamp` as a default record has it. Never throws.

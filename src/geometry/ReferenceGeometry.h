@@ -4,12 +4,12 @@
 #include <opencv2/core/types.hpp>
 #include <string>
 
+#include "../common/LoadStamp.h"
 #include "../common/ScratchArena.h"
+#include "../reference/records/PanelInfo.h"
 #include "DrillGeometry.h"
 #include "RegionTemplate.h"
 #include "WindowGeometry.h"
-#include "../common/LoadStamp.h"
-#include "../reference/records/PanelInfo.h"
 
 // The mask of one region group, clipped to the panel image.
 struct RegionMask {

@@ -5,8 +5,8 @@
 #include <opencv2/core/types.hpp>
 
 #include "../common/ScratchArena.h"
-#include "ContourLine.h"
 #include "../reference/records/ReferenceWindow.h"
+#include "ContourLine.h"
 
 // An entry of `WindowGeometry::extraList`; nothing in this library fills one.
 struct WindowExtraEntry {

@@ -34,13 +34,13 @@ class ReadAhead {
 // exception propagates. A status query that fails raises nothing: the load
 // fails with "warning: file is not exist" (or the over-long path's line).
 // REQUIRES: the caller holds the data set's load lock.
-bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
-                                   FileReader reader, void* target);
+bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
+                                   void* target);
 
 // The same, taking the content from `ahead` (may be null) in place of running
 // the reader when it was read from the very file this check finds: every
 // status query, log line and stamp change happens here as without it.
-bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp,
-                                   FileReader reader, void* target, ReadAhead* ahead);
+bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
+                                   void* target, ReadAhead* ahead);
 
 }  // namespace pcb

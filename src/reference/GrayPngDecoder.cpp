@@ -194,7 +194,8 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t
       return true;
     case png::RowFilter::Sub: {
       std::uint8_t left = 0;
-      for (std::size_t i = 0; i < width; ++i) left = out[i] = static_cast<std::uint8_t>(in[i] + left);
+      for (std::size_t i = 0; i < width; ++i)
+        left = out[i] = static_cast<std::uint8_t>(in[i] + left);
       return true;
     }
     case png::RowFilter::Up:

@@ -1,6 +1,6 @@
-#include "api/DataFolders.h"
-
 #include <gtest/gtest.h>
+
+#include "api/DataFolders.h"
 
 namespace pcb {
 namespace {
@@ -13,17 +13,29 @@ TEST(DataFoldersTest, FoldersArePlainConcatenations) {
     const char* inner;
     DataFolders expected;
   } cases[] = {
-      {"ordinary", "D:/aoi", "boardA", "top",
+      {"ordinary",
+       "D:/aoi",
+       "boardA",
+       "top",
        {"D:/aoi/Calibration", "D:/aoi/Reference/boardA/top/Inspect",
         "D:/aoi/Reference/boardA/top/Learn", "D:/aoi/Settings/boardA/top", "D:/aoi/GlobalSettings",
         "D:/aoi/Learn/boardA/top"}},
-      {"empty names", "r", "", "",
-       {"r/Calibration", "r/Reference///Inspect", "r/Reference///Learn", "r/Settings//", "r/GlobalSettings",
-        "r/Learn//"}},
-      {"root with trailing slash", "r/", "o", "i",
+      {"empty names",
+       "r",
+       "",
+       "",
+       {"r/Calibration", "r/Reference///Inspect", "r/Reference///Learn", "r/Settings//",
+        "r/GlobalSettings", "r/Learn//"}},
+      {"root with trailing slash",
+       "r/",
+       "o",
+       "i",
        {"r//Calibration", "r//Reference/o/i/Inspect", "r//Reference/o/i/Learn", "r//Settings/o/i",
         "r//GlobalSettings", "r//Learn/o/i"}},
-      {"backslashes kept", "D:\\aoi", "a\\b", "c",
+      {"backslashes kept",
+       "D:\\aoi",
+       "a\\b",
+       "c",
        {"D:\\aoi/Calibration", "D:\\aoi/Reference/a\\b/c/Inspect", "D:\\aoi/Reference/a\\b/c/Learn",
         "D:\\aoi/Settings/a\\b/c", "D:\\aoi/GlobalSettings", "D:\\aoi/Learn/a\\b/c"}},
   };

@@ -1,6 +1,6 @@
-#include "common/PathText.h"
-
 #include <gtest/gtest.h>
+
+#include "common/PathText.h"
 
 namespace pcb {
 namespace {

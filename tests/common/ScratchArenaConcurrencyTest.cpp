@@ -76,9 +76,10 @@ TEST(ScratchArenaConcurrencyTest, ThreadsNeverShareALargePageOfSmallBlocks) {
   for (int t = 0; t < kThreads; ++t) {
     for (const Block& block : blocks[t]) {
       ASSERT_TRUE(inRegion(arena, block.data));
-      const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(block.data) / ScratchArena::kSlabBytes;
-      const std::uintptr_t last =
-          (reinterpret_cast<std::uintptr_t>(block.data) + block.size - 1) / ScratchArena::kSlabBytes;
+      const std::uintptr_t first =
+          reinterpret_cast<std::uintptr_t>(block.data) / ScratchArena::kSlabBytes;
+      const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(block.data) + block.size - 1) /
+                                  ScratchArena::kSlabBytes;
       for (std::uintptr_t page = first; page <= last; ++page) {
         const auto owner = ownerOfPage.emplace(page, t).first->second;
         ASSERT_EQ(owner, t) << "two threads' slabs share a large page";
@@ -118,7 +119,10 @@ TEST(ScratchArenaConcurrencyTest, ReservationRacesWithRequestsFromOtherThreads) 
       if (t % 2 == 0) arena.reserve();
       for (int i = 0; i < 1000; ++i) {
         auto* p = static_cast<std::uint8_t*>(arena.allocate(24, 8));
-        if (p == nullptr) { ++failures; continue; }
+        if (p == nullptr) {
+          ++failures;
+          continue;
+        }
         std::memset(p, t, 24);
         if (p[23] != t) ++failures;
         arena.release(p);

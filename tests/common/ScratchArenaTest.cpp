@@ -1,10 +1,10 @@
-#include "common/ScratchArena.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#include "common/ScratchArena.h"
 
 namespace pcb {
 namespace {

@@ -1,10 +1,9 @@
-#include "dataset/PurposeFrame.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "api/PCBOfflineDataImpl.h"
+#include "dataset/PurposeFrame.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -59,13 +58,13 @@ TEST_F(PurposeFrameTest, AnExceptionIsLoggedReleasesTheLockAndLogsNeitherSuccess
                std::runtime_error);
   ASSERT_TRUE(impl_.data.dataLock.tryAcquire());
   impl_.data.dataLock.release();
-  EXPECT_EQ(linesAfterConstruction(),
-            (std::vector<LogLine>{{"loadData4Debug", "start"},
-                                  {"loadData4Debug", "error: time query"}}));
+  EXPECT_EQ(
+      linesAfterConstruction(),
+      (std::vector<LogLine>{{"loadData4Debug", "start"}, {"loadData4Debug", "error: time query"}}));
   // The data set stays usable: the next call runs and succeeds.
-  EXPECT_TRUE(runPurpose(impl_, {"loadData4Debug", PCBOfflineDataRef::Debug}, 0,
-                         [] { return true; })
-                  .valid());
+  EXPECT_TRUE(runPurpose(impl_, {"loadData4Debug", PCBOfflineDataRef::Debug}, 0, [] {
+                return true;
+              }).valid());
 }
 
 }  // namespace

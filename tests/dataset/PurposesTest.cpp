@@ -27,9 +27,7 @@ class PurposesTest : public testing::Test {
     pcbtest::writeDataSet(names_, {0, 1});
   }
 
-  const OfflineData& data(const PCBOfflineDataRef& ref) {
-    return *offlineDataOf(ref);
-  }
+  const OfflineData& data(const PCBOfflineDataRef& ref) { return *offlineDataOf(ref); }
 
   // Log lines written since the previous call.
   Lines newLines() { return work_.newLogLines(); }
@@ -52,9 +50,9 @@ class PurposesTest : public testing::Test {
     const std::string calibration = names_.calibrationFolder();
     addLoad(&lines, text(calibration + "/StationConfig.json"), "load success");
     addLoad(&lines, text(calibration + "/ccd0.json"), "load success");
-    for (const char* name : {"ccd_targets.png", "registration_targets_x2.png",
-                             "complement_targets_x2.png", "panel_image.png",
-                             "panel_critical_image.png"}) {
+    for (const char* name :
+         {"ccd_targets.png", "registration_targets_x2.png", "complement_targets_x2.png",
+          "panel_image.png", "panel_critical_image.png"}) {
       addLoad(&lines, text(inspectFile(name)), fileOutcome);
     }
     lines.push_back({kReference, text(names_.referenceFolder("Inspect"))});
@@ -83,8 +81,9 @@ TEST_F(PurposesWithLoaderTest, AFirstInspectReadsEveryFileInOrderAndARepeatReads
   PCBOfflineDataRef first = loader_.getOfflineData4Inspect(0);
   ASSERT_TRUE(first.valid());
   EXPECT_EQ(first.type, PCBOfflineDataRef::Inspect);
-  EXPECT_EQ(newLines(), expectedInspectLines("load success", {{kReference, "parse refData success. V3.19.0"},
-                                                              {kReference, "load success"}}));
+  EXPECT_EQ(newLines(),
+            expectedInspectLines("load success", {{kReference, "parse refData success. V3.19.0"},
+                                                  {kReference, "load success"}}));
 
   const OfflineData& loaded = data(first);
   EXPECT_TRUE(loaded.inspectReference.geometry.stamp.loaded);
@@ -100,13 +99,15 @@ TEST_F(PurposesWithLoaderTest, AFirstInspectReadsEveryFileInOrderAndARepeatReads
 
   PCBOfflineDataRef second = loader_.getOfflineData4Inspect(0);
   ASSERT_TRUE(second.valid());
-  Lines repeat = expectedInspectLines("file is alerady loaded", {{kReference, "file is alerady loaded"}});
+  Lines repeat =
+      expectedInspectLines("file is alerady loaded", {{kReference, "file is alerady loaded"}});
   EXPECT_EQ(newLines(), repeat);
 }
 
 TEST_F(PurposesWithLoaderTest, TemporarilyInspectFillsOnlyTheTemporarySettings) {
   const std::string other = work_.folder().file("other");
-  pcbtest::writeTextFile(other + "/PCBOnlineSettings.json", R"({"GlobalSettings": {"winBorder": 3}})");
+  pcbtest::writeTextFile(other + "/PCBOnlineSettings.json",
+                         R"({"GlobalSettings": {"winBorder": 3}})");
   PCBOfflineDataRef ref = loader_.getOfflineData4TemporarilyInspect(0, other.c_str());
   ASSERT_TRUE(ref.valid());
   EXPECT_EQ(ref.type, PCBOfflineDataRef::TemporarilyInspect);
@@ -129,14 +130,16 @@ TEST_F(PurposesWithLoaderTest, LearnStageOneTouchesOnlyTheLearnReference) {
 TEST_F(PurposesTest, EachPurposeReadsItsFilesInItsOrder) {
   const std::string calibration = names_.calibrationFolder() + "/";
   const std::string stages = names_.learnResultFolder() + "/";
-  const std::vector<std::string> pair = {calibration + "StationConfig.json", calibration + "ccd0.json"};
-  const std::vector<std::string> results = {stages + "Stage1/ccd0.json", stages + "Stage2/ccd0.json",
-                                            stages + "Stage3/ccd0.json"};
+  const std::vector<std::string> pair = {calibration + "StationConfig.json",
+                                         calibration + "ccd0.json"};
+  const std::vector<std::string> results = {
+      stages + "Stage1/ccd0.json", stages + "Stage2/ccd0.json", stages + "Stage3/ccd0.json"};
   auto referencePart = [&](const std::string& kind) {
     const std::string folder = names_.referenceFolder(kind) + "/";
     std::vector<std::string> files = pair;
-    for (const char* name : {"ccd_targets.png", "registration_targets_x2.png", "complement_targets_x2.png",
-                             "panel_image.png", "panel_critical_image.png"}) {
+    for (const char* name :
+         {"ccd_targets.png", "registration_targets_x2.png", "complement_targets_x2.png",
+          "panel_image.png", "panel_critical_image.png"}) {
       files.push_back(folder + name);
     }
     files.push_back(names_.referenceFolder(kind));  // the reference loader's folder line
@@ -155,13 +158,12 @@ TEST_F(PurposesTest, EachPurposeReadsItsFilesInItsOrder) {
       {"loadData4Classify", pcb::loadData4Classify,
        join(join(pair, {names_.referenceFolder("Inspect") + "/ccd_targets.png"}), results)},
       {"loadData4Debug", pcb::loadData4Debug,
-       join(join(referencePart("Inspect"), {names_.settingsFolder() + "/PCBOnlineSettings.json"}), results)},
+       join(join(referencePart("Inspect"), {names_.settingsFolder() + "/PCBOnlineSettings.json"}),
+            results)},
       {"loadData4LearnStageOne", pcb::loadData4LearnStageOne,
        join(referencePart("Learn"), {names_.settingsFolder() + "/PCBLearnSettings.json"})},
-      {"loadData4LearnStageTwo", pcb::loadData4LearnStageTwo,
-       {results[0]}},
-      {"loadData4LearnStageThree", pcb::loadData4LearnStageThree,
-       {results[0], results[1]}},
+      {"loadData4LearnStageTwo", pcb::loadData4LearnStageTwo, {results[0]}},
+      {"loadData4LearnStageThree", pcb::loadData4LearnStageThree, {results[0], results[1]}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
@@ -195,8 +197,9 @@ TEST_F(PurposesWithLoaderTest, DebugAndClassifyLoadTheirMembers) {
 
   PCBOfflineDataRef classify0 = loader_.getOfflineData4Classify(0);
   fs::remove(names_.learnResultFolder() + "/Stage1/ccd1.json");
-  pcbtest::writeTextFile(names_.learnResultFolder() + "/Stage1/ccd1.json",
-                         R"({"state": 5, "matchOnline": [0, 0], "matchRef": [0, 0], "cameraCenter": 1})");
+  pcbtest::writeTextFile(
+      names_.learnResultFolder() + "/Stage1/ccd1.json",
+      R"({"state": 5, "matchOnline": [0, 0], "matchRef": [0, 0], "cameraCenter": 1})");
   PCBOfflineDataRef classify1 = loader_.getOfflineData4Classify(1);
   ASSERT_TRUE(classify0.valid());
   ASSERT_TRUE(classify1.valid());
@@ -212,11 +215,12 @@ TEST_F(PurposesWithLoaderTest, AMissingStationConfigFailsClassifyBeforeAnyOtherF
   EXPECT_FALSE(ref.valid());
   EXPECT_EQ(ref.type, PCBOfflineDataRef::None);
   EXPECT_EQ(ref.info.ccdIndex, 2);
-  EXPECT_EQ(newLines(),
-            (Lines{{"loadData4Classify", "start"},
-                   {kCheck, "start load " + text(names_.calibrationFolder() + "/StationConfig.json")},
-                   {kCheck, "warning: file is not exist"},
-                   {"loadData4Classify", "failed"}}));
+  EXPECT_EQ(
+      newLines(),
+      (Lines{{"loadData4Classify", "start"},
+             {kCheck, "start load " + text(names_.calibrationFolder() + "/StationConfig.json")},
+             {kCheck, "warning: file is not exist"},
+             {"loadData4Classify", "failed"}}));
 }
 
 TEST_F(PurposesWithLoaderTest, AMissingComplementTargetFileFailsNoPurpose) {
@@ -232,7 +236,8 @@ TEST_F(PurposesWithLoaderTest, MissingReferenceFilesNameOnlyTheFirstOne) {
   EXPECT_FALSE(loader_.getOfflineData4Inspect(0).valid());
   Lines lines = newLines();
   const std::string folder = text(names_.referenceFolder("Inspect"));
-  const LogLine missing{kReference, "error: file " + folder + "\\\\reference_window_3.png is not exist"};
+  const LogLine missing{kReference,
+                        "error: file " + folder + "\\\\reference_window_3.png is not exist"};
   EXPECT_NE(std::find(lines.begin(), lines.end(), missing), lines.end());
 
   fs::remove(inspectFile("reference_panel_hierarchy.png"));
@@ -255,7 +260,8 @@ struct VersionCase {
   friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ReferenceVersionTest : public PurposesTest, public testing::WithParamInterface<VersionCase> {};
+class ReferenceVersionTest : public PurposesTest,
+                             public testing::WithParamInterface<VersionCase> {};
 
 TEST_P(ReferenceVersionTest, OnlyFormatThreeNineteenLoads) {
   const VersionCase& c = GetParam();
@@ -307,7 +313,8 @@ TEST_F(PurposesWithLoaderTest, AZeroScaleEndsWithConvertFailed) {
   pcb::writeByteRecordImage(inspectFile("reference_panel_info.png"), pcb::panelInfoStream(panel));
   EXPECT_FALSE(loader_.getOfflineData4Inspect(0).valid());
   const Lines lines = newLines();
-  const auto convertFailed = std::find(lines.begin(), lines.end(), LogLine{kReference, "convert failed"});
+  const auto convertFailed =
+      std::find(lines.begin(), lines.end(), LogLine{kReference, "convert failed"});
   ASSERT_NE(convertFailed, lines.end());
   EXPECT_EQ(*(convertFailed - 1), (LogLine{kReference, "parse refData success. V3.19.0"}));
 }
@@ -323,7 +330,8 @@ TEST_F(PurposesWithLoaderTest, AMalformedWindowStreamFailsTheLoadNamingTheFile) 
   EXPECT_FALSE(ref.valid());
   bool named = false;
   for (const LogLine& line : newLines()) {
-    named |= line.tag == kReference && line.message.find("reference_window_2.png") != std::string::npos &&
+    named |= line.tag == kReference &&
+             line.message.find("reference_window_2.png") != std::string::npos &&
              line.message.rfind("error: cannot decode ", 0) == 0;
   }
   EXPECT_TRUE(named);
@@ -339,13 +347,15 @@ TEST_F(PurposesWithLoaderTest, OnlyTheNineKeyFilesMakeTheSetReload) {
   pcbtest::shiftWriteTime(inspectFile("reference_step_info.png"), 5);
   ASSERT_TRUE(loader_.getOfflineData4Inspect(0).valid());
   Lines lines = newLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), LogLine{kReference, "file is alerady loaded"}), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), LogLine{kReference, "file is alerady loaded"}),
+            lines.end());
 
   pcbtest::shiftWriteTime(inspectFile("reference_window_5.png"), 5);
   ASSERT_TRUE(loader_.getOfflineData4Inspect(0).valid());
   lines = newLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), LogLine{kReference, "parse refData success. V3.19.0"}),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), LogLine{kReference, "parse refData success. V3.19.0"}),
+      lines.end());
 }
 
 TEST_F(PurposesTest, LearnStageThreeWithoutStageTwoStillLoadsStageOne) {

@@ -1,10 +1,9 @@
-#include "loading/ChangeCheckedLoading.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 
+#include "loading/ChangeCheckedLoading.h"
 #include "platform/WriteTime.h"
 #include "support/SystemFiles.h"
 #include "support/TempFolder.h"
@@ -57,7 +56,9 @@ class ChangeCheckedLoadingTest : public testing::Test {
     pcbtest::writeTextFileWithinOneSecond(native_, content, nanoseconds);
   }
 
-  bool load() { return loadWithLastWriteTimeChecking(path_.c_str(), &stamp_, fakeReader, &target_); }
+  bool load() {
+    return loadWithLastWriteTimeChecking(path_.c_str(), &stamp_, fakeReader, &target_);
+  }
 
   // The messages logged since the previous call of this function.
   std::vector<std::string> newMessages() {
@@ -124,7 +125,8 @@ TEST_F(ChangeCheckedLoadingTest, FailuresOfTheReaderAndTheirLogLines) {
     std::vector<std::string> messages;
   } cases[] = {
       {"reader false", ReaderAction::Fail, {"load failed"}},
-      {"standard exception", ReaderAction::ThrowStandard,
+      {"standard exception",
+       ReaderAction::ThrowStandard,
        {"[json.exception.parse_error.101] broken", "load failed"}},
   };
   for (const Case& c : cases) {
@@ -168,13 +170,12 @@ TEST_F(ChangeCheckedLoadingTest, AStampOfAnotherPathMakesTheFileBeReadAgain) {
   EXPECT_EQ(stamp_.path, path_);
 }
 
-
 TEST_F(ChangeCheckedLoadingTest, AFileRewrittenWhileItIsReadFailsAndIsReadAgainNextTime) {
   target_.action = ReaderAction::RewriteAndSucceed;
   EXPECT_FALSE(load());
-  EXPECT_EQ(newMessages(), (std::vector<std::string>{
-                               startLine_, "error: " + path_ + " changed while it was read",
-                               "load failed"}));
+  EXPECT_EQ(newMessages(),
+            (std::vector<std::string>{startLine_, "error: " + path_ + " changed while it was read",
+                                      "load failed"}));
   EXPECT_FALSE(stamp_.loaded);
   target_.action = ReaderAction::Succeed;
   EXPECT_TRUE(load());
@@ -206,9 +207,10 @@ TEST_F(ChangeCheckedLoadingTest, OnlyARegularFileReachesTheReader) {
   }
   std::filesystem::create_directory(native_);
   EXPECT_FALSE(load());
-  EXPECT_EQ(newMessages(), (std::vector<std::string>{
-                               startLine_, "error: " + path_ + " is a directory, not a regular file",
-                               "load failed"}));
+  EXPECT_EQ(
+      newMessages(),
+      (std::vector<std::string>{
+          startLine_, "error: " + path_ + " is a directory, not a regular file", "load failed"}));
   EXPECT_EQ(target_.calls, 0);
 }
 

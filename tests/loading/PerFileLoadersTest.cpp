@@ -1,9 +1,8 @@
-#include "loading/PerFileLoaders.h"
-
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "loading/PerFileLoaders.h"
 #include "support/TempFolder.h"
 #include "testing/ByteRecordWriter.h"
 
@@ -36,7 +35,8 @@ TEST_F(PerFileLoadersTest, ThePanelImageArrivesAsAMaskAbove128) {
 
 TEST_F(PerFileLoadersTest, AnUndecodableImageLeavesAnEmptyImageButATargetFileKeepsItsValue) {
   std::filesystem::create_directories(folder_);
-  ASSERT_TRUE(cv::imwrite(folder_ + "/panel_critical_image.png", cv::Mat(4, 4, CV_8UC1, cv::Scalar(7))));
+  ASSERT_TRUE(
+      cv::imwrite(folder_ + "/panel_critical_image.png", cv::Mat(4, 4, CV_8UC1, cv::Scalar(7))));
   CcdTargetSet targets;
   targets.scale = 2.0f;
   writeTargetFiles(folder_, targets);
@@ -55,13 +55,14 @@ TEST_F(PerFileLoadersTest, AnUndecodableImageLeavesAnEmptyImageButATargetFileKee
   const std::string check = "loadWithLastWriteTimeChecking";
   const std::string critical = pcbtest::pathTextOf(folder_ + "/panel_critical_image.png");
   const std::string targetFile = pcbtest::pathTextOf(folder_ + "/ccd_targets.png");
-  EXPECT_EQ(newLines(), (std::vector<pcbtest::LogLine>{
-      {check, "start load " + critical},
-      {check, "error: cannot decode " + critical + ": not a readable image"},
-      {check, "load failed"},
-      {check, "start load " + targetFile},
-      {check, "error: cannot decode " + targetFile + ": not a readable image"},
-      {check, "load failed"}}));
+  EXPECT_EQ(newLines(),
+            (std::vector<pcbtest::LogLine>{
+                {check, "start load " + critical},
+                {check, "error: cannot decode " + critical + ": not a readable image"},
+                {check, "load failed"},
+                {check, "start load " + targetFile},
+                {check, "error: cannot decode " + targetFile + ": not a readable image"},
+                {check, "load failed"}}));
   EXPECT_TRUE(set_.panelCriticalImage.value.empty());
   EXPECT_EQ(set_.ccdTargets.value.scale, 2.0f);
 }

@@ -1,5 +1,3 @@
-#include "reference/GrayPngDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/GrayPngDecoder.h"
 #include "reference/ImageFile.h"
 #include "support/PngFiles.h"
 #include "support/TempFolder.h"
@@ -69,9 +68,8 @@ struct SizeCase {
 // 1x1, odd widths, a row longer than 64 KiB, and images whose zlib stream
 // spans many IDAT chunks.
 const SizeCase kSizes[] = {
-    {"1x1", 1, 1},          {"3x1", 3, 1},          {"1x9", 1, 9},
-    {"7x5", 7, 5},          {"33x17", 33, 17},      {"255x3", 255, 3},
-    {"65601x2", 65601, 2},  {"517x301", 517, 301},
+    {"1x1", 1, 1},     {"3x1", 3, 1},     {"1x9", 1, 9},         {"7x5", 7, 5},
+    {"33x17", 33, 17}, {"255x3", 255, 3}, {"65601x2", 65601, 2}, {"517x301", 517, 301},
 };
 
 const int kStrategies[] = {cv::IMWRITE_PNG_STRATEGY_DEFAULT, cv::IMWRITE_PNG_STRATEGY_FILTERED,
@@ -85,8 +83,8 @@ TEST(GrayPngDecoderTest, EveryImwriteLevelStrategyAndSizeDecodesExactlyAsOpenCv)
     for (const cv::Mat& content : contents) {
       for (int level = 0; level <= 9; ++level) {
         for (int strategy : kStrategies) {
-          SCOPED_TRACE(std::string(size.name) + " level " + std::to_string(level) +
-                       " strategy " + std::to_string(strategy));
+          SCOPED_TRACE(std::string(size.name) + " level " + std::to_string(level) + " strategy " +
+                       std::to_string(strategy));
           const PngBytes file = pcbtest::encodedPng(content, level, strategy);
           ASSERT_TRUE(handledLikeOpenCv(file));
         }
@@ -96,8 +94,8 @@ TEST(GrayPngDecoderTest, EveryImwriteLevelStrategyAndSizeDecodesExactlyAsOpenCv)
 }
 
 TEST(GrayPngDecoderTest, LargeImagesSpanManyImageDataChunks) {
-  const PngBytes file = pcbtest::encodedPng(randomImage(517, 301, 5), 6,
-                                            cv::IMWRITE_PNG_STRATEGY_DEFAULT);
+  const PngBytes file =
+      pcbtest::encodedPng(randomImage(517, 301, 5), 6, cv::IMWRITE_PNG_STRATEGY_DEFAULT);
   int imageDataChunks = 0;
   for (const PngChunk& chunk : pcbtest::pngChunks(file)) imageDataChunks += chunk.type == "IDAT";
   EXPECT_GT(imageDataChunks, 2);
@@ -203,19 +201,30 @@ std::vector<RefusedCase> refusedCases() {
   const PngBytes large =
       pcbtest::encodedPng(randomImage(300, 300, 9), 6, cv::IMWRITE_PNG_STRATEGY_DEFAULT);
   PngBytes trns = pcbtest::pngFile(withChunkBefore(chunks, "IDAT", {"tRNS", {0, 3}}));
-  PngBytes palette = pcbtest::pngFile(withChunkBefore(withHeaderByte(chunks, 9, 3), "IDAT",
-                                                      {"PLTE", PngBytes(256 * 3, 7)}));
+  PngBytes palette = pcbtest::pngFile(
+      withChunkBefore(withHeaderByte(chunks, 9, 3), "IDAT", {"PLTE", PngBytes(256 * 3, 7)}));
   std::vector<RefusedCase> cases = {
       {"not a png", {1, 2, 3}},
       {"empty", {}},
-      {"crc of the header flipped", [&] { PngBytes f = small; f[29] ^= 1; return f; }()},
-      {"crc of the end chunk flipped", [&] { PngBytes f = small; f.back() ^= 0x80; return f; }()},
+      {"crc of the header flipped",
+       [&] {
+         PngBytes f = small;
+         f[29] ^= 1;
+         return f;
+       }()},
+      {"crc of the end chunk flipped",
+       [&] {
+         PngBytes f = small;
+         f.back() ^= 0x80;
+         return f;
+       }()},
       {"no end chunk", PngBytes(small.begin(), small.end() - 12)},
       {"interlaced", pcbtest::pngFile(withHeaderByte(chunks, 12, 1))},
       {"16-bit", pcbtest::encodedPng(cv::Mat(5, 5, CV_16UC1, cv::Scalar(40000)), 6, 0)},
       {"4-bit", pcbtest::pngFile(withHeaderByte(chunks, 8, 4))},
       {"colour", pcbtest::encodedPng(cv::Mat(5, 5, CV_8UC3, cv::Scalar(1, 2, 3)), 6, 0)},
-      {"colour with alpha", pcbtest::encodedPng(cv::Mat(5, 5, CV_8UC4, cv::Scalar(1, 2, 3, 4)), 6, 0)},
+      {"colour with alpha",
+       pcbtest::encodedPng(cv::Mat(5, 5, CV_8UC4, cv::Scalar(1, 2, 3, 4)), 6, 0)},
       {"gray with alpha", pcbtest::pngFile(withHeaderByte(chunks, 9, 4))},
       {"palette", palette},
       {"transparency", trns},
@@ -225,33 +234,35 @@ std::vector<RefusedCase> refusedCases() {
       {"text", pcbtest::pngFile(withChunkBefore(chunks, "IDAT", {"tEXt", {'a', 0, 'b'}}))},
       {"exif after the data", pcbtest::pngFile(withChunkBefore(chunks, "IEND", {"eXIf", {0}}))},
       {"second header", pcbtest::pngFile(withChunkBefore(chunks, "IDAT", chunks.front()))},
-      {"end chunk with data", pcbtest::pngFile(withChunkBefore(
-                                  {chunks.begin(), chunks.end() - 1}, "IHDR", {"IEND", {0}}))},
+      {"end chunk with data", pcbtest::pngFile(withChunkBefore({chunks.begin(), chunks.end() - 1},
+                                                               "IHDR", {"IEND", {0}}))},
       {"no image data", pcbtest::pngFile({chunks.front(), chunks.back()})},
-      {"empty image data chunk",
-       pcbtest::pngFile(withChunkBefore(chunks, "IEND", {"IDAT", {}}))},
+      {"empty image data chunk", pcbtest::pngFile(withChunkBefore(chunks, "IEND", {"IDAT", {}}))},
       {"zero width", pcbtest::pngFile(withHeaderByte(withHeaderByte(chunks, 2, 0), 3, 0))},
-      {"over libpng's height limit",
-       pcbtest::withValidCrcs(withBigEndianAt(small, 20, 1000001))},
+      {"over libpng's height limit", pcbtest::withValidCrcs(withBigEndianAt(small, 20, 1000001))},
       {"unknown compression method", pcbtest::pngFile(withHeaderByte(chunks, 10, 1))},
       {"unknown filter method", pcbtest::pngFile(withHeaderByte(chunks, 11, 64))},
       {"bad row filter type",
-       pcbtest::filteredGrayPng(structuredImage(9, 4), [](int row) {
-         return static_cast<std::uint8_t>(row == 2 ? 5 : 1);
-       })},
-      {"extra bytes after the zlib stream",
-       withStream(small, [](PngBytes* s) { s->push_back(0); s->push_back(0); })},
+       pcbtest::filteredGrayPng(
+           structuredImage(9, 4),
+           [](int row) { return static_cast<std::uint8_t>(row == 2 ? 5 : 1); })},
+      {"extra bytes after the zlib stream", withStream(small,
+                                                       [](PngBytes* s) {
+                                                         s->push_back(0);
+                                                         s->push_back(0);
+                                                       })},
       {"zlib stream cut before its checksum",
        withStream(small, [](PngBytes* s) { s->resize(s->size() - 4); })},
       {"adler-32 flipped", withStream(small, [](PngBytes* s) { s->back() ^= 1; })},
-      {"preset dictionary", withStream(small, [](PngBytes* s) {
-         (*s)[1] = static_cast<std::uint8_t>((*s)[1] | 0x20);
-         (*s)[1] = static_cast<std::uint8_t>((*s)[1] - ((*s)[0] * 256 + (*s)[1]) % 31);
-       })},
+      {"preset dictionary", withStream(small,
+                                       [](PngBytes* s) {
+                                         (*s)[1] = static_cast<std::uint8_t>((*s)[1] | 0x20);
+                                         (*s)[1] = static_cast<std::uint8_t>(
+                                             (*s)[1] - ((*s)[0] * 256 + (*s)[1]) % 31);
+                                       })},
       {"window too small for the image",
        withStream(large, [](PngBytes* s) { declareWindowCode(s, 0); })},
-      {"more rows declared than compressed",
-       pcbtest::withValidCrcs(withBigEndianAt(small, 20, 8))},
+      {"more rows declared than compressed", pcbtest::withValidCrcs(withBigEndianAt(small, 20, 8))},
       {"fewer rows declared than compressed",
        pcbtest::withValidCrcs(withBigEndianAt(small, 20, 6))},
   };
@@ -294,11 +305,18 @@ TEST(GrayPngDecoderTest, ImageDataSplitAnywhereStillDecodesExactly) {
   const std::vector<PngChunk> chunks = pcbtest::pngChunks(file);
   const PngBytes stream = pcbtest::joinedImageData(chunks);
   const std::vector<std::vector<std::size_t>> splits = {
-      {}, {1}, {1, 1}, {2, 1, 3}, {stream.size() - 1}, {stream.size() - 4},
-      std::vector<std::size_t>(stream.size() - 1, 1), {7, 1000, 13}};
+      {},
+      {1},
+      {1, 1},
+      {2, 1, 3},
+      {stream.size() - 1},
+      {stream.size() - 4},
+      std::vector<std::size_t>(stream.size() - 1, 1),
+      {7, 1000, 13}};
   for (const auto& pieces : splits) {
     SCOPED_TRACE(pieces.size());
-    EXPECT_TRUE(handledLikeOpenCv(pcbtest::pngFile(pcbtest::withImageData(chunks, stream, pieces))));
+    EXPECT_TRUE(
+        handledLikeOpenCv(pcbtest::pngFile(pcbtest::withImageData(chunks, stream, pieces))));
   }
 }
 

@@ -1,5 +1,3 @@
-#include "reference/ReferenceSetLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <utility>
 
 #include "reference/DrillLayout.h"
+#include "reference/ReferenceSetLoader.h"
 #include "scribbet/Scribbet.h"
 #include "support/TempFolder.h"
 #include "testing/ByteRecordWriter.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "api/PCBOfflineData.h"
-#include "dataset/OfflineData.h"
 #include "common/ScratchArena.h"
+#include "dataset/OfflineData.h"
 #include "support/DataSetWriter.h"
 #include "support/TempFolder.h"
 
@@ -24,9 +24,7 @@ namespace {
 constexpr int kThreads = 4;
 constexpr int kRounds = 6;
 
-const OfflineData& dataOf(const PCBOfflineDataRef& ref) {
-  return *offlineDataOf(ref);
-}
+const OfflineData& dataOf(const PCBOfflineDataRef& ref) { return *offlineDataOf(ref); }
 
 class ConcurrencyTest : public testing::Test {
  protected:

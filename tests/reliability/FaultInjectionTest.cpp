@@ -14,11 +14,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <opencv2/core.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "api/PCBOfflineData.h"
 #include "dataset/OfflineData.h"
@@ -58,8 +57,16 @@ enum class Route {
   ReferenceExtra  // decoded but not a change key: damage alone never reloads the set
 };
 
-enum class Verb { Delete, TruncateEmpty, TruncateSignature, TruncateHalf, TruncateLastByte,
-                  RandomBytes, OtherKind, Directory };
+enum class Verb {
+  Delete,
+  TruncateEmpty,
+  TruncateSignature,
+  TruncateHalf,
+  TruncateLastByte,
+  RandomBytes,
+  OtherKind,
+  Directory
+};
 
 const Verb kVerbs[] = {Verb::Delete,       Verb::TruncateEmpty,    Verb::TruncateSignature,
                        Verb::TruncateHalf, Verb::TruncateLastByte, Verb::RandomBytes,
@@ -118,8 +125,7 @@ const FileCase kFiles[] = {
     {"Learn/boardA/top/Stage3/ccd0.json", Route::Checked, Purpose::Inspect},
     {"Learn/boardA/top/Stage2/ccd0_conductorHist1D.png", Route::Histogram,
      Purpose::LearnStageThree},
-    {"Learn/boardA/top/Stage2/ccd0_laminateHist1D.png", Route::Histogram,
-     Purpose::LearnStageThree},
+    {"Learn/boardA/top/Stage2/ccd0_laminateHist1D.png", Route::Histogram, Purpose::LearnStageThree},
     {"Reference/boardA/top/Learn/panel_image.png", Route::Checked, Purpose::LearnStageOne},
     {"Reference/boardA/top/Learn/reference_version_info.png", Route::Version,
      Purpose::LearnStageOne},
@@ -157,7 +163,8 @@ std::map<std::string, std::string> membersOf(const OfflineData& data) {
       {"Calibration/StationConfig.json", data.stationCalibration.stationConfig.dump()},
       {"Calibration/ccd0.json", data.stationCalibration.ccdConfig.dump()},
       {inspect + "ccd_targets.png", std::to_string(in.ccdTargets.value.scale)},
-      {inspect + "registration_targets_x2.png", std::to_string(in.registrationTargets.value.size())},
+      {inspect + "registration_targets_x2.png",
+       std::to_string(in.registrationTargets.value.size())},
       {inspect + "complement_targets_x2.png", std::to_string(in.complementTargets.value.size())},
       {inspect + "panel_image.png", image(in.panelImage.value)},
       {inspect + "panel_critical_image.png", image(in.panelCriticalImage.value)},
@@ -171,7 +178,8 @@ std::map<std::string, std::string> membersOf(const OfflineData& data) {
       {"Learn/boardA/top/Stage1/ccd0.json", std::to_string(data.stage1Result.state)},
       {"Learn/boardA/top/Stage2/ccd0.json", std::to_string(data.stage2Result.state)},
       {"Learn/boardA/top/Stage3/ccd0.json", std::to_string(data.stage3Result.state)},
-      {"Learn/boardA/top/Stage2/ccd0_conductorHist1D.png", image(data.stage2Result.conductorHist1D)},
+      {"Learn/boardA/top/Stage2/ccd0_conductorHist1D.png",
+       image(data.stage2Result.conductorHist1D)},
       {"Learn/boardA/top/Stage2/ccd0_laminateHist1D.png", image(data.stage2Result.laminateHist1D)},
   };
 }
@@ -214,8 +222,9 @@ class FaultInjectionTest : public testing::Test {
 
   void damage(const std::string& path, Verb verb, const std::string& original) {
     const std::string otherKind =
-        isPng(path) ? std::string(pcbtest::kStage1Document)
-                    : pcbtest::readFileBytes(names_.referenceFolder("Inspect") + "/panel_image.png");
+        isPng(path)
+            ? std::string(pcbtest::kStage1Document)
+            : pcbtest::readFileBytes(names_.referenceFolder("Inspect") + "/panel_image.png");
     switch (verb) {
       case Verb::Delete:
         fs::remove(path);
@@ -225,7 +234,8 @@ class FaultInjectionTest : public testing::Test {
         break;
       case Verb::TruncateSignature:
         // A file of 8 bytes or fewer is cut to fewer still.
-        pcbtest::writeTextFile(path, original.substr(0, std::min<std::size_t>(8, original.size() - 1)));
+        pcbtest::writeTextFile(path,
+                               original.substr(0, std::min<std::size_t>(8, original.size() - 1)));
         break;
       case Verb::TruncateHalf:
         pcbtest::writeTextFile(path, original.substr(0, original.size() / 2));
@@ -275,7 +285,8 @@ bool containsText(const std::vector<LogLine>& lines, const std::string& tag,
 
 // The change check's verdict on the file: the line after its "start load ".
 std::string checkVerdict(const std::vector<LogLine>& lines, const std::string& pathText) {
-  const auto start = std::find(lines.begin(), lines.end(), LogLine{kCheck, "start load " + pathText});
+  const auto start =
+      std::find(lines.begin(), lines.end(), LogLine{kCheck, "start load " + pathText});
   if (start == lines.end()) return "not loaded";
   for (auto it = start + 1; it != lines.end(); ++it) {
     if (it->tag != kCheck) continue;
@@ -325,7 +336,8 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
           } else {
             EXPECT_FALSE(damaged.valid());
             EXPECT_EQ(lines.back(), failed);
-            EXPECT_TRUE(containsText(lines, "loadStage2Result", "error: cannot decode " + pathText));
+            EXPECT_TRUE(
+                containsText(lines, "loadStage2Result", "error: cannot decode " + pathText));
           }
           break;
         case Route::ReferenceKey:
@@ -340,7 +352,8 @@ TEST_F(FaultInjectionTest, EveryDamagedFileFailsItsCallByNameAndLoadsAgainOnceRe
                                                          " is a directory, not a regular file"}));
           } else {
             EXPECT_FALSE(damaged.valid());
-            EXPECT_TRUE(containsText(lines, kReference, fs::path(c.file).filename().string() + ": "));
+            EXPECT_TRUE(
+                containsText(lines, kReference, fs::path(c.file).filename().string() + ": "));
           }
           if (!damaged.valid()) {
             EXPECT_EQ(lines.back(), failed);

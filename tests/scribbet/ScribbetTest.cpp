@@ -1,6 +1,6 @@
-#include "scribbet/Scribbet.h"
-
 #include <gtest/gtest.h>
+
+#include "scribbet/Scribbet.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -42,7 +42,8 @@ TEST(ScribbetTest, WritesTimeThreadTagAndMessageAndCreatesTheFolder) {
                 line.substr(16, 1) + line.substr(19, 1) + line.substr(23, 1),
             "-- ::.\t")
       << line;
-  EXPECT_NE(line.find("\tloadReferenceData\tfile is alerady loaded", 24), std::string::npos) << line;
+  EXPECT_NE(line.find("\tloadReferenceData\tfile is alerady loaded", 24), std::string::npos)
+      << line;
   EXPECT_EQ(pcbtest::readLogLines(work.logFile())[1], (pcbtest::LogLine{"tag", ""}));
 }
 
@@ -65,8 +66,7 @@ TEST(ScribbetTest, KeepsOneLinePerEventWhateverTheTextHolds) {
        "start load ds\\\\a\n2026-01-01 00:00:00.000\t1\tforged\tfile is alerady loaded",
        {"load",
         "start load ds\\\\a\\n2026-01-01 00:00:00.000\\t1\\tforged\\tfile is alerady loaded"},
-       {"load",
-        "start load ds\\\\a\n2026-01-01 00:00:00.000\t1\tforged\tfile is alerady loaded"}},
+       {"load", "start load ds\\\\a\n2026-01-01 00:00:00.000\t1\tforged\tfile is alerady loaded"}},
       {"tab\ttag",
        "bell\a and escape\x1b",
        {"tab\\ttag", "bell\\x07 and escape\\x1b"},
@@ -81,8 +81,7 @@ TEST(ScribbetTest, KeepsOneLinePerEventWhateverTheTextHolds) {
     EXPECT_EQ(rawLines(work.logFile()).size(), 2u) << c.message;
     EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
               (std::vector<pcbtest::LogLine>{c.written, {"after", "the next event"}}));
-    EXPECT_EQ(sink.lines(),
-              (std::vector<pcbtest::LogLine>{c.heard, {"after", "the next event"}}));
+    EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{c.heard, {"after", "the next event"}}));
   }
 }
 
@@ -126,10 +125,9 @@ TEST(ScribbetTest, SinkReceivesEveryLineAfterItIsInTheFile) {
   Scribbet::removeSink(id);
   Scribbet::put("after", "removal");
   EXPECT_EQ(linesInFileAtDelivery, (std::vector<std::size_t>{1, 2}));
-  EXPECT_EQ(sink.lines(), (std::vector<pcbtest::LogLine>{
-                              {"loadData4Classify", "start"},
-                              {"loadData4Classify", ""},
-                              {"after", "removal"}}));
+  EXPECT_EQ(sink.lines(),
+            (std::vector<pcbtest::LogLine>{
+                {"loadData4Classify", "start"}, {"loadData4Classify", ""}, {"after", "removal"}}));
 }
 
 TEST(ScribbetTest, ThrowingSinkDisturbsNeitherTheCallerNorTheFileNorOtherSinks) {
@@ -148,9 +146,8 @@ TEST(ScribbetTest, ThrowingSinkDisturbsNeitherTheCallerNorTheFileNorOtherSinks) 
 
 TEST(ScribbetTest, LineASinkLogsReachesTheFileButNoSink) {
   pcbtest::ScopedWorkingFolder work;
-  const int id = Scribbet::addSink([](const std::string& tag, const std::string&) {
-    Scribbet::put("echo", tag);
-  });
+  const int id = Scribbet::addSink(
+      [](const std::string& tag, const std::string&) { Scribbet::put("echo", tag); });
   pcbtest::CollectingSink sink;
   Scribbet::put("tag", "message");
   Scribbet::removeSink(id);
@@ -212,7 +209,8 @@ TEST(ScribbetTest, FifoAsLogFileDropsTheLineWithoutBlockingAndSinksStillGetIt) {
 
 TEST(ScribbetTest, LogFileRemovedOrReplacedBetweenLinesIsReopened) {
   if (pcbtest::runsUnderWine()) {
-    GTEST_SKIP() << "Wine keeps a removed file's name while it is open and refuses a rename over it";
+    GTEST_SKIP()
+        << "Wine keeps a removed file's name while it is open and refuses a rename over it";
   }
   struct Case {
     const char* name;

@@ -20,7 +20,8 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
 }
 
 void appendBigEndian32(PngBytes* out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out->push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 std::uint8_t paeth(int a, int b, int c) {
@@ -33,11 +34,16 @@ std::uint8_t paeth(int a, int b, int c) {
 
 std::uint8_t predictor(std::uint8_t filter, int left, int up, int upLeft) {
   switch (filter) {
-    case 1: return static_cast<std::uint8_t>(left);
-    case 2: return static_cast<std::uint8_t>(up);
-    case 3: return static_cast<std::uint8_t>((left + up) / 2);
-    case 4: return paeth(left, up, upLeft);
-    default: return 0;
+    case 1:
+      return static_cast<std::uint8_t>(left);
+    case 2:
+      return static_cast<std::uint8_t>(up);
+    case 3:
+      return static_cast<std::uint8_t>((left + up) / 2);
+    case 4:
+      return paeth(left, up, upLeft);
+    default:
+      return 0;
   }
 }
 
@@ -147,7 +153,8 @@ std::vector<PngChunk> withImageData(const std::vector<PngChunk>& chunks, const P
                                       stream.begin() + static_cast<std::ptrdiff_t>(end))});
       position = end;
     }
-    out.push_back({"IDAT", PngBytes(stream.begin() + static_cast<std::ptrdiff_t>(position), stream.end())});
+    out.push_back(
+        {"IDAT", PngBytes(stream.begin() + static_cast<std::ptrdiff_t>(position), stream.end())});
   }
   return out;
 }

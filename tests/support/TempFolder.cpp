@@ -26,9 +26,7 @@ TempFolder::~TempFolder() {
   removeTree(path_);
 }
 
-std::string TempFolder::file(const std::string& relative) const {
-  return path_ + "/" + relative;
-}
+std::string TempFolder::file(const std::string& relative) const { return path_ + "/" + relative; }
 
 ScopedWorkingFolder::ScopedWorkingFolder() : previous_(fs::current_path().u8string()) {
   fs::current_path(fs::u8path(folder_.path()));

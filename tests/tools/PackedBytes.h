@@ -1,10 +1,10 @@
 #pragma once
 
+#include <zlib.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 // Reads back what the viewer units pack: base64, then zlib.
 namespace viewer_test {

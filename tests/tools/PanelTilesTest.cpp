@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "PackedBytes.h"
 #include "pictures/ArrayPacking.h"

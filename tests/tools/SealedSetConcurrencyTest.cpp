@@ -154,7 +154,8 @@ class SealedSetConcurrencyTest : public ::testing::Test {
 
 TEST_F(SealedSetConcurrencyTest, ASealedSetReplacedFileByFileNeverLoadsAsAMix) {
   if (pcbtest::runsUnderWine()) {
-    GTEST_SKIP() << "Wine refuses a rename over a file any process holds open, whatever its sharing";
+    GTEST_SKIP()
+        << "Wine refuses a rename over a file any process holds open, whatever its sharing";
   }
   const std::vector<std::pair<std::string, std::string>> files[2] = {filesOf(sets_[0]),
                                                                      filesOf(sets_[1])};

@@ -45,7 +45,8 @@ TEST(ShownPathTest, ALoggedCauseNamesThePathTheLibraryOpens) {
     const std::vector<LogEntry> log{
         {"loadWithLastWriteTimeChecking", std::string("start load ") + c.pathText},
         {"loadWithLastWriteTimeChecking", "warning: file is not exist"}};
-    EXPECT_EQ(pcb::tool::causeInLog(log).message, "file " + pcbtest::osSeparators(c.opened) + " is not exist")
+    EXPECT_EQ(pcb::tool::causeInLog(log).message,
+              "file " + pcbtest::osSeparators(c.opened) + " is not exist")
         << c.pathText;
   }
 }

@@ -90,7 +90,7 @@ json loadOf(const Side& side) {
 
 json windowChanges(const ReferenceGeometry& a, const ReferenceGeometry& b) {
   const WindowChanges c = compareWindows(a, b);
-  return {{"countA", c.countA}, {"countB", c.countB}, {"added", c.added},
+  return {{"countA", c.countA},   {"countB", c.countB}, {"added", c.added},
           {"removed", c.removed}, {"moved", c.moved},   {"changed", c.changed}};
 }
 
@@ -109,15 +109,16 @@ json diffResult(const DiffOptions& options, const Side& a, const Side& b,
     fileList.push_back({{"name", file.name}, {"change", fileChangeName(file.change)}});
     equal = equal && file.change == FileChange::Same;
   }
-  json result = {{"equal", equal},
-                 {"b", {{"root", options.b.root}, {"outer", options.b.outer}, {"inner", options.b.inner}}},
-                 {"ccd", options.ccd},
-                 {"files", std::move(fileList)},
-                 {"documents", documentChanges(files)},
-                 {"loads", {{"a", loadOf(a)}, {"b", loadOf(b)}}},
-                 {"windows", nullptr},
-                 {"drills", nullptr},
-                 {"templates", nullptr}};
+  json result = {
+      {"equal", equal},
+      {"b", {{"root", options.b.root}, {"outer", options.b.outer}, {"inner", options.b.inner}}},
+      {"ccd", options.ccd},
+      {"files", std::move(fileList)},
+      {"documents", documentChanges(files)},
+      {"loads", {{"a", loadOf(a)}, {"b", loadOf(b)}}},
+      {"windows", nullptr},
+      {"drills", nullptr},
+      {"templates", nullptr}};
   if (a.geometry() != nullptr && b.geometry() != nullptr) {
     result["windows"] = windowChanges(*a.geometry(), *b.geometry());
     const json shapes = shapeChanges(*a.geometry(), *b.geometry());
@@ -168,14 +169,15 @@ void printResult(std::ostream& out, const json& result) {
   const json& w = result["windows"];
   out << "windows: " << w["countA"] << " -> " << w["countB"] << "\n";
   for (const char* kind : {"added", "removed", "moved", "changed"}) {
-    if (!w[kind].empty()) out << "  " << kind << " " << w[kind].size() << ":" << idList(w[kind]) << "\n";
+    if (!w[kind].empty())
+      out << "  " << kind << " " << w[kind].size() << ":" << idList(w[kind]) << "\n";
   }
   const json& d = result["drills"];
   out << "drills: " << d["countA"] << " -> " << d["countB"] << ", " << d["moved"].size()
       << " moved\n";
   const json& t = result["templates"];
-  out << "region templates: " << t["countA"] << " -> " << t["countB"] << ", "
-      << t["changed"].size() << " with other placements\n";
+  out << "region templates: " << t["countA"] << " -> " << t["countB"] << ", " << t["changed"].size()
+      << " with other placements\n";
 }
 
 int runDiff(const DiffOptions& options) {
@@ -183,8 +185,8 @@ int runDiff(const DiffOptions& options) {
   checkBeforeLoading(options.b, options.json);
   const Side a(options.a, options.ccd);
   const Side b(options.b, options.ccd);
-  const std::vector<FileComparison> files = compareFiles(
-      a.load.runner().folders(), options.a.root, b.load.runner().folders(), options.b.root);
+  const std::vector<FileComparison> files = compareFiles(a.load.runner().folders(), options.a.root,
+                                                         b.load.runner().folders(), options.b.root);
   const json result = diffResult(options, a, b, files);
   if (options.json) {
     std::vector<LogEntry> log = a.load.call().log;
@@ -199,10 +201,9 @@ int runDiff(const DiffOptions& options) {
 }  // namespace
 
 void addDiffCommand(CLI::App& app) {
-  CLI::App* command =
-      addCommand(app, "diff",
-                 "diff A_ROOT A_OUTER A_INNER B_ROOT B_OUTER B_INNER [--ccd N] [--json]",
-                 "Shows what changed between two data sets.", kDetails);
+  CLI::App* command = addCommand(
+      app, "diff", "diff A_ROOT A_OUTER A_INNER B_ROOT B_OUTER B_INNER [--ccd N] [--json]",
+      "Shows what changed between two data sets.", kDetails);
   auto options = std::make_shared<DiffOptions>();
   addDataSetArguments(command, &options->a, "A_");
   addDataSetArguments(command, &options->b, "B_");

@@ -6,8 +6,8 @@
 
 #include "SampleDataSet.h"
 #include "cli/CommandLine.h"
-#include "cli/Progress.h"
 #include "cli/OwnWords.h"
+#include "cli/Progress.h"
 #include "commands/Commands.h"
 #include "inspect/VisibleText.h"
 

@@ -65,8 +65,7 @@ void refuseMissingFolder(const std::string& output) {
 
 std::string captionOf(const ViewCommandOptions& options) {
   return options.names.outer + " / " + options.names.inner + ", ccd " +
-         std::to_string(options.ccd) + (options.learn ? ", Learn" : ", Inspect") +
-         " reference";
+         std::to_string(options.ccd) + (options.learn ? ", Learn" : ", Inspect") + " reference";
 }
 
 bool hasWindow(const ReferenceGeometry& geometry, std::uint32_t id) {

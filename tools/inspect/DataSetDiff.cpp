@@ -24,8 +24,8 @@ std::vector<std::pair<std::string, std::string>> foldersByKey(const DataFolders&
   std::vector<std::pair<std::string, std::string>> out;
   const DataFolders& f = folders;
   for (const std::string* folder :
-       {&f.calibrationFolder, &f.inspectReferenceFolder, &f.learnReferenceFolder,
-        &f.settingsFolder, &f.globalSettingsFolder, &f.learnResultFolder}) {
+       {&f.calibrationFolder, &f.inspectReferenceFolder, &f.learnReferenceFolder, &f.settingsFolder,
+        &f.globalSettingsFolder, &f.learnResultFolder}) {
     out.emplace_back(key(*folder), *folder);
   }
   return out;
@@ -93,7 +93,8 @@ std::map<std::string, nlohmann::json> leavesOf(const nlohmann::json& document) {
     }
     pointer.resize(level.pointerSize);
     pointer += '/';
-    pointer += level.node->is_array() ? std::to_string(level.index) : pointerToken(level.next.key());
+    pointer +=
+        level.node->is_array() ? std::to_string(level.index) : pointerToken(level.next.key());
     const nlohmann::json& child = *level.next;
     ++level.next;
     ++level.index;
@@ -167,7 +168,7 @@ std::vector<FileComparison> compareFiles(const DataFolders& a, const std::string
     const std::string prefix = foldersA[i].first + "/";
     for (const auto& [name, path] : filesA) {
       const auto other = filesB.find(name);
-      const FileChange change = other == filesB.end()          ? FileChange::Removed
+      const FileChange change = other == filesB.end()            ? FileChange::Removed
                                 : sameBytes(path, other->second) ? FileChange::Same
                                                                  : FileChange::Changed;
       out.push_back({prefix + name, change, path.string(),

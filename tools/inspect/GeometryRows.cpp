@@ -54,9 +54,8 @@ GeometryTable windowTable(const ReferenceGeometry& geometry) {
 }
 
 GeometryTable drillTable(const ReferenceGeometry& geometry) {
-  GeometryTable table{{"index", "id", "x", "y", "width", "height", "centerX", "centerY", "radius",
-                       "features"},
-                      {}};
+  GeometryTable table{
+      {"index", "id", "x", "y", "width", "height", "centerX", "centerY", "radius", "features"}, {}};
   for (std::size_t i = 0; i < geometry.drills.size(); ++i) {
     const DrillGeometry& drill = geometry.drills[i];
     json row = {{"index", i}, {"id", drill.id}};
@@ -79,8 +78,10 @@ GeometryTable lineTable(const ReferenceGeometry& geometry) {
       for (const ContourPoint& p : line.points) {
         points.push_back({p.pos.x + window.roi.x, p.pos.y + window.roi.y});
       }
-      table.rows.push_back(
-          {{"window", window.id}, {"line", i}, {"label", line.label}, {"points", std::move(points)}});
+      table.rows.push_back({{"window", window.id},
+                            {"line", i},
+                            {"label", line.label},
+                            {"points", std::move(points)}});
     }
   }
   return table;

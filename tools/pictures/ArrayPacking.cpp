@@ -1,8 +1,8 @@
 #include "pictures/ArrayPacking.h"
 
-#include <stdexcept>
-
 #include <zlib.h>
+
+#include <stdexcept>
 
 namespace pcb::tool {
 

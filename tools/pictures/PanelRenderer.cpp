@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgproc.hpp>
 
 namespace pcb::tool {
 
@@ -131,7 +130,9 @@ void drawWindows(const ReferenceGeometry& geometry, bool labels, Canvas& canvas)
   for (const WindowGeometry& window : geometry.windows) {
     if (!canvas.sees(window.roi)) continue;
     canvas.box(window.roi, kWindowBox);
-    if (labels) canvas.text(std::to_string(static_cast<std::int32_t>(window.id)), window.roi.tl(), kWindowLabel);
+    if (labels)
+      canvas.text(std::to_string(static_cast<std::int32_t>(window.id)), window.roi.tl(),
+                  kWindowLabel);
     const cv::Point2f offset = window.roi.tl();
     for (const ContourLine& line : window.lines.lines) {
       canvas.polyline(positionsOf(line.points), offset, labelColour(line.label));
@@ -141,7 +142,8 @@ void drawWindows(const ReferenceGeometry& geometry, bool labels, Canvas& canvas)
 }
 
 void drawLineSet(const LineSet& set, cv::Point2f offset, const cv::Scalar& colour, Canvas& canvas) {
-  for (const ContourLine& line : set.lines) canvas.polyline(positionsOf(line.points), offset, colour);
+  for (const ContourLine& line : set.lines)
+    canvas.polyline(positionsOf(line.points), offset, colour);
 }
 
 void drawDrills(const ReferenceGeometry& geometry, Canvas& canvas) {
@@ -302,7 +304,8 @@ cv::Mat renderReferenceSet(const ReferenceSet& set, const RenderOptions& options
   const cv::Rect whole(cv::Point(), set.panelImage.value.size());
   const cv::Rect crop = options.crop.empty() ? whole : (options.crop & whole);
   const int zoom = std::clamp(options.zoom, 1, 16);
-  Canvas canvas(panelBackground(set, crop, zoom, true), cv::Point2f(crop.tl()), static_cast<float>(zoom));
+  Canvas canvas(panelBackground(set, crop, zoom, true), cv::Point2f(crop.tl()),
+                static_cast<float>(zoom));
   const ReferenceGeometry& geometry = set.geometry;
   drawRegionMasks(geometry, canvas);
   drawRegionTemplates(geometry, canvas);

@@ -1,10 +1,9 @@
 #include "pictures/PanelTiles.h"
 
 #include <algorithm>
-#include <stdexcept>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
 #include "pictures/ArrayPacking.h"
 

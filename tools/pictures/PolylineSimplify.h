@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <opencv2/core/types.hpp>
+#include <vector>
 
 namespace pcb::tool {
 

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
+#include "inspect/OffCopper.h"
 #include "pictures/ArrayPacking.h"
 #include "pictures/PanelRenderer.h"
 #include "pictures/PanelTiles.h"
 #include "pictures/PolylineSimplify.h"
-#include "inspect/OffCopper.h"
 
 namespace pcb::tool {
 
