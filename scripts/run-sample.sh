@@ -15,7 +15,10 @@ cmake --build "$build" -j "$(nproc)" --target pcb-offline-data
 tool=$(cd "$build" && pwd)/tools/pcb-offline-data
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pcb-sample-XXXXXX")
-cd "$work"  # the library logs to DebugMessage/Tarnwick.log here
+cd "$work"
+# The tool logs under the user's state folder unless told otherwise; the
+# sample's log stays beside its data.
+export PCB_LOG_FOLDER="$work/DebugMessage"
 "$tool" sample "$work/data"
 echo
 "$tool" check "$work/data" boardA top --ccd all
