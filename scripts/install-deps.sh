@@ -14,7 +14,7 @@ packages=(
   libdeflate-dev libxxhash-dev
   libcli11-dev help2man python3-jsonschema
   pybind11-dev python3-dev python3-numpy
-  "libclang-rt-$llvm_version-dev" "libomp-$llvm_version-dev"
+  "libclang-rt-$llvm_version-dev"
   chromium chromium-driver python3-selenium python3-pil python3-pytest
   firefox-esr nodejs
 )
