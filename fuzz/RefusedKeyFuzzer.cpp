@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzTarget.h"
-#include "inspect/JsonKeyProbe.h"
+#include "findings/JsonKeyProbe.h"
 #include "settings/LearnSettings.h"
 #include "settings/OnlineSettings.h"
 #include "settings/Stage1Result.h"

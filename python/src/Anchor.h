@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "api/PCBOfflineDataRef.h"
-#include "inspect/LogCause.h"
+#include "findings/LogCause.h"
 
 struct OfflineData;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Anchor.h"
-#include "inspect/CallLog.h"
+#include "findings/CallLog.h"
 
 namespace pcb::python {
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "inspect/CallLog.h"
+#include "findings/CallLog.h"
 #include "scribbet/Scribbet.h"
 #include "support/TempFolder.h"
 

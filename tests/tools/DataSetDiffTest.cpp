@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "api/DataFolders.h"
-#include "inspect/DataSetDiff.h"
+#include "findings/DataSetDiff.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/FileCheck.h"
+#include "findings/FileCheck.h"
 #include "support/TempFolder.h"
 #include "testing/ByteRecordWriter.h"
 

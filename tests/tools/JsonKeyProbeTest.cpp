@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/JsonKeyProbe.h"
+#include "findings/JsonKeyProbe.h"
 #include "settings/RefusalWatch.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/LogCause.h"
+#include "findings/LogCause.h"
 #include "support/NativeSeparators.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "SampleDataSet.h"
 #include "common/PathText.h"
-#include "inspect/FileCheck.h"
-#include "inspect/PurposeCall.h"
-#include "inspect/Purposes.h"
-#include "inspect/StringEnds.h"
+#include "findings/FileCheck.h"
+#include "findings/PurposeCall.h"
+#include "findings/Purposes.h"
+#include "findings/StringEnds.h"
 #include "support/TempFolder.h"
 
 namespace {

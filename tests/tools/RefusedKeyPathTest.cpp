@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "inspect/JsonKeyProbe.h"
+#include "findings/JsonKeyProbe.h"
 #include "settings/OnlineSettings.h"
 #include "settings/Stage1Result.h"
 

@@ -17,8 +17,8 @@
 
 #include "api/PCBOfflineData.h"
 #include "dataset/OfflineData.h"
-#include "inspect/ReferencePublish.h"
-#include "inspect/ReferenceSeal.h"
+#include "findings/ReferencePublish.h"
+#include "findings/ReferenceSeal.h"
 #include "reference/ReferenceFiles.h"
 #include "support/DataSetWriter.h"
 #include "support/SystemFiles.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "cli/ToolDocument.h"
-#include "inspect/DataSetCheck.h"
-#include "inspect/LogCause.h"
-#include "inspect/PurposeCall.h"
+#include "findings/DataSetCheck.h"
+#include "findings/LogCause.h"
+#include "findings/PurposeCall.h"
 #include "support/NativeSeparators.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "inspect/VisibleText.h"
+#include "findings/VisibleText.h"
 
 namespace {
 

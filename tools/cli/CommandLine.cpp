@@ -10,10 +10,10 @@
 #include "cli/LogPlace.h"
 #include "cli/OwnWords.h"
 #include "common/LoadLimits.h"
-#include "inspect/DataSetPresence.h"
-#include "inspect/LibraryOutput.h"
-#include "inspect/StringEnds.h"
-#include "inspect/VisibleText.h"
+#include "findings/DataSetPresence.h"
+#include "findings/LibraryOutput.h"
+#include "findings/StringEnds.h"
+#include "findings/VisibleText.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {

@@ -5,8 +5,8 @@
 #include "cli/ToolDocument.h"
 #include "common/PathText.h"
 #include "dataset/OfflineData.h"
-#include "inspect/OffCopper.h"
-#include "inspect/StringEnds.h"
+#include "findings/OffCopper.h"
+#include "findings/StringEnds.h"
 #include "reference/VersionFile.h"
 
 namespace pcb::tool {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect/PurposeCall.h"
-#include "inspect/Purposes.h"
+#include "findings/PurposeCall.h"
+#include "findings/Purposes.h"
 
 struct OfflineData;
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-#include "inspect/VisibleText.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

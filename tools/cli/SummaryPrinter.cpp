@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <string>
 
-#include "inspect/VisibleText.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "inspect/PurposeCall.h"
+#include "findings/PurposeCall.h"
 
 namespace pcb::tool {
 

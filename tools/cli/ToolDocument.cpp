@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "cli/ToolVersion.h"
-#include "inspect/LibraryOutput.h"
+#include "findings/LibraryOutput.h"
 #include "platform/NativePath.h"
 
 namespace pcb::tool {

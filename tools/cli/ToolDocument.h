@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
-#include "inspect/PurposeCall.h"
+#include "findings/PurposeCall.h"
 
 namespace pcb::tool {
 

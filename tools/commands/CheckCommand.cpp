@@ -9,12 +9,12 @@
 #include "cli/Progress.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
-#include "inspect/CallLog.h"
-#include "inspect/DataSetCheck.h"
-#include "inspect/PurposeCall.h"
-#include "inspect/Purposes.h"
-#include "inspect/ReferenceSeal.h"
-#include "inspect/VisibleText.h"
+#include "findings/CallLog.h"
+#include "findings/DataSetCheck.h"
+#include "findings/PurposeCall.h"
+#include "findings/Purposes.h"
+#include "findings/ReferenceSeal.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

@@ -4,7 +4,7 @@
 
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
-#include "inspect/Purposes.h"
+#include "findings/Purposes.h"
 
 namespace pcb::tool {
 

@@ -4,8 +4,8 @@
 #include "cli/CommandLine.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
-#include "inspect/GeometryRows.h"
-#include "inspect/PurposeCall.h"
+#include "findings/GeometryRows.h"
+#include "findings/PurposeCall.h"
 #include "loading/ReferenceSet.h"
 
 namespace pcb::tool {

@@ -5,8 +5,8 @@
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
 #include "common/DataFileNames.h"
-#include "inspect/DataSetListing.h"
-#include "inspect/VisibleText.h"
+#include "findings/DataSetListing.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

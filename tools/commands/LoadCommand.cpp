@@ -6,8 +6,8 @@
 #include "cli/SummaryPrinter.h"
 #include "cli/ToolDocument.h"
 #include "commands/Commands.h"
-#include "inspect/PurposeCall.h"
-#include "inspect/Purposes.h"
+#include "findings/PurposeCall.h"
+#include "findings/Purposes.h"
 
 namespace pcb::tool {
 

@@ -5,8 +5,8 @@
 #include "api/DataFolders.h"
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
-#include "inspect/ReferencePublish.h"
-#include "inspect/VisibleText.h"
+#include "findings/ReferencePublish.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

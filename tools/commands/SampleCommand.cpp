@@ -9,7 +9,7 @@
 #include "cli/OwnWords.h"
 #include "cli/Progress.h"
 #include "commands/Commands.h"
-#include "inspect/VisibleText.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

@@ -3,8 +3,8 @@
 
 #include "cli/CommandLine.h"
 #include "commands/Commands.h"
-#include "inspect/ReferenceSeal.h"
-#include "inspect/VisibleText.h"
+#include "findings/ReferenceSeal.h"
+#include "findings/VisibleText.h"
 
 namespace pcb::tool {
 

@@ -7,7 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "inspect/OffCopper.h"
+#include "findings/OffCopper.h"
 #include "pictures/ArrayPacking.h"
 #include "pictures/PanelRenderer.h"
 #include "pictures/PanelTiles.h"

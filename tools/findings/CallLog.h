@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "inspect/LogCause.h"
+#include "findings/LogCause.h"
 
 namespace pcb::tool {
 

@@ -1,4 +1,4 @@
-#include "inspect/QuietStandardError.h"
+#include "findings/QuietStandardError.h"
 
 #include <fcntl.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect/LogCause.h"
-#include "inspect/Purposes.h"
+#include "findings/LogCause.h"
+#include "findings/Purposes.h"
 
 struct ReferenceSet;
 

@@ -1,4 +1,4 @@
-#include "inspect/DataSetCheck.h"
+#include "findings/DataSetCheck.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +10,12 @@
 
 #include "common/DataFileNames.h"
 #include "common/PathText.h"
+#include "findings/LibraryOutput.h"
+#include "findings/OffCopper.h"
+#include "findings/PurposeCall.h"
+#include "findings/QuietStandardError.h"
+#include "findings/StringEnds.h"
 #include "geometry/ReferenceGeometry.h"
-#include "inspect/LibraryOutput.h"
-#include "inspect/OffCopper.h"
-#include "inspect/PurposeCall.h"
-#include "inspect/QuietStandardError.h"
-#include "inspect/StringEnds.h"
 #include "loading/ImageReaders.h"
 #include "platform/NativePath.h"
 #include "reference/ReferenceFiles.h"

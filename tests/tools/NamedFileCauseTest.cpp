@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/LogCause.h"
+#include "findings/LogCause.h"
 #include "support/NativeSeparators.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct CauseCase {
   std::string message;
 };
 
-TEST(MostSpecificCauseTest, ALineNamingAFileWinsOverABareStepFailure) {
+TEST(NamedFileCauseTest, ALineNamingAFileWinsOverABareStepFailure) {
   const std::vector<CauseCase> cases = {
       {"scale refusal before the bare convert failure",
        {{"loadReferenceData",

@@ -1,4 +1,4 @@
-#include "inspect/Purposes.h"
+#include "findings/Purposes.h"
 
 #include <array>
 

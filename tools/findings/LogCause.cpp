@@ -1,6 +1,6 @@
-#include "inspect/LogCause.h"
+#include "findings/LogCause.h"
 
-#include "inspect/StringEnds.h"
+#include "findings/StringEnds.h"
 #include "platform/NativePath.h"
 
 namespace pcb::tool {

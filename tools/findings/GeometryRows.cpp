@@ -1,4 +1,4 @@
-#include "inspect/GeometryRows.h"
+#include "findings/GeometryRows.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "inspect/DataSetDiff.h"
+#include "findings/DataSetDiff.h"
 
 #include <algorithm>
 #include <filesystem>

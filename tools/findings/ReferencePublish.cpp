@@ -1,9 +1,9 @@
-#include "inspect/ReferencePublish.h"
+#include "findings/ReferencePublish.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "inspect/ReferenceSeal.h"
+#include "findings/ReferenceSeal.h"
 
 namespace pcb::tool {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "inspect/FileCheck.h"
-#include "inspect/LogCause.h"
-#include "inspect/Purposes.h"
+#include "findings/FileCheck.h"
+#include "findings/LogCause.h"
+#include "findings/Purposes.h"
 
 namespace pcb::tool {
 

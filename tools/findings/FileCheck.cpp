@@ -1,4 +1,4 @@
-#include "inspect/FileCheck.h"
+#include "findings/FileCheck.h"
 
 #include <exception>
 #include <functional>
@@ -8,8 +8,8 @@
 
 #include "common/DataFileNames.h"
 #include "common/PathText.h"
-#include "inspect/JsonKeyProbe.h"
-#include "inspect/StringEnds.h"
+#include "findings/JsonKeyProbe.h"
+#include "findings/StringEnds.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
 #include "loading/JsonRelease.h"

@@ -1,10 +1,10 @@
-#include "inspect/JsonKeyProbe.h"
+#include "findings/JsonKeyProbe.h"
 
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "inspect/StringEnds.h"
+#include "findings/StringEnds.h"
 #include "loading/JsonRelease.h"
 #include "settings/RefusalWatch.h"
 

@@ -1,4 +1,4 @@
-#include "inspect/DataSetListing.h"
+#include "findings/DataSetListing.h"
 
 #include <array>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "api/DataFolders.h"
 #include "common/DataFileNames.h"
 #include "common/PathText.h"
-#include "inspect/DataSetCheck.h"
+#include "findings/DataSetCheck.h"
 
 namespace pcb::tool {
 

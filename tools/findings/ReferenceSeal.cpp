@@ -1,4 +1,4 @@
-#include "inspect/ReferenceSeal.h"
+#include "findings/ReferenceSeal.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,10 +1,10 @@
-#include "inspect/DataSetPresence.h"
+#include "findings/DataSetPresence.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "api/DataFolders.h"
-#include "inspect/DataSetListing.h"
+#include "findings/DataSetListing.h"
 
 namespace pcb::tool {
 

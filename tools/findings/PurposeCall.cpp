@@ -1,12 +1,12 @@
-#include "inspect/PurposeCall.h"
+#include "findings/PurposeCall.h"
 
 #include <exception>
 
 #include "dataset/OfflineData.h"
-#include "inspect/CallLog.h"
-#include "inspect/LibraryOutput.h"
-#include "inspect/QuietStandardError.h"
-#include "inspect/VisibleText.h"
+#include "findings/CallLog.h"
+#include "findings/LibraryOutput.h"
+#include "findings/QuietStandardError.h"
+#include "findings/VisibleText.h"
 #include "platform/NativePath.h"
 #include "scribbet/Scribbet.h"
 

@@ -1,4 +1,4 @@
-#include "inspect/CallLog.h"
+#include "findings/CallLog.h"
 
 #include <mutex>
 #include <optional>
