@@ -208,13 +208,23 @@ TEST_F(SealedSetConcurrencyTest, APublishedSetAlwaysLoadsAsOneWholeSet) {
     }
     loaders.stop();
   }
-  // Only an exchange leaves the path never without a set; where the old set
-  // goes aside before the new one comes in, a load in that gap fails on a
-  // missing file, but never loads a mix.
-  if (exchanged == publishes) {
-    EXPECT_EQ(counts.failures.load(), 0);
-  }
+  // A load never succeeds with a mix. Only an exchange leaves the path never
+  // without a set; where the old set goes aside before the new one comes
+  // in, a load in that gap fails on a missing file. Even an exchange can
+  // meet a per-file read (a target, a panel image) that opened the old file
+  // and finds the new one after reading: that load fails naming the file,
+  // and the next call loads the whole new set.
   EXPECT_EQ(counts.mixes.load(), 0);
+  if (exchanged == publishes) {
+    int namedFiles = 0;
+    for (const pcbtest::LogLine& line : work_.newLogLines()) {
+      if (line.message.rfind("error: ", 0) == 0 &&
+          (line.tag == "loadReferenceData" || line.tag == "loadWithLastWriteTimeChecking")) {
+        ++namedFiles;
+      }
+    }
+    EXPECT_EQ(namedFiles, counts.failures.load());
+  }
   std::cout << "published: " << publishes << " publishes (" << exchanged << " exchanged), "
             << counts.successes.load() << " loads succeeded, " << counts.failures.load()
             << " failed, " << counts.mixes.load() << " mixes\n";
