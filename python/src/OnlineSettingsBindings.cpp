@@ -1,7 +1,6 @@
-#include <string>
-
 #include "RecordBinding.h"
 #include "RecordBindings.h"
+#include "SharedSectionBindings.h"
 #include "settings/OnlineSettings.h"
 
 // The view classes of the online settings: one function per section, named
@@ -9,14 +8,6 @@
 
 namespace pcb::python {
 namespace {
-
-// The view class of one section, nested in the class of what holds it and
-// named after its section key, as the record nests its sections.
-template <class Section>
-RecordBinding<Section> sectionOf(py::handle scope, const char* key) {
-  const std::string doc = std::string("The \"") + key + "\" section.";
-  return RecordBinding<Section>(scope, key, doc.c_str());
-}
 
 void bindUncriticalFilter(py::handle scope) {
   using X = decltype(decltype(OnlineSettings::PostProcessing)::UncriticalFilter);
@@ -42,52 +33,17 @@ void bindOxideFilter(py::handle scope) {
       .field("polygon_nick", &X::polygonNick);
 }
 
-void bindOnlinePanelInfo(py::handle scope) {
-  using X = decltype(OnlineSettings::OnlinePanelInfo);
-  sectionOf<X>(scope, "OnlinePanelInfo")
-      .field("laminate_thresh", &X::laminateThresh)
-      .field("conductor_thresh", &X::conductorThresh);
-}
-
-void bindGlobalSettings(py::handle scope) {
-  using X = decltype(OnlineSettings::GlobalSettings);
-  sectionOf<X>(scope, "GlobalSettings")
-      .field("win_border", &X::winBorder)
-      .field("border", &X::border);
-}
-
 void bindOnlineAlign(py::handle scope) {
   using X = decltype(OnlineSettings::OnlineAlign);
-  sectionOf<X>(scope, "OnlineAlign")
-      .field("ref_offset", &X::refOffset)
-      .field("init_error_size", &X::initErrorSize)
-      .field("spare_pair", &X::sparePair)
-      .field("high_thresh", &X::highThresh)
-      .field("low_thresh", &X::lowThresh)
-      .field("low_thresh_size", &X::lowThreshSize);
-}
-
-void bindRegistration(py::handle scope) {
-  using X = decltype(OnlineSettings::Registration);
-  sectionOf<X>(scope, "Registration")
-      .field("ref_scale", &X::refScale)
-      .field("match_scale", &X::matchScale)
-      .field("unique_thresh", &X::uniqueThresh)
-      .field("mismatch_thresh", &X::mismatchThresh)
-      .field("erode_kernel", &X::erodeKernel)
-      .field("offset_thresh", &X::offsetThresh);
+  auto align = sectionOf<X>(scope, "OnlineAlign");
+  align.field("ref_offset", &X::refOffset).field("init_error_size", &X::initErrorSize);
+  withAlignThresholds(align);
 }
 
 void bindBinarization(py::handle scope) {
   using X = decltype(OnlineSettings::Binarization);
-  sectionOf<X>(scope, "Binarization")
-      .field("relative_low_thresh", &X::relativeLowThresh)
-      .field("relative_high_thresh", &X::relativeHighThresh)
-      .field("absolute_low_thresh", &X::absoluteLowThresh)
-      .field("absolute_high_thresh", &X::absoluteHighThresh)
-      .field("laminate_high_gray_level", &X::laminateHighGrayLevel)
-      .field("laminate_low_gray_level", &X::laminateLowGrayLevel)
-      .field("hist_thresh", &X::histThresh)
+  auto binarization = sectionOf<X>(scope, "Binarization");
+  withBinarizationThresholds(binarization)
       .field("multi_low_thresh", &X::multiLowThresh)
       .field("multi_high_thresh", &X::multiHighThresh);
 }
@@ -210,13 +166,6 @@ void bindAnomalyColor(py::handle scope) {
       .field("criterions", &X::criterions);
 }
 
-void bindPOA(py::handle scope) {
-  using X = decltype(OnlineSettings::POA);
-  sectionOf<X>(scope, "POA")
-      .field("search_size", &X::searchSize)
-      .field("length_weight", &X::lengthWeight);
-}
-
 void bindSpacingDetector(py::handle scope) {
   using X = decltype(OnlineSettings::SpacingDetector);
   sectionOf<X>(scope, "SpacingDetector")
@@ -275,10 +224,10 @@ void bindOnlineSettings(py::module_& m) {
           .field("version", &X::Version)
           .field("stamp", &X::stamp)
           .handle();
-  bindOnlinePanelInfo(settings);
-  bindGlobalSettings(settings);
+  bindPanelThresholds<decltype(X::OnlinePanelInfo)>(settings, "OnlinePanelInfo");
+  bindGlobalSettings<decltype(X::GlobalSettings)>(settings);
   bindOnlineAlign(settings);
-  bindRegistration(settings);
+  bindRegistration<decltype(X::Registration)>(settings);
   bindBinarization(settings);
   bindClearanceDetector(settings);
   bindDrillMatcher(settings);
@@ -290,7 +239,7 @@ void bindOnlineSettings(py::module_& m) {
   bindRectangleDetector(settings);
   bindPolygonDetector(settings);
   bindAnomalyColor(settings);
-  bindPOA(settings);
+  bindPoa<decltype(X::POA)>(settings);
   bindSpacingDetector(settings);
   bindPostProcessing(settings);
   bindSummerize(settings);

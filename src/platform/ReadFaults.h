@@ -21,4 +21,13 @@ FileRead notRegularFailure(const FileStatus& status);
 // "<size> bytes, above the budget of <budget> bytes".
 FileRead tooLargeFailure(std::uint64_t size, std::uint64_t maxBytes);
 
+// What both systems refuse from the path's status before the open: a failed
+// query, anything but a regular file. Ok when the file may be opened.
+FileRead refusalBeforeOpen(const std::string& pathText);
+
+// What both systems refuse from the opened file's status: anything but a
+// regular file (the path was replaced since its query), or more than
+// `maxBytes` bytes. Ok when the file may be read.
+FileRead refusalAfterOpen(const FileStatus& opened, std::uint64_t maxBytes);
+
 }  // namespace pcb::platform

@@ -32,6 +32,20 @@ FileRead tooLargeFailure(std::uint64_t size, std::uint64_t maxBytes) {
                                               std::to_string(maxBytes) + " bytes");
 }
 
+FileRead refusalBeforeOpen(const std::string& pathText) {
+  FileStatus pathStatus;
+  if (!queryFileStatus(pathText.c_str(), &pathStatus)) return statusFailure(pathStatus);
+  if (pathStatus.kind != FileKind::Regular) return notRegularFailure(pathStatus);
+  return FileRead();
+}
+
+FileRead refusalAfterOpen(const FileStatus& opened, std::uint64_t maxBytes) {
+  if (opened.kind != FileKind::Regular) return notRegularFailure(opened);
+  const auto size = static_cast<std::uint64_t>(opened.size);
+  if (size > maxBytes) return tooLargeFailure(size, maxBytes);
+  return FileRead();
+}
+
 const char* statusErrorText(StatusError error) {
   switch (error) {
     case StatusError::Missing:

@@ -49,9 +49,7 @@ bool readAll(int fd, std::vector<std::uint8_t>* bytes) {
 FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>* bytes,
                          std::uint64_t maxBytes) {
   bytes->clear();
-  FileStatus pathStatus;
-  if (!queryFileStatus(pathText.c_str(), &pathStatus)) return statusFailure(pathStatus);
-  if (pathStatus.kind != FileKind::Regular) return notRegularFailure(pathStatus);
+  if (FileRead refused = refusalBeforeOpen(pathText); !refused.ok()) return refused;
 
   const std::string native = toNativePath(pathText);
   const Descriptor fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -68,10 +66,8 @@ FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>*
   if (!queryOpenFileStatus(fd.get(), &read.status)) {
     return readFailure(ReadFault::CannotOpen, "cannot query the opened file");
   }
-  if (read.status.kind != FileKind::Regular) return notRegularFailure(read.status);
-  const auto size = static_cast<std::uint64_t>(read.status.size);
-  if (size > maxBytes) return tooLargeFailure(size, maxBytes);
-  bytes->resize(static_cast<std::size_t>(size));
+  if (FileRead refused = refusalAfterOpen(read.status, maxBytes); !refused.ok()) return refused;
+  bytes->resize(static_cast<std::size_t>(read.status.size));
   if (!readAll(fd.get(), bytes)) {
     bytes->clear();
     return readFailure(ReadFault::CannotRead, std::string("read error: ") + std::strerror(errno));

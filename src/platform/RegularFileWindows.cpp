@@ -80,22 +80,18 @@ bool readAll(HANDLE handle, std::vector<std::uint8_t>* bytes) {
 FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>* bytes,
                          std::uint64_t maxBytes) {
   bytes->clear();
-  FileStatus pathStatus;
-  if (!queryFileStatus(pathText.c_str(), &pathStatus)) return statusFailure(pathStatus);
-  if (pathStatus.kind != FileKind::Regular) return notRegularFailure(pathStatus);
+  if (FileRead refused = refusalBeforeOpen(pathText); !refused.ok()) return refused;
 
   std::wstring path;
-  if (toWidePath(pathText, &path) != WidePathResult::Ok) return statusFailure(pathStatus);
+  if (toWidePath(pathText, &path) != WidePathResult::Ok) return statusFailure(FileStatus());
   const Handle handle(openForReading(path));
   if (handle.get() == INVALID_HANDLE_VALUE) return openFailure(GetLastError());
   FileRead read;
   if (!queryOpenFileStatus(handle.get(), &read.status)) {
     return readFailure(ReadFault::CannotOpen, "cannot query the opened file");
   }
-  if (read.status.kind != FileKind::Regular) return notRegularFailure(read.status);
-  const auto size = static_cast<std::uint64_t>(read.status.size);
-  if (size > maxBytes) return tooLargeFailure(size, maxBytes);
-  bytes->resize(static_cast<std::size_t>(size));
+  if (FileRead refused = refusalAfterOpen(read.status, maxBytes); !refused.ok()) return refused;
+  bytes->resize(static_cast<std::size_t>(read.status.size));
   if (!readAll(handle.get(), bytes)) {
     const DWORD code = GetLastError();
     bytes->clear();
