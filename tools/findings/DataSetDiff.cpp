@@ -60,8 +60,9 @@ std::string pointerToken(const std::string& name) {
   return token;
 }
 
-// Every leaf of the document by its JSON pointer, as flatten() names them (an
-// empty object or array reads as a null leaf). Walked on a stack of its own,
+// Every leaf of the document by its JSON pointer, as flatten() names them. An
+// empty object or array is a leaf of its own value, not the null flatten()
+// gives it: a section emptied or turned into null is a change. Walked on a stack of its own,
 // with one pointer text grown and cut back: flatten() recurses once per level
 // and copies the pointer at each, so a changed document nested some hundred
 // thousand levels deep crashed the tool.
@@ -76,10 +77,8 @@ std::map<std::string, nlohmann::json> leavesOf(const nlohmann::json& document) {
   std::string pointer;
   std::vector<Level> levels;
   const auto enter = [&](const nlohmann::json& node) {
-    if (!node.is_structured()) {
+    if (!node.is_structured() || node.empty()) {
       leaves[pointer] = node;
-    } else if (node.empty()) {
-      leaves[pointer] = nullptr;
     } else {
       levels.push_back({&node, node.cbegin(), 0, pointer.size()});
     }
