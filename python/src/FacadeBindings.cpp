@@ -151,29 +151,21 @@ py::class_<FacadeHandle<Facade>> bindFacade(py::module_& m, const char* name, co
   return facade;
 }
 
-// The purposes as ReferenceType names them.
-const std::pair<PCBOfflineDataRef::Type, const char*> kTypeNames[] = {
-    {PCBOfflineDataRef::None, "None_"},
-    {PCBOfflineDataRef::Classify, "Classify"},
-    {PCBOfflineDataRef::Inspect, "Inspect"},
-    {PCBOfflineDataRef::TemporarilyInspect, "TemporarilyInspect"},
-    {PCBOfflineDataRef::LearnStageOne, "LearnStageOne"},
-    {PCBOfflineDataRef::LearnStageTwo, "LearnStageTwo"},
-    {PCBOfflineDataRef::LearnStageThree, "LearnStageThree"},
-    {PCBOfflineDataRef::Debug, "Debug"},
-};
-
+// The purpose's name, as ReferenceType spells it: the library's, but for
+// None, a Python keyword.
 std::string typeName(PCBOfflineDataRef::Type type) {
-  for (const auto& [value, name] : kTypeNames) {
-    if (value == type) return name;
-  }
-  return std::to_string(static_cast<int>(type));
+  if (type == PCBOfflineDataRef::None) return "None_";
+  const char* name = referenceTypeName(type);
+  return name != nullptr ? name : std::to_string(static_cast<int>(type));
 }
 
 void bindReference(py::module_& m) {
   py::enum_<PCBOfflineDataRef::Type> types(m, "ReferenceType",
                                            "The purpose a reference was loaded for.");
-  for (const auto& [value, name] : kTypeNames) types.value(name, value);
+  for (std::int32_t value = PCBOfflineDataRef::None; value <= PCBOfflineDataRef::Debug; ++value) {
+    const auto type = static_cast<PCBOfflineDataRef::Type>(value);
+    types.value(typeName(type).c_str(), type);
+  }
   py::class_<Anchor, std::shared_ptr<Anchor>>(
       m, "Reference",
       "What a successful purpose call returns: the library's reference, registered with its "

@@ -44,3 +44,14 @@ class PCBOfflineDataRef {
   Type type;
   void* data;
 };
+
+// The purpose's name as its enumerator spells it ("Inspect"), for what a tool
+// shows; null for a value outside the enumeration.
+inline const char* referenceTypeName(PCBOfflineDataRef::Type type) {
+  static const char* const kNames[] = {
+      "None",          "Classify",      "Inspect",         "TemporarilyInspect",
+      "LearnStageOne", "LearnStageTwo", "LearnStageThree", "Debug"};
+  const auto index = static_cast<std::int32_t>(type);
+  return index >= PCBOfflineDataRef::None && index <= PCBOfflineDataRef::Debug ? kNames[index]
+                                                                               : nullptr;
+}

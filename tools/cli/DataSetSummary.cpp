@@ -16,11 +16,8 @@ namespace {
 using json = nlohmann::ordered_json;
 
 const char* typeName(PCBOfflineDataRef::Type type) {
-  static const char* const kNames[] = {
-      "None",          "Classify",      "Inspect",         "TemporarilyInspect",
-      "LearnStageOne", "LearnStageTwo", "LearnStageThree", "Debug"};
-  const auto index = static_cast<int>(type);
-  return index >= 0 && index < 8 ? kNames[index] : "unknown";
+  const char* name = referenceTypeName(type);
+  return name != nullptr ? name : "unknown";
 }
 
 // The stamp of one file: whether it is loaded, its path (as the operating
