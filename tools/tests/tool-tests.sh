@@ -962,6 +962,34 @@ TABLE
     expect_rc 1 "check of a set without its Inspect folder"
     expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/panel_image.png"
     ;;
+  AbsentDataSetWithJsonIsADocument)
+    sample
+    # command | the cause, in the document as on standard error | the data set the document names
+    while IFS='|' read -r command cause named; do
+      eval "run $command"
+      expect_rc 1 "$command"
+      [ "$(cat err.txt)" = "${command%% *}: $cause" ] || { cat err.txt >&2; fail "not one line for: $command"; }
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "off the schema: $command"
+      "$python" -c '
+import json, sys
+d = json.load(open("out.txt"))
+command, cause, named = sys.argv[1:4]
+assert d["command"] == command.split()[0], d["command"]
+assert d["success"] is False and d["result"] is None, d
+assert d["error"] == {"tag": d["command"], "message": cause}, d["error"]
+shown = "/".join(d["dataSet"][key] for key in ("root", "outer", "inner"))
+assert shown == named, shown
+' "$command" "$cause" "$named" || fail "document of: $command"
+    done <<'TABLE'
+check ds boardB top --json|no data set boardB/top under ds; data sets there: boardA/top|ds/boardB/top
+check aoi boardB top --json|no folder aoi|aoi/boardB/top
+load ds boardA bottom --purpose inspect --ccd 0 --json|no data set boardA/bottom under ds; data sets there: boardA/top|ds/boardA/bottom
+export ds boardB top --ccd 0 --what windows --json|no data set boardB/top under ds; data sets there: boardA/top|ds/boardB/top
+export ds boardB top --ccd 0 --what lines --format json|no data set boardB/top under ds; data sets there: boardA/top|ds/boardB/top
+diff ds boardA top ds boardC top --json|no data set boardC/top under ds; data sets there: boardA/top|ds/boardA/top
+diff aoi boardA top ds boardA top --json|no folder aoi|aoi/boardA/top
+TABLE
+    ;;
   BudgetRefusalNamesItsVariable)
     sample
     cause="ds/Reference/boardA/top/Inspect/panel_image.png: declares 2048x1408 = 2.9 Mpx, above the image budget of 1 Mpx (PCB_MAX_IMAGE_PIXELS)"
