@@ -990,6 +990,100 @@ diff ds boardA top ds boardC top --json|no data set boardC/top under ds; data se
 diff aoi boardA top ds boardA top --json|no folder aoi|aoi/boardA/top
 TABLE
     ;;
+  CheckAllJudgesEveryDataSet)
+    # Two sound sets and one with a window file gone, in one root.
+    for names in "boardA top" "boardB bottom" "boardC top"; do
+      set -- $names
+      run sample fleet --cameras 2 --outer "$1" --inner "$2" --force
+      expect_rc 0 "sample $names"
+    done
+    rm fleet/Reference/boardB/bottom/Inspect/reference_window_3.png
+    mkdir empty
+    run check fleet --all --ccd 0 --jobs 2
+    expect_rc 1 "check --all with a damaged set"
+    expect_in err.txt "check: missing fleet/Reference/boardB/bottom/Inspect/reference_window_3.png"
+    expect_in out.txt "check fleet --all: 3 data set(s), 1 of 3 data set(s) fail: boardB/bottom"
+    # Each set's block is what its own check prints, in the order of list.
+    for names in "boardA top" "boardB bottom" "boardC top"; do
+      "$tool" check fleet $names --ccd 0 >alone.txt 2>/dev/null || true
+      awk -v head="check fleet $names:" '$0 == head {on = 1} on && $0 == "" {exit} on' out.txt >block.txt
+      cmp -s alone.txt block.txt || { diff alone.txt block.txt >&2; fail "the block of $names"; }
+    done
+    [ "$(grep '^check fleet ' out.txt | cut -d' ' -f3,4 | tr '\n' ,)" = "boardA top:,boardB bottom:,boardC top:,--all: 3," ] ||
+      fail "the blocks are not in the order of list"
+    # One document, an entry per set, each that set's own check document.
+    run check fleet --all --ccd 0 --json
+    expect_rc 1 "check --all --json with a damaged set"
+    cp out.txt fleet.json
+    "$python" "$here/validate-json.py" "$schema" fleet.json || fail "check --all JSON off the schema"
+    "$tool" check fleet boardB bottom --ccd 0 --json >alone.json || true
+    "$python" -c '
+import json
+d = json.load(open("fleet.json"))
+alone = json.load(open("alone.json"))
+assert d["command"] == "check" and d["dataSet"] == {"root": "fleet", "outer": None, "inner": None}
+assert d["success"] is False and d["error"]["message"] == "1 of 3 data set(s) fail: boardB/bottom", d["error"]
+r = d["result"]
+assert r["summary"] == {"dataSets": 3, "sound": 2, "failing": 1}, r["summary"]
+assert r["failing"] == [{"outer": "boardB", "inner": "bottom"}], r["failing"]
+names = [(e["dataSet"]["outer"], e["dataSet"]["inner"]) for e in r["dataSets"]]
+assert names == [("boardA", "top"), ("boardB", "bottom"), ("boardC", "top")], names
+assert [e["success"] for e in r["dataSets"]] == [True, False, True]
+b = r["dataSets"][1]
+assert b["result"] == alone["result"] and b["error"] == alone["error"], "not the set'"'"'s own document"
+assert b["log"], "the set'"'"'s own log lines are missing"
+' || fail "the fleet document"
+    # The other options apply to every set; one job at a time gives the same.
+    run check fleet --all --ccd 1 --purpose learn --require-sealed --jobs 1 --json
+    expect_rc 1 "check --all --require-sealed of unsealed sets"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check --all options JSON off the schema"
+    "$python" -c '
+import json
+r = json.load(open("out.txt"))["result"]
+assert r["summary"] == {"dataSets": 3, "sound": 0, "failing": 3}, r["summary"]
+for e in r["dataSets"]:
+    assert e["result"]["cameras"] == [1] and e["result"]["purposes"] == ["learn"], e["result"]
+' || fail "the options of every set"
+    run sample fleet --cameras 2 --outer boardB --inner bottom --force
+    run check fleet --all --ccd 0
+    expect_rc 0 "check --all of sound sets"
+    expect_in out.txt "check fleet --all: 3 data set(s), every one sound"
+    # A root without data sets, or none at all: one line, or a document.
+    # arguments | the one line
+    while IFS='|' read -r arguments line; do
+      eval "run check $arguments"
+      expect_rc 1 "check $arguments"
+      [ "$(cat err.txt)" = "check: $line" ] || { cat err.txt >&2; fail "not one line for: $arguments"; }
+      [ ! -s out.txt ] || fail "output for: $arguments"
+      eval "run check $arguments --json"
+      expect_rc 1 "check $arguments --json"
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "off the schema: $arguments --json"
+      "$python" -c '
+import json, sys
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["result"] is None and d["error"]["message"] == sys.argv[1], d
+assert d["dataSet"]["outer"] is None
+' "$line" || fail "the document of: $arguments"
+    done <<'TABLE'
+empty --all|no data set under empty
+nowhere --all --jobs 3|no folder nowhere
+TABLE
+    # arguments | the refusal
+    while IFS='|' read -r arguments line; do
+      eval "run check $arguments"
+      expect_rc 2 "check $arguments"
+      expect_in err.txt "check: $line"
+      [ ! -s out.txt ] || fail "output for: $arguments"
+    done <<'TABLE'
+fleet boardA --all|--all judges every data set under ROOT: give ROOT alone
+fleet boardA top --jobs 2|--jobs works with --all only
+fleet --all --jobs 0|--jobs needs a whole number from 1 to 1024, not "0"
+fleet|OUTER is required, or --all for every data set under ROOT
+fleet boardA|INNER is required, or --all for every data set under ROOT
+fleet --all --ccd x|--ccd needs a camera index or all, not "x"
+fleet --all --purpose inspect --settings-folder s|--settings-folder is read by temporarily-inspect only
+TABLE
+    ;;
   BudgetRefusalNamesItsVariable)
     sample
     cause="ds/Reference/boardA/top/Inspect/panel_image.png: declares 2048x1408 = 2.9 Mpx, above the image budget of 1 Mpx (PCB_MAX_IMAGE_PIXELS)"
@@ -1051,6 +1145,7 @@ TABLE
       expect_in tty.txt "$step"
     done <<'TABLE'
 check ds boardA top --ccd 0|check: purpose call 1 of 7
+check ds --all --ccd 0|check: checked 1 of 1 data sets
 view ds boardA top --ccd 0 -o page.html|view: drawing the page
 sample ds --cameras 1 --scale 2|sample: writing 1200 windows
 TABLE
