@@ -742,6 +742,10 @@ load data boardA top --ccd ''|0 1
 check data boardA top --ccd ''|all 0 1
 diff data boardA top data ''|boardA boardB
 diff data boardA top data boardB ''|bottom
+publish recipe data ''|boardA boardB
+publish recipe data boardB ''|bottom
+export data boardA top --format ''|csv json
+render data boardA top --reference ''|inspect learn
 TABLE
     run completion zsh
     expect_rc 0 "completion zsh"
@@ -752,7 +756,8 @@ TABLE
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
       done
       expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
-      for section in ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+      expect_in docs/pcb-offline-data.1 "completion powershell"
+      for section in ENVIRONMENT "EXIT STATUS" COMPLETION EXAMPLES; do
         grep -qE "^\.SH \"?$section\"?$" docs/pcb-offline-data.1 || fail "the man page lacks $section"
       done
       # Every budget variable the library reads.
@@ -760,6 +765,108 @@ TABLE
         expect_in docs/pcb-offline-data.1 "$variable"
       done
     fi
+    ;;
+  PowerShellCompletionFollowsTheTable)
+    # No PowerShell here: the script is held to the bash script's table of
+    # commands, options and values, and its one call of the tool to what
+    # that call gives.
+    run completion bash
+    expect_rc 0 "completion bash"
+    mv out.txt completion.bash
+    run completion powershell
+    expect_rc 0 "completion powershell"
+    mv out.txt completion.ps1
+    "$tool" --help | sed -n '/^Subcommands:/,$p' | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' >commands.txt
+    "$python" - <<'CHECK' || fail "the PowerShell script leaves the table"
+import re
+
+bash = open("completion.bash").read()
+ps = open("completion.ps1").read()
+commands = open("commands.txt").read().split()
+
+assert ps.startswith("# PowerShell completion"), ps[:80]
+assert "Register-ArgumentCompleter -Native -CommandName 'pcb-offline-data', 'pcb-offline-data.exe' -ScriptBlock {" in ps
+
+
+def words(text):
+    return re.findall(r"'((?:[^']|'')*)'", text)
+
+
+table = {}
+for name, options, values, position in re.findall(
+        r"^    '([a-z-]+)' = @\{ Options = @\((.*?)\); OptionValues = @\{ (.*?) \}; "
+        r"DataSetPosition = (-?\d+) \}$", ps, re.M):
+    following = {}
+    for option, value in re.findall(r"'([^']+)' = @\((.*?)\)", values):
+        following[option] = words(value)
+    table[name] = (words(options), following, int(position))
+assert list(table) == commands, (list(table), commands)
+
+arms = re.split(r"^    ([a-z][a-z-]*)\)$", bash.split('case "${COMP_WORDS[1]}" in', 1)[1], flags=re.M)
+for name, arm in zip(arms[1::2], arms[2::2]):
+    options, following, position = table[name]
+    offered = re.search(r'if \[\[ "\$cur" == -\* \]\]; then\n\s+COMPREPLY=\(\$\(compgen -W "([^"]*)"', arm)
+    if offered:
+        assert options == offered.group(1).split(), (name, options, offered.group(1))
+    bash_values = {}
+    for names, action in re.findall(r"^        ([-a-z|]+)\)\n          (.*)$", arm, re.M):
+        cameras = re.match(r'_pcb_offline_data_cameras "([^"]*)"', action)
+        listed = re.match(r'COMPREPLY=\(\$\(compgen -W "([^"]*)"', action)
+        if cameras:
+            value = ["cameras"] + cameras.group(1).split()
+        elif listed:
+            value = ["words"] + listed.group(1).split()
+        elif "compgen -f" in action:
+            value = ["path"]
+        else:
+            value = ["none"]
+        for option in names.split("|"):
+            bash_values[option] = value
+    assert following == bash_values, (name, following, bash_values)
+    called = re.search(r"_pcb_offline_data_data_set (\d+) \|\|", arm)
+    assert position == (int(called.group(1)) if called else -1), (name, position)
+
+valued = re.search(r'local valued=" (.*) "', bash).group(1).split()
+assert words(re.search(r"^  \$valued = @\((.*)\)$", ps, re.M).group(1)) == valued
+
+# Braces, brackets and parentheses pair up outside quotes and comments.
+stack = []
+pairs = {")": "(", "]": "[", "}": "{"}
+quote = None
+for line in ps.splitlines():
+    for i, c in enumerate(line):
+        if quote:
+            if c == quote:
+                quote = None
+        elif c in "'\"":
+            quote = c
+        elif c == "#" and (i == 0 or line[i - 1] in " \t"):
+            break
+        elif c in "([{":
+            stack.append(c)
+        elif c in ")]}":
+            assert stack and stack.pop() == pairs[c], line
+    assert quote is None or quote == '"', line
+assert not stack, stack
+CHECK
+    # The script's one call of the tool, and the members it reads of its answer.
+    expect_in completion.ps1 '$document = & $tool list $root --json 2>$null | Out-String'
+    expect_in completion.ps1 '($document | ConvertFrom-Json).result'
+    for member in '$listing.calibratedCameras' '$listing.dataSets' '$_.outer' '$_.inner'; do
+      expect_in completion.ps1 "$member"
+    done
+    run sample data --cameras 2 --outer boardA --inner top
+    expect_rc 0 "sample for the completion"
+    mkdir -p data/Settings/boardB/bottom
+    run list data --json
+    expect_rc 0 "the completion's call of list"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert sorted({s["outer"] for s in d["result"]["dataSets"]}) == ["boardA", "boardB"]
+assert [s["inner"] for s in d["result"]["dataSets"] if s["outer"] == "boardB"] == ["bottom"]
+assert d["result"]["calibratedCameras"] == [0, 1]
+' || fail "what the PowerShell completion reads of list --json"
     ;;
   CheckEndsAnOutOfMemoryDocumentInOneLine)
     if [ -n "${PCB_TOOL_SANITIZED:-}" ]; then
