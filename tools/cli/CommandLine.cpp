@@ -9,6 +9,7 @@
 
 #include "cli/LogPlace.h"
 #include "cli/OwnWords.h"
+#include "cli/ToolDocument.h"
 #include "common/LoadLimits.h"
 #include "findings/DataSetPresence.h"
 #include "findings/LibraryOutput.h"
@@ -101,6 +102,15 @@ int stop(const CLI::App& command, const std::string& message) {
   return kExitDataSetFails;
 }
 
+// A script that asked for a document reads success and error from one,
+// also when the names are wrong.
+void writeAbsenceDocument(const CLI::App& command, const DataSetAbsent& absence) {
+  const std::string name = command.get_name();
+  std::cout << jsonText(toolDocument(name, absence.documentNames(), false,
+                                     errorObject(name, absence.what()), {}, nullptr))
+            << '\n';
+}
+
 int runAction(const CLI::App& app) {
   const CLI::App* command = chosenCommand(app);
   const auto action = actions().find(command);
@@ -113,6 +123,7 @@ int runAction(const CLI::App& app) {
     std::cerr << prefixOf(*command) << ": " << visibleText(error.what()) << '\n';
     return kExitBadArguments;
   } catch (const DataSetAbsent& error) {
+    if (error.documentAsked()) writeAbsenceDocument(*command, error);
     return stop(*command, error.what());
   } catch (const std::bad_alloc&) {
     return stop(*command, "out of memory");
@@ -195,14 +206,22 @@ void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::stri
       ->type_name("");
 }
 
-void checkBeforeLoading(const DataSetNames& names, bool documentAsked) {
+void checkLoadEnvironment() {
   // The library would load with the default; whoever set the variable meant
   // another budget.
   const std::vector<std::string> unusable = unusableLimitVariables();
   if (!unusable.empty()) throw BadEnvironment(unusable.front());
-  if (documentAsked) return;
+}
+
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked) {
+  checkBeforeLoading(names, documentAsked, names);
+}
+
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked,
+                        const DataSetNames& documentNames) {
+  checkLoadEnvironment();
   const std::string absence = absenceText(names.root, names.outer, names.inner);
-  if (!absence.empty()) throw DataSetAbsent(absence);
+  if (!absence.empty()) throw DataSetAbsent(absence, documentNames, documentAsked);
 }
 
 CLI::Option* addCcdOption(CLI::App* command, int* ccd) {

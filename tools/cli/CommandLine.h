@@ -20,12 +20,31 @@ class ArgumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A data set that is not there at all, raised by requireDataSet: main
+// The three strings a loader is constructed with.
+struct DataSetNames {
+  std::string root;
+  std::string outer;
+  std::string inner;
+};
+
+// A data set that is not there at all, raised by checkBeforeLoading: main
 // prints the message as the command's one line and exits with
-// kExitDataSetFails.
+// kExitDataSetFails. A command asked for a document writes one all the same,
+// about `documentNames`, with success false, the message as its error and a
+// null result: nothing was judged.
 class DataSetAbsent : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  DataSetAbsent(const std::string& cause, DataSetNames documentNames, bool documentAsked)
+      : std::runtime_error(cause),
+        documentNames_(std::move(documentNames)),
+        documentAsked_(documentAsked) {}
+
+  const DataSetNames& documentNames() const { return documentNames_; }
+  bool documentAsked() const { return documentAsked_; }
+
+ private:
+  DataSetNames documentNames_;
+  bool documentAsked_;
 };
 
 // What a command does once its arguments are parsed; returns the exit code.
@@ -60,23 +79,23 @@ CLI::Option* addReferenceOption(CLI::App* command, bool* learn, const std::strin
 // follow the cause (see reportFailure).
 CLI::Option* addFailureLogFlag(CLI::App* command, bool* verbose);
 
-// The three strings a loader is constructed with.
-struct DataSetNames {
-  std::string root;
-  std::string outer;
-  std::string inner;
-};
-
 // The positional arguments ROOT OUTER INNER (with `prefix`, e.g. "A_", for
 // commands that take two data sets).
 void addDataSetArguments(CLI::App* command, DataSetNames* names, const std::string& prefix = "");
 
 // What a command that loads checks after its own argument checks, before it
-// loads: raises ArgumentError for a budget variable (PCB_MAX_IMAGE_PIXELS
-// ...) the library would not use, and DataSetAbsent when `names` name no
-// data set at all (see absenceText), unless the command was asked for a
-// document (`documentAsked`), which then reports the set file by file.
+// loads: checkLoadEnvironment, then raises DataSetAbsent when `names` name
+// no data set at all (see absenceText); `documentAsked` when the command
+// writes a JSON document, which then names `documentNames` (diff names its
+// data set A also when B is the absent one).
 void checkBeforeLoading(const DataSetNames& names, bool documentAsked);
+void checkBeforeLoading(const DataSetNames& names, bool documentAsked,
+                        const DataSetNames& documentNames);
+
+// Refuses a budget variable (PCB_MAX_IMAGE_PIXELS ...) the library would not
+// use, as a line without the usage and kExitBadArguments: whoever set it
+// meant another budget.
+void checkLoadEnvironment();
 
 // "--ccd N": a camera index.
 CLI::Option* addCcdOption(CLI::App* command, int* ccd);

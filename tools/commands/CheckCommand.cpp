@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,9 @@
 #include "commands/Commands.h"
 #include "findings/CallLog.h"
 #include "findings/DataSetCheck.h"
+#include "findings/DataSetFleet.h"
+#include "findings/DataSetListing.h"
+#include "findings/DataSetPresence.h"
 #include "findings/PurposeCall.h"
 #include "findings/Purposes.h"
 #include "findings/ReferenceSeal.h"
@@ -31,6 +35,8 @@ struct CheckOptions {
   bool json = false;
   bool verbose = false;
   bool requireSealed = false;
+  bool all = false;  // every data set under the root, each in a child
+  unsigned jobs = coreCount();
 };
 
 const char* const kDetails =
@@ -50,10 +56,15 @@ const char* const kDetails =
     "sealed and mismatched (naming the file) or unsealed (see seal); a mismatched\n"
     "seal fails, and with --require-sealed an unsealed set does too. Exit 0 when\n"
     "every purpose call succeeds and every seal is accepted, 1 when not, 2 for\n"
-    "bad arguments.";
+    "bad arguments.\n"
+    "With --all, judges every data set list finds under ROOT, each in a process\n"
+    "of its own, --jobs at a time (default: the core count), with the other\n"
+    "options for each: a block per set and a summary, or with --json one\n"
+    "document whose result holds each set's own document. Exit 1 when any set\n"
+    "fails or ROOT holds none.";
 
-std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
-  if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
+// The camera --ccd names; refuses any text but a camera index or "all".
+int givenCamera(const CheckOptions& options) {
   std::size_t end = 0;
   int ccd = 0;
   try {
@@ -64,7 +75,12 @@ std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folde
   if (end == 0 || end != options.ccd.size() || ccd < -1000000 || ccd > 1000000) {
     throw ArgumentError("--ccd needs a camera index or all, not \"" + options.ccd + "\"");
   }
-  return {ccd};
+  return ccd;
+}
+
+std::vector<int> camerasOf(const CheckOptions& options, const DataFolders& folders) {
+  if (options.ccd == "all") return camerasInFolder(folders.calibrationFolder);
+  return {givenCamera(options)};
 }
 
 std::vector<Purpose> purposesOf(const CheckOptions& options) {
@@ -371,16 +387,177 @@ int runCheck(const CheckOptions& options) {
   return sound ? kExitOk : kExitDataSetFails;
 }
 
+// ---- every data set under a root ------------------------------------------
+
+// The loader, the log capture and the standard-output capture of a check
+// are per process: each set is judged by a child of the tool, with the
+// options this check was given, other than the fleet's own.
+std::vector<std::string> forwardedArguments(const CLI::App& command) {
+  std::vector<std::string> arguments;
+  for (const CLI::Option* option : command.get_options()) {
+    if (!option->nonpositional() || option->count() == 0 || option->get_lnames().empty()) continue;
+    const std::string name = "--" + option->get_lnames().front();
+    if (name == "--all" || name == "--jobs" || name == "--help") continue;
+    if (option->get_items_expected_max() == 0) {
+      arguments.push_back(name);
+      continue;
+    }
+    for (const std::string& value : option->results()) {
+      arguments.push_back(name);
+      arguments.push_back(value);
+    }
+  }
+  // The tool's own --log-folder: every child logs where this run does.
+  const CLI::Option* logFolder = command.get_parent()->get_option_no_throw("--log-folder");
+  if (logFolder != nullptr && logFolder->count() > 0) {
+    arguments.push_back("--log-folder");
+    arguments.push_back(logFolder->results().back());
+  }
+  return arguments;
+}
+
+std::string setName(const ListedDataSet& set) { return set.outer + "/" + set.inner; }
+
+bool passed(const ChildRun& run) { return run.exited && run.exitCode == kExitOk; }
+
+// A set's own document, or one that says why its check wrote none.
+json setDocument(const std::string& root, const ListedDataSet& set, const ChildRun& run) {
+  json document = json::parse(run.out, nullptr, false);
+  if (!document.is_discarded() && document.is_object() && document.contains("success")) {
+    return document;
+  }
+  const std::string cause =
+      "the check of " + setName(set) + " wrote no document (" + run.endText() + ")";
+  return toolDocument("check", DataSetNames{root, set.outer, set.inner}, false,
+                      errorObject("check", cause), {}, nullptr);
+}
+
+std::string failingText(const std::vector<ListedDataSet>& sets, const std::vector<ChildRun>& runs) {
+  std::size_t failing = 0;
+  std::string names;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (passed(runs[i])) continue;
+    ++failing;
+    names += (names.empty() ? "" : ", ") + setName(sets[i]);
+  }
+  return std::to_string(failing) + " of " + std::to_string(sets.size()) +
+         " data set(s) fail: " + names;
+}
+
+bool allPassed(const std::vector<ChildRun>& runs) {
+  return std::all_of(runs.begin(), runs.end(), passed);
+}
+
+void writeFleetDocument(const CheckOptions& options, const std::vector<ListedDataSet>& sets,
+                        const std::vector<ChildRun>& runs) {
+  json documents = json::array();
+  json failing = json::array();
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    documents.push_back(setDocument(options.names.root, sets[i], runs[i]));
+    if (!passed(runs[i])) failing.push_back({{"outer", sets[i].outer}, {"inner", sets[i].inner}});
+    std::cerr << runs[i].err;
+  }
+  const std::size_t sound = sets.size() - failing.size();
+  const json result = {
+      {"summary", {{"dataSets", sets.size()}, {"sound", sound}, {"failing", failing.size()}}},
+      {"failing", failing},
+      {"dataSets", documents}};
+  const bool success = allPassed(runs);
+  const json error = success ? json(nullptr) : errorObject("check", failingText(sets, runs));
+  std::cout << jsonText(toolDocument("check", DataSetNames{options.names.root, "", ""}, success,
+                                     error, {}, result))
+            << '\n';
+}
+
+// Each set's block as its own check printed it, in the order of the list,
+// then the summary.
+void printFleet(const CheckOptions& options, const std::vector<ListedDataSet>& sets,
+                const std::vector<ChildRun>& runs) {
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (i != 0) std::cout << '\n';
+    std::cout << runs[i].out << std::flush;
+    std::cerr << runs[i].err;
+    if (!runs[i].exited || runs[i].exitCode > kExitDataSetFails) {
+      std::cerr << "check: the check of " << visibleText(setName(sets[i])) << " ended with "
+                << runs[i].endText() << '\n';
+    }
+    std::cerr << std::flush;
+  }
+  std::cout << "\ncheck " << visibleText(options.names.root) << " --all: " << sets.size()
+            << " data set(s), ";
+  if (allPassed(runs)) {
+    std::cout << "every one sound\n";
+  } else {
+    std::cout << visibleText(failingText(sets, runs)) << '\n';
+  }
+}
+
+int runFleetCheck(const CheckOptions& options, const CLI::App& command) {
+  // The arguments each child would refuse, refused once.
+  purposesOf(options);
+  if (options.ccd != "all") givenCamera(options);
+  checkLoadEnvironment();
+  const std::string& root = options.names.root;
+  const DataSetNames rootOnly{root, "", ""};
+  const std::string rootAbsence = rootAbsenceText(root);
+  if (!rootAbsence.empty()) throw DataSetAbsent(rootAbsence, rootOnly, options.json);
+  const std::vector<ListedDataSet> sets = listDataSets(root).dataSets;
+  if (sets.empty()) throw DataSetAbsent("no data set under " + root, rootOnly, options.json);
+  const std::vector<std::string> forwarded = forwardedArguments(command);
+  std::vector<std::vector<std::string>> argumentLists;
+  for (const ListedDataSet& set : sets) {
+    std::vector<std::string> arguments{"check", root, set.outer, set.inner};
+    arguments.insert(arguments.end(), forwarded.begin(), forwarded.end());
+    argumentLists.push_back(arguments);
+  }
+  std::vector<ChildRun> runs;
+  {
+    Progress progress("check");
+    runs = runToolChildren(argumentLists, options.jobs,
+                           [&progress](std::size_t finished, std::size_t total) {
+                             progress.show("checked " + std::to_string(finished) + " of " +
+                                           std::to_string(total) + " data sets");
+                           });
+  }
+  if (options.json) {
+    writeFleetDocument(options, sets, runs);
+  } else {
+    printFleet(options, sets, runs);
+  }
+  return allPassed(runs) ? kExitOk : kExitDataSetFails;
+}
+
+// ROOT OUTER INNER, or ROOT --all.
+int runCheckCommand(const CheckOptions& options, const CLI::App& command) {
+  const bool outerGiven = command.get_option("OUTER")->count() > 0;
+  const bool innerGiven = command.get_option("INNER")->count() > 0;
+  if (options.all) {
+    if (outerGiven) throw ArgumentError("--all judges every data set under ROOT: give ROOT alone");
+    return runFleetCheck(options, command);
+  }
+  if (command.get_option("--jobs")->count() > 0)
+    throw ArgumentError("--jobs works with --all only");
+  if (!outerGiven || !innerGiven) {
+    throw ArgumentError(std::string(outerGiven ? "INNER" : "OUTER") +
+                        " is required, or --all for every data set under ROOT");
+  }
+  return runCheck(options);
+}
+
 }  // namespace
 
 void addCheckCommand(CLI::App& app) {
   CLI::App* command = addCommand(
       app, "check",
       "check ROOT OUTER INNER [--ccd N|all] [--purpose P|all] [--settings-folder DIR]\n"
-      "                       [--warn-off-copper PERCENT] [--json] [--verbose] [--require-sealed]",
+      "                       [--warn-off-copper PERCENT] [--json] [--verbose] [--require-sealed]\n"
+      "   or: pcb-offline-data check ROOT --all [--jobs N] [the options above]",
       "Judges every file the purposes read, through the library's own readers.", kDetails);
   auto options = std::make_shared<CheckOptions>();
   addDataSetArguments(command, &options->names);
+  // Without --all; with it, ROOT alone.
+  command->get_option("OUTER")->required(false);
+  command->get_option("INNER")->required(false);
   command->add_option("--ccd", options->ccd, "camera index, or all (default: all)")
       ->type_name("N|all");
   std::vector<std::string> purposes = purposeNames();
@@ -401,7 +578,14 @@ void addCheckCommand(CLI::App& app) {
   addFlag(command, "--verbose", &options->verbose, "list the files that are ok too");
   addFlag(command, "--require-sealed", &options->requireSealed,
           "fail when a reference set is not sealed");
-  setAction(command, [options] { return runCheck(*options); });
+  addFlag(command, "--all", &options->all,
+          "judge every data set under ROOT, each in a process of its own");
+  command
+      ->add_option("--jobs", options->jobs,
+                   "with --all: how many sets are judged at once (default: the core count)")
+      ->type_name("N")
+      ->check(wholeNumberIn(1, 1024));
+  setAction(command, [options, command] { return runCheckCommand(*options, *command); });
 }
 
 }  // namespace pcb::tool

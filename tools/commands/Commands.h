@@ -23,9 +23,9 @@ void addPublishCommand(CLI::App& app);
 // "COMMAND --help" prints it. Register it after every other command.
 void addHelpCommand(CLI::App& app);
 
-// Registers "completion bash|zsh": prints a completion script made from the
-// commands and options registered on `app`, so the script follows every
-// command added later. Register it after every other command. The build
+// Registers "completion bash|zsh|powershell": prints a completion script
+// made from the commands and options registered on `app`, so the script
+// follows every command added later. Register it after every other command. The build
 // installs its output.
 void addCompletionCommand(CLI::App& app);
 

@@ -182,7 +182,7 @@ void printResult(std::ostream& out, const json& result) {
 
 int runDiff(const DiffOptions& options) {
   checkBeforeLoading(options.a, options.json);
-  checkBeforeLoading(options.b, options.json);
+  checkBeforeLoading(options.b, options.json, options.a);
   const Side a(options.a, options.ccd);
   const Side b(options.b, options.ccd);
   const std::vector<FileComparison> files = compareFiles(a.load.runner().folders(), options.a.root,

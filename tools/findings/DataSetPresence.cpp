@@ -40,9 +40,14 @@ std::string dataSetsThere(const std::string& root) {
 
 }  // namespace
 
+std::string rootAbsenceText(const std::string& root) {
+  return rootIsMissing(root) ? "no folder " + root : std::string();
+}
+
 std::string absenceText(const std::string& root, const std::string& outer,
                         const std::string& inner) {
-  if (rootIsMissing(root)) return "no folder " + root;
+  const std::string rootAbsence = rootAbsenceText(root);
+  if (!rootAbsence.empty()) return rootAbsence;
   if (anyFolderOf(root, outer, inner)) return std::string();
   return "no data set " + outer + "/" + inner + " under " + root +
          "; data sets there: " + dataSetsThere(root);

@@ -14,4 +14,7 @@ namespace pcb::tool {
 std::string absenceText(const std::string& root, const std::string& outer,
                         const std::string& inner);
 
+// "no folder aoi" when `root` is no folder at all, else empty.
+std::string rootAbsenceText(const std::string& root);
+
 }  // namespace pcb::tool

@@ -742,6 +742,10 @@ load data boardA top --ccd ''|0 1
 check data boardA top --ccd ''|all 0 1
 diff data boardA top data ''|boardA boardB
 diff data boardA top data boardB ''|bottom
+publish recipe data ''|boardA boardB
+publish recipe data boardB ''|bottom
+export data boardA top --format ''|csv json
+render data boardA top --reference ''|inspect learn
 TABLE
     run completion zsh
     expect_rc 0 "completion zsh"
@@ -752,7 +756,8 @@ TABLE
         grep -q "^\.SS $command$" docs/pcb-offline-data.1 || fail "the man page lacks $command"
       done
       expect_in docs/pcb-offline-data.1 "usage: pcb-offline-data check ROOT OUTER INNER"
-      for section in ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+      expect_in docs/pcb-offline-data.1 "completion powershell"
+      for section in ENVIRONMENT "EXIT STATUS" COMPLETION EXAMPLES; do
         grep -qE "^\.SH \"?$section\"?$" docs/pcb-offline-data.1 || fail "the man page lacks $section"
       done
       # Every budget variable the library reads.
@@ -760,6 +765,108 @@ TABLE
         expect_in docs/pcb-offline-data.1 "$variable"
       done
     fi
+    ;;
+  PowerShellCompletionFollowsTheTable)
+    # No PowerShell here: the script is held to the bash script's table of
+    # commands, options and values, and its one call of the tool to what
+    # that call gives.
+    run completion bash
+    expect_rc 0 "completion bash"
+    mv out.txt completion.bash
+    run completion powershell
+    expect_rc 0 "completion powershell"
+    mv out.txt completion.ps1
+    "$tool" --help | sed -n '/^Subcommands:/,$p' | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' >commands.txt
+    "$python" - <<'CHECK' || fail "the PowerShell script leaves the table"
+import re
+
+bash = open("completion.bash").read()
+ps = open("completion.ps1").read()
+commands = open("commands.txt").read().split()
+
+assert ps.startswith("# PowerShell completion"), ps[:80]
+assert "Register-ArgumentCompleter -Native -CommandName 'pcb-offline-data', 'pcb-offline-data.exe' -ScriptBlock {" in ps
+
+
+def words(text):
+    return re.findall(r"'((?:[^']|'')*)'", text)
+
+
+table = {}
+for name, options, values, position in re.findall(
+        r"^    '([a-z-]+)' = @\{ Options = @\((.*?)\); OptionValues = @\{ (.*?) \}; "
+        r"DataSetPosition = (-?\d+) \}$", ps, re.M):
+    following = {}
+    for option, value in re.findall(r"'([^']+)' = @\((.*?)\)", values):
+        following[option] = words(value)
+    table[name] = (words(options), following, int(position))
+assert list(table) == commands, (list(table), commands)
+
+arms = re.split(r"^    ([a-z][a-z-]*)\)$", bash.split('case "${COMP_WORDS[1]}" in', 1)[1], flags=re.M)
+for name, arm in zip(arms[1::2], arms[2::2]):
+    options, following, position = table[name]
+    offered = re.search(r'if \[\[ "\$cur" == -\* \]\]; then\n\s+COMPREPLY=\(\$\(compgen -W "([^"]*)"', arm)
+    if offered:
+        assert options == offered.group(1).split(), (name, options, offered.group(1))
+    bash_values = {}
+    for names, action in re.findall(r"^        ([-a-z|]+)\)\n          (.*)$", arm, re.M):
+        cameras = re.match(r'_pcb_offline_data_cameras "([^"]*)"', action)
+        listed = re.match(r'COMPREPLY=\(\$\(compgen -W "([^"]*)"', action)
+        if cameras:
+            value = ["cameras"] + cameras.group(1).split()
+        elif listed:
+            value = ["words"] + listed.group(1).split()
+        elif "compgen -f" in action:
+            value = ["path"]
+        else:
+            value = ["none"]
+        for option in names.split("|"):
+            bash_values[option] = value
+    assert following == bash_values, (name, following, bash_values)
+    called = re.search(r"_pcb_offline_data_data_set (\d+) \|\|", arm)
+    assert position == (int(called.group(1)) if called else -1), (name, position)
+
+valued = re.search(r'local valued=" (.*) "', bash).group(1).split()
+assert words(re.search(r"^  \$valued = @\((.*)\)$", ps, re.M).group(1)) == valued
+
+# Braces, brackets and parentheses pair up outside quotes and comments.
+stack = []
+pairs = {")": "(", "]": "[", "}": "{"}
+quote = None
+for line in ps.splitlines():
+    for i, c in enumerate(line):
+        if quote:
+            if c == quote:
+                quote = None
+        elif c in "'\"":
+            quote = c
+        elif c == "#" and (i == 0 or line[i - 1] in " \t"):
+            break
+        elif c in "([{":
+            stack.append(c)
+        elif c in ")]}":
+            assert stack and stack.pop() == pairs[c], line
+    assert quote is None or quote == '"', line
+assert not stack, stack
+CHECK
+    # The script's one call of the tool, and the members it reads of its answer.
+    expect_in completion.ps1 '$document = & $tool list $root --json 2>$null | Out-String'
+    expect_in completion.ps1 '($document | ConvertFrom-Json).result'
+    for member in '$listing.calibratedCameras' '$listing.dataSets' '$_.outer' '$_.inner'; do
+      expect_in completion.ps1 "$member"
+    done
+    run sample data --cameras 2 --outer boardA --inner top
+    expect_rc 0 "sample for the completion"
+    mkdir -p data/Settings/boardB/bottom
+    run list data --json
+    expect_rc 0 "the completion's call of list"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert sorted({s["outer"] for s in d["result"]["dataSets"]}) == ["boardA", "boardB"]
+assert [s["inner"] for s in d["result"]["dataSets"] if s["outer"] == "boardB"] == ["bottom"]
+assert d["result"]["calibratedCameras"] == [0, 1]
+' || fail "what the PowerShell completion reads of list --json"
     ;;
   CheckEndsAnOutOfMemoryDocumentInOneLine)
     if [ -n "${PCB_TOOL_SANITIZED:-}" ]; then
@@ -962,6 +1069,128 @@ TABLE
     expect_rc 1 "check of a set without its Inspect folder"
     expect_in err.txt "check: missing ds/Reference/boardA/top/Inspect/panel_image.png"
     ;;
+  AbsentDataSetWithJsonIsADocument)
+    sample
+    # command | the cause, in the document as on standard error | the data set the document names
+    while IFS='|' read -r command cause named; do
+      eval "run $command"
+      expect_rc 1 "$command"
+      [ "$(cat err.txt)" = "${command%% *}: $cause" ] || { cat err.txt >&2; fail "not one line for: $command"; }
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "off the schema: $command"
+      "$python" -c '
+import json, sys
+d = json.load(open("out.txt"))
+command, cause, named = sys.argv[1:4]
+assert d["command"] == command.split()[0], d["command"]
+assert d["success"] is False and d["result"] is None, d
+assert d["error"] == {"tag": d["command"], "message": cause}, d["error"]
+shown = "/".join(d["dataSet"][key] for key in ("root", "outer", "inner"))
+assert shown == named, shown
+' "$command" "$cause" "$named" || fail "document of: $command"
+    done <<'TABLE'
+check ds boardB top --json|no data set boardB/top under ds; data sets there: boardA/top|ds/boardB/top
+check aoi boardB top --json|no folder aoi|aoi/boardB/top
+load ds boardA bottom --purpose inspect --ccd 0 --json|no data set boardA/bottom under ds; data sets there: boardA/top|ds/boardA/bottom
+export ds boardB top --ccd 0 --what windows --json|no data set boardB/top under ds; data sets there: boardA/top|ds/boardB/top
+export ds boardB top --ccd 0 --what lines --format json|no data set boardB/top under ds; data sets there: boardA/top|ds/boardB/top
+diff ds boardA top ds boardC top --json|no data set boardC/top under ds; data sets there: boardA/top|ds/boardA/top
+diff aoi boardA top ds boardA top --json|no folder aoi|aoi/boardA/top
+TABLE
+    ;;
+  CheckAllJudgesEveryDataSet)
+    # Two sound sets and one with a window file gone, in one root.
+    for names in "boardA top" "boardB bottom" "boardC top"; do
+      set -- $names
+      run sample fleet --cameras 2 --outer "$1" --inner "$2" --force
+      expect_rc 0 "sample $names"
+    done
+    rm fleet/Reference/boardB/bottom/Inspect/reference_window_3.png
+    mkdir empty
+    run check fleet --all --ccd 0 --jobs 2
+    expect_rc 1 "check --all with a damaged set"
+    expect_in err.txt "check: missing fleet/Reference/boardB/bottom/Inspect/reference_window_3.png"
+    expect_in out.txt "check fleet --all: 3 data set(s), 1 of 3 data set(s) fail: boardB/bottom"
+    # Each set's block is what its own check prints, in the order of list.
+    for names in "boardA top" "boardB bottom" "boardC top"; do
+      "$tool" check fleet $names --ccd 0 >alone.txt 2>/dev/null || true
+      awk -v head="check fleet $names:" '$0 == head {on = 1} on && $0 == "" {exit} on' out.txt >block.txt
+      cmp -s alone.txt block.txt || { diff alone.txt block.txt >&2; fail "the block of $names"; }
+    done
+    [ "$(grep '^check fleet ' out.txt | cut -d' ' -f3,4 | tr '\n' ,)" = "boardA top:,boardB bottom:,boardC top:,--all: 3," ] ||
+      fail "the blocks are not in the order of list"
+    # One document, an entry per set, each that set's own check document.
+    run check fleet --all --ccd 0 --json
+    expect_rc 1 "check --all --json with a damaged set"
+    cp out.txt fleet.json
+    "$python" "$here/validate-json.py" "$schema" fleet.json || fail "check --all JSON off the schema"
+    "$tool" check fleet boardB bottom --ccd 0 --json >alone.json || true
+    "$python" -c '
+import json
+d = json.load(open("fleet.json"))
+alone = json.load(open("alone.json"))
+assert d["command"] == "check" and d["dataSet"] == {"root": "fleet", "outer": None, "inner": None}
+assert d["success"] is False and d["error"]["message"] == "1 of 3 data set(s) fail: boardB/bottom", d["error"]
+r = d["result"]
+assert r["summary"] == {"dataSets": 3, "sound": 2, "failing": 1}, r["summary"]
+assert r["failing"] == [{"outer": "boardB", "inner": "bottom"}], r["failing"]
+names = [(e["dataSet"]["outer"], e["dataSet"]["inner"]) for e in r["dataSets"]]
+assert names == [("boardA", "top"), ("boardB", "bottom"), ("boardC", "top")], names
+assert [e["success"] for e in r["dataSets"]] == [True, False, True]
+b = r["dataSets"][1]
+assert b["result"] == alone["result"] and b["error"] == alone["error"], "not the set'"'"'s own document"
+assert b["log"], "the set'"'"'s own log lines are missing"
+' || fail "the fleet document"
+    # The other options apply to every set; one job at a time gives the same.
+    run check fleet --all --ccd 1 --purpose learn --require-sealed --jobs 1 --json
+    expect_rc 1 "check --all --require-sealed of unsealed sets"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check --all options JSON off the schema"
+    "$python" -c '
+import json
+r = json.load(open("out.txt"))["result"]
+assert r["summary"] == {"dataSets": 3, "sound": 0, "failing": 3}, r["summary"]
+for e in r["dataSets"]:
+    assert e["result"]["cameras"] == [1] and e["result"]["purposes"] == ["learn"], e["result"]
+' || fail "the options of every set"
+    run sample fleet --cameras 2 --outer boardB --inner bottom --force
+    run check fleet --all --ccd 0
+    expect_rc 0 "check --all of sound sets"
+    expect_in out.txt "check fleet --all: 3 data set(s), every one sound"
+    # A root without data sets, or none at all: one line, or a document.
+    # arguments | the one line
+    while IFS='|' read -r arguments line; do
+      eval "run check $arguments"
+      expect_rc 1 "check $arguments"
+      [ "$(cat err.txt)" = "check: $line" ] || { cat err.txt >&2; fail "not one line for: $arguments"; }
+      [ ! -s out.txt ] || fail "output for: $arguments"
+      eval "run check $arguments --json"
+      expect_rc 1 "check $arguments --json"
+      "$python" "$here/validate-json.py" "$schema" out.txt || fail "off the schema: $arguments --json"
+      "$python" -c '
+import json, sys
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["result"] is None and d["error"]["message"] == sys.argv[1], d
+assert d["dataSet"]["outer"] is None
+' "$line" || fail "the document of: $arguments"
+    done <<'TABLE'
+empty --all|no data set under empty
+nowhere --all --jobs 3|no folder nowhere
+TABLE
+    # arguments | the refusal
+    while IFS='|' read -r arguments line; do
+      eval "run check $arguments"
+      expect_rc 2 "check $arguments"
+      expect_in err.txt "check: $line"
+      [ ! -s out.txt ] || fail "output for: $arguments"
+    done <<'TABLE'
+fleet boardA --all|--all judges every data set under ROOT: give ROOT alone
+fleet boardA top --jobs 2|--jobs works with --all only
+fleet --all --jobs 0|--jobs needs a whole number from 1 to 1024, not "0"
+fleet|OUTER is required, or --all for every data set under ROOT
+fleet boardA|INNER is required, or --all for every data set under ROOT
+fleet --all --ccd x|--ccd needs a camera index or all, not "x"
+fleet --all --purpose inspect --settings-folder s|--settings-folder is read by temporarily-inspect only
+TABLE
+    ;;
   BudgetRefusalNamesItsVariable)
     sample
     cause="ds/Reference/boardA/top/Inspect/panel_image.png: declares 2048x1408 = 2.9 Mpx, above the image budget of 1 Mpx (PCB_MAX_IMAGE_PIXELS)"
@@ -1023,6 +1252,7 @@ TABLE
       expect_in tty.txt "$step"
     done <<'TABLE'
 check ds boardA top --ccd 0|check: purpose call 1 of 7
+check ds --all --ccd 0|check: checked 1 of 1 data sets
 view ds boardA top --ccd 0 -o page.html|view: drawing the page
 sample ds --cameras 1 --scale 2|sample: writing 1200 windows
 TABLE
