@@ -880,6 +880,27 @@ assert r["referenceSets"][0]["loaded"] and r["referenceSets"][0]["windowsPerFile
 ' || fail "the JSON report after: $damage"
     done
     ;;
+  CheckJudgesWhatNoSoundCallRead)
+    sample
+    mv ds pristine
+    # A damaged file that no successful call needs is read whole and judged
+    # as before; the sets a call loaded keep their figures.
+    # damage | check's arguments | a line on standard error | a line on standard output
+    while IFS='|' read -r damage arguments err_line out_line; do
+      rm -rf ds && cp -r pristine ds
+      eval "$damage"
+      eval "run check ds boardA top $arguments"
+      expect_rc 1 "check $arguments after: $damage"
+      expect_in err.txt "$err_line"
+      expect_in out.txt "$out_line"
+      expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100, 1041 lines"
+    done <<'TABLE'
+head -c 300 pristine/${learn_folder#ds/}/reference_window_1.png >$learn_folder/reference_window_1.png||check: unreadable image ds/Reference/boardA/top/Learn/reference_window_1.png: the PNG image cannot be decoded|reference set ds/Reference/boardA/top/Learn: not loaded, as a file of it is not sound
+echo '{"a":' >ds/Learn/boardA/top/Stage1/ccd1.json|--purpose inspect|check: json error ds/Learn/boardA/top/Stage1/ccd1.json: parse error|  inspect             ccd 0: sound
+echo '[]' >ds/Settings/boardA/top/PCBLearnSettings.json|--ccd 0|check: json error ds/Settings/boardA/top/PCBLearnSettings.json: type must be object, but is array|reference set ds/Reference/boardA/top/Learn: windows per file 100 100 100 100 100 100, 1041 lines
+head -c 100 pristine/Learn/boardA/top/Stage2/ccd1_laminateHist1D.png >ds/Learn/boardA/top/Stage2/ccd1_laminateHist1D.png|--purpose debug|check: unreadable image ds/Learn/boardA/top/Stage2/ccd1_laminateHist1D.png: the PNG image cannot be decoded|  debug               ccd 0: sound
+TABLE
+    ;;
   CheckAndLoadNameATooLongPath)
     sample
     # A folder name longer than a name may be: the library never looks.
