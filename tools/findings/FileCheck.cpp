@@ -170,9 +170,18 @@ StreamDecoder streamDecoderFor(const std::string& base) {
   return StreamDecoder();
 }
 
+// The verdict of an image file that read as no image. A budget refusal is no
+// damage: the reason says which budget and how to raise it.
+FileVerdict unreadImage(const ImageRead& read) {
+  if (read.status == ImageReadStatus::OverBudget) {
+    return verdict(FileState::RefusedBudget, read.reason);
+  }
+  return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+}
+
 FileVerdict checkRecordFile(const std::string& pathText, const StreamDecoder& decode) {
   const ByteRecordImage image = ByteRecordImage::open(pathText);
-  if (image.empty()) return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+  if (image.empty()) return unreadImage(image.read());
   FileVerdict result;
   const DecodeResult decoded = decode(image, &result);
   if (!decoded.ok()) return verdict(FileState::DecodeError, decoded.reason());
@@ -183,13 +192,7 @@ FileVerdict checkRecordFile(const std::string& pathText, const StreamDecoder& de
 FileVerdict checkImageFile(const std::string& pathText) {
   cv::Mat image;
   const ImageRead read = decodeGrayscaleImageFile(pathText.c_str(), &image);
-  // A budget refusal is no damage: the reason says which budget and how to
-  // raise it.
-  if (read.status == ImageReadStatus::OverBudget) {
-    return verdict(FileState::RefusedBudget, read.reason);
-  }
-  if (!read.ok()) return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
-  return verdict(FileState::Ok);
+  return read.ok() ? verdict(FileState::Ok) : unreadImage(read);
 }
 
 // A directory, FIFO or device in place of a file, refused as the load refuses
