@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <opencv2/imgproc.hpp>
+#include <system_error>
 #include <vector>
 
 #include "findings/OffCopper.h"
@@ -12,6 +14,7 @@
 #include "pictures/PanelRenderer.h"
 #include "pictures/PanelTiles.h"
 #include "pictures/PolylineSimplify.h"
+#include "platform/ParallelLoop.h"
 
 namespace pcb::tool {
 
@@ -53,6 +56,14 @@ class PolylineSet {
     start_.push_back(static_cast<std::uint32_t>(steps_.size() / 2));
   }
 
+  // Adds the polylines of `part` after these, as add() would have.
+  void append(const PolylineSet& part) {
+    const std::uint32_t base = start_.back();
+    for (std::size_t i = 1; i < part.start_.size(); ++i) start_.push_back(base + part.start_[i]);
+    origin_.insert(origin_.end(), part.origin_.begin(), part.origin_.end());
+    steps_.insert(steps_.end(), part.steps_.begin(), part.steps_.end());
+  }
+
   std::size_t size() const { return start_.size() - 1; }
 
   nlohmann::json packed() const {
@@ -88,12 +99,36 @@ void addRect(const cv::Rect2f& r, std::vector<float>* boxes) {
 
 std::uint32_t count(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
+// The thinned contour lines and the control points of one window.
+struct WindowPolylines {
+  PolylineSet lines;
+  PolylineSet controls;
+};
+
+// The polylines of every window, built window by window on the loop's
+// threads: thinning and stepping them is most of the windows' time.
+std::vector<WindowPolylines> windowPolylines(const ReferenceGeometry& geometry) {
+  std::vector<WindowPolylines> parts(geometry.windows.size());
+  parallelFor(static_cast<int>(parts.size()), [&](int i) {
+    const WindowGeometry& window = geometry.windows[static_cast<std::size_t>(i)];
+    WindowPolylines& part = parts[static_cast<std::size_t>(i)];
+    for (const ContourLine& line : window.lines.lines) {
+      part.lines.add(simplifyPolyline(positionsOf(line.points), kThinning), window.roi.tl());
+    }
+    part.controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()),
+                      window.roi.tl());
+  });
+  return parts;
+}
+
 nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
   std::vector<std::uint32_t> ids, features, points, lineStart{0};
   std::vector<std::int32_t> labels;
   std::vector<float> boxes;
   PolylineSet lines, controls;
-  for (const WindowGeometry& window : geometry.windows) {
+  const std::vector<WindowPolylines> parts = windowPolylines(geometry);
+  for (std::size_t w = 0; w < geometry.windows.size(); ++w) {
+    const WindowGeometry& window = geometry.windows[w];
     ids.push_back(window.id);
     addRect(window.roi, &boxes);
     features.push_back(count(window.features.size()));
@@ -101,11 +136,11 @@ nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
     for (const ContourLine& line : window.lines.lines) {
       pointCount += line.points.size();
       labels.push_back(line.label);
-      lines.add(simplifyPolyline(positionsOf(line.points), kThinning), window.roi.tl());
     }
+    lines.append(parts[w].lines);
+    controls.append(parts[w].controls);
     points.push_back(count(pointCount));
     lineStart.push_back(count(lines.size()));
-    controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()), window.roi.tl());
   }
   return {{"count", ids.size()},          {"id", packArray(ids)},
           {"roi", packArray(boxes)},      {"features", packArray(features)},
@@ -208,26 +243,45 @@ nlohmann::json problemsOf(const ReferenceGeometry& geometry) {
         {"windows", packArray(std::vector<std::uint32_t>(offCopper.begin(), offCopper.end()))}}});
 }
 
+// What `make` makes, made on a thread of its own meanwhile; where no thread
+// can be started, made when asked for.
+template <class Make>
+std::future<nlohmann::json> ahead(const Make& make) {
+  try {
+    return std::async(std::launch::async, make);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, make);
+  }
+}
+
 }  // namespace
 
 nlohmann::json viewerData(const ReferenceSet& set, const ViewerCaption& caption) {
   const ReferenceGeometry& geometry = set.geometry;
-  return {{"format", 1},
-          {"title", caption.title},
-          {"generation", geometry.generation.empty() ? nlohmann::json(nullptr)
-                                                     : nlohmann::json(geometry.generation)},
-          {"panel", {{"width", set.panelImage.value.cols}, {"height", set.panelImage.value.rows}}},
-          {"stepsPerPixel", kStepsPerPixel},
-          {"tiles", tilesOf(set)},
-          {"windows", windowsOf(geometry)},
-          {"drills", drillsOf(geometry)},
-          {"regionMasks", regionMasksOf(geometry)},
-          {"regionTemplates", regionTemplatesOf(geometry)},
-          {"raisedMarks", marksOf(set, true)},
-          {"loweredMarks", marksOf(set, false)},
-          {"steps", stepsOf(geometry)},
-          {"problems", problemsOf(geometry)},
-          {"startWindow", caption.startWindow ? nlohmann::json(*caption.startWindow) : nullptr}};
+  // The tiles, the outlines of the masks and marks, and the rest each on a
+  // thread: none waits for another.
+  std::future<nlohmann::json> tiles = ahead([&set] { return tilesOf(set); });
+  std::future<nlohmann::json> outlines = ahead([&set] {
+    return nlohmann::json{{"regionMasks", regionMasksOf(set.geometry)},
+                          {"raisedMarks", marksOf(set, true)},
+                          {"loweredMarks", marksOf(set, false)}};
+  });
+  nlohmann::json data = {
+      {"format", 1},
+      {"title", caption.title},
+      {"generation",
+       geometry.generation.empty() ? nlohmann::json(nullptr) : nlohmann::json(geometry.generation)},
+      {"panel", {{"width", set.panelImage.value.cols}, {"height", set.panelImage.value.rows}}},
+      {"stepsPerPixel", kStepsPerPixel},
+      {"windows", windowsOf(geometry)},
+      {"drills", drillsOf(geometry)},
+      {"regionTemplates", regionTemplatesOf(geometry)},
+      {"steps", stepsOf(geometry)},
+      {"problems", problemsOf(geometry)},
+      {"startWindow", caption.startWindow ? nlohmann::json(*caption.startWindow) : nullptr}};
+  data["tiles"] = tiles.get();
+  data.update(outlines.get());
+  return data;
 }
 
 }  // namespace pcb::tool
