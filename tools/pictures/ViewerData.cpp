@@ -56,12 +56,30 @@ class PolylineSet {
     start_.push_back(static_cast<std::uint32_t>(steps_.size() / 2));
   }
 
-  // Adds the polylines of `part` after these, as add() would have.
-  void append(const PolylineSet& part) {
-    const std::uint32_t base = start_.back();
-    for (std::size_t i = 1; i < part.start_.size(); ++i) start_.push_back(base + part.start_[i]);
-    origin_.insert(origin_.end(), part.origin_.begin(), part.origin_.end());
-    steps_.insert(steps_.end(), part.steps_.begin(), part.steps_.end());
+  // The polylines of parts 0 .. count - 1 (`partAt` gives each) one after
+  // the other, as add() would have given them; copied on the loop's threads.
+  template <class PartAt>
+  static PolylineSet joined(std::size_t count, const PartAt& partAt) {
+    std::vector<std::size_t> lineAt(count + 1), stepAt(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      lineAt[i + 1] = lineAt[i] + partAt(i).size();
+      stepAt[i + 1] = stepAt[i] + partAt(i).steps_.size();
+    }
+    PolylineSet set;
+    set.start_.resize(lineAt[count] + 1);
+    set.origin_.resize(2 * lineAt[count]);
+    set.steps_.resize(stepAt[count]);
+    parallelFor(static_cast<int>(count), [&](int i) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      const PolylineSet& part = partAt(at);
+      const auto base = static_cast<std::uint32_t>(stepAt[at] / 2);
+      for (std::size_t k = 1; k < part.start_.size(); ++k) {
+        set.start_[lineAt[at] + k] = base + part.start_[k];
+      }
+      std::copy(part.origin_.begin(), part.origin_.end(), set.origin_.begin() + 2 * lineAt[at]);
+      std::copy(part.steps_.begin(), part.steps_.end(), set.steps_.begin() + stepAt[at]);
+    });
+    return set;
   }
 
   std::size_t size() const { return start_.size() - 1; }
@@ -99,6 +117,17 @@ void addRect(const cv::Rect2f& r, std::vector<float>* boxes) {
 
 std::uint32_t count(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
+// What `make` makes, made on a thread of its own meanwhile; where no thread
+// can be started, made when asked for.
+template <class Make>
+std::future<nlohmann::json> ahead(const Make& make) {
+  try {
+    return std::async(std::launch::async, make);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, make);
+  }
+}
+
 // The thinned contour lines and the control points of one window.
 struct WindowPolylines {
   PolylineSet lines;
@@ -125,10 +154,15 @@ nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
   std::vector<std::uint32_t> ids, features, points, lineStart{0};
   std::vector<std::int32_t> labels;
   std::vector<float> boxes;
-  PolylineSet lines, controls;
   const std::vector<WindowPolylines> parts = windowPolylines(geometry);
-  for (std::size_t w = 0; w < geometry.windows.size(); ++w) {
-    const WindowGeometry& window = geometry.windows[w];
+  const PolylineSet lines = PolylineSet::joined(
+      parts.size(), [&](std::size_t i) -> const PolylineSet& { return parts[i].lines; });
+  const PolylineSet controls = PolylineSet::joined(
+      parts.size(), [&](std::size_t i) -> const PolylineSet& { return parts[i].controls; });
+  // The polylines pack on threads of their own while the arrays are written.
+  std::future<nlohmann::json> packedLines = ahead([&lines] { return lines.packed(); });
+  std::future<nlohmann::json> packedControls = ahead([&controls] { return controls.packed(); });
+  for (const WindowGeometry& window : geometry.windows) {
     ids.push_back(window.id);
     addRect(window.roi, &boxes);
     features.push_back(count(window.features.size()));
@@ -137,16 +171,16 @@ nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
       pointCount += line.points.size();
       labels.push_back(line.label);
     }
-    lines.append(parts[w].lines);
-    controls.append(parts[w].controls);
     points.push_back(count(pointCount));
-    lineStart.push_back(count(lines.size()));
+    lineStart.push_back(lineStart.back() + count(window.lines.lines.size()));
   }
-  return {{"count", ids.size()},          {"id", packArray(ids)},
-          {"roi", packArray(boxes)},      {"features", packArray(features)},
-          {"points", packArray(points)},  {"lineStart", packArray(lineStart)},
-          {"label", packArray(labels)},   {"lines", lines.packed()},
-          {"controls", controls.packed()}};
+  nlohmann::json packed = {{"count", ids.size()},         {"id", packArray(ids)},
+                           {"roi", packArray(boxes)},     {"features", packArray(features)},
+                           {"points", packArray(points)}, {"lineStart", packArray(lineStart)},
+                           {"label", packArray(labels)}};
+  packed["lines"] = packedLines.get();
+  packed["controls"] = packedControls.get();
+  return packed;
 }
 
 void addLineSet(const LineSet& set, cv::Point2f offset, PolylineSet* out) {
@@ -241,17 +275,6 @@ nlohmann::json problemsOf(const ReferenceGeometry& geometry) {
         {"text", "lines on no copper"},
         {"count", offCopper.size()},
         {"windows", packArray(std::vector<std::uint32_t>(offCopper.begin(), offCopper.end()))}}});
-}
-
-// What `make` makes, made on a thread of its own meanwhile; where no thread
-// can be started, made when asked for.
-template <class Make>
-std::future<nlohmann::json> ahead(const Make& make) {
-  try {
-    return std::async(std::launch::async, make);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, make);
-  }
 }
 
 }  // namespace
