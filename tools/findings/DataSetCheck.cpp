@@ -190,6 +190,94 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
   return set;
 }
 
+using Report = std::function<void(const std::string&)>;
+
+// What the purpose calls leave for the judgement of the files: the files a
+// successful call needed, and the line figures of each set a call loaded.
+struct CallOutcomes {
+  std::set<const CheckedFile*> vouched;
+  std::map<std::string, LineFigures> figures;
+};
+
+// Runs every purpose call of `check`, adding its verdict.
+CallOutcomes runCalls(PurposeRunner& runner, const std::string& settingsFolder,
+                      const Report& report, DataSetCheck* check) {
+  const DataFolders& folders = runner.folders();
+  const std::size_t calls = check->purposes.size() * check->cameras.size();
+  CallOutcomes outcomes;
+  for (Purpose purpose : check->purposes) {
+    for (int ccd : check->cameras) {
+      PurposeVerdict verdict;
+      verdict.purpose = purpose;
+      verdict.ccd = ccd;
+      report("purpose call " + std::to_string(check->verdicts.size() + 1) + " of " +
+             std::to_string(calls));
+      const PurposeCall call = callOf(runner, settingsFolder, &verdict);
+      if (verdict.succeeded) {
+        for (const PurposeFile& file : purposeFiles(purpose, folders, ccd, settingsFolder)) {
+          if (!file.optional) outcomes.vouched.insert(findFile(check->files, file));
+        }
+        const ReferenceSet* set = loadedReferenceSet(call);
+        const std::string folder = referenceFolderOf(purpose, folders);
+        if (set != nullptr && outcomes.figures.count(folder) == 0) {
+          outcomes.figures.emplace(folder, lineFigures(set->geometry));
+        }
+      }
+      check->verdicts.push_back(verdict);
+    }
+  }
+  return outcomes;
+}
+
+// Judges every file once: a file a successful call needed (`vouched`) read
+// soundly and is not decoded again, every other one is read whole.
+void judgeFiles(const std::set<const CheckedFile*>& vouched, const Report& report,
+                DataSetCheck* check) {
+  for (std::size_t i = 0; i < check->files.size(); ++i) {
+    report("file " + std::to_string(i + 1) + " of " + std::to_string(check->files.size()));
+    const QuietStandardError quiet;
+    CheckedFile& file = check->files[i];
+    file.verdict = vouched.count(&file) != 0 ? soundReadVerdict(file.folder, file.name)
+                                             : checkFile(file.folder, file.name);
+  }
+}
+
+// Names the file of each failed call's cause, in call order; returns the
+// files a failed call rests on: named by its cause, or needed by it.
+std::set<const CheckedFile*> nameCauses(const DataFolders& folders,
+                                        const std::string& settingsFolder, DataSetCheck* check) {
+  std::set<const CheckedFile*> failing;
+  for (PurposeVerdict& verdict : check->verdicts) {
+    if (verdict.succeeded) continue;
+    std::vector<CheckedFile*> reads;
+    for (const PurposeFile& file :
+         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
+      reads.push_back(findFile(check->files, file));
+      if (!file.optional) failing.insert(reads.back());
+    }
+    nameCauseFile(reads, &verdict);
+    for (const CheckedFile* file : reads) {
+      if (file->path() == verdict.file) failing.insert(file);
+    }
+  }
+  return failing;
+}
+
+// Lists in each verdict the files of its purpose that are not sound.
+void listUnsoundFiles(const DataFolders& folders, const std::string& settingsFolder,
+                      DataSetCheck* check) {
+  for (PurposeVerdict& verdict : check->verdicts) {
+    for (const PurposeFile& file :
+         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
+      const CheckedFile* checked = findFile(check->files, file);
+      // What an optional file lacks fails only the purposes that need it.
+      const bool sound =
+          checked->sound() || (file.optional && checked->verdict.state == FileState::Missing);
+      if (!sound) verdict.unsoundFiles.push_back(checked->path());
+    }
+  }
+}
+
 // N of a file named exactly as the library names camera N's file,
 // "ccd<N>.json".
 std::optional<int> cameraOfFileName(const std::string& name) {
@@ -253,7 +341,7 @@ std::vector<int> camerasInFolder(const std::string& folder) {
 DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,
                           const std::vector<Purpose>& purposes, const std::string& settingsFolder,
                           const std::function<void(const std::string&)>& progress) {
-  const auto report = [&progress](const std::string& step) {
+  const Report report = [&progress](const std::string& step) {
     if (progress) progress(step);
   };
   const LibraryOutput output;
@@ -274,71 +362,16 @@ DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras
       referenceFolders.push_back(reference);
     }
   }
-  // The calls first: a file a successful call needed read soundly, and is
-  // not decoded again; the figures of a set come from the call that loaded
-  // it.
-  const std::size_t calls = purposes.size() * cameras.size();
-  std::set<const CheckedFile*> readByACall;
-  std::map<std::string, LineFigures> called;
-  for (Purpose purpose : purposes) {
-    for (int ccd : cameras) {
-      PurposeVerdict verdict;
-      verdict.purpose = purpose;
-      verdict.ccd = ccd;
-      report("purpose call " + std::to_string(check.verdicts.size() + 1) + " of " +
-             std::to_string(calls));
-      const PurposeCall call = callOf(runner, settingsFolder, &verdict);
-      if (verdict.succeeded) {
-        for (const PurposeFile& file : purposeFiles(purpose, folders, ccd, settingsFolder)) {
-          if (!file.optional) readByACall.insert(findFile(check.files, file));
-        }
-        const ReferenceSet* set = loadedReferenceSet(call);
-        const std::string folder = referenceFolderOf(purpose, folders);
-        if (set != nullptr && called.count(folder) == 0) {
-          called.emplace(folder, lineFigures(set->geometry));
-        }
-      }
-      check.verdicts.push_back(verdict);
-    }
-  }
-  for (std::size_t i = 0; i < check.files.size(); ++i) {
-    report("file " + std::to_string(i + 1) + " of " + std::to_string(check.files.size()));
-    const QuietStandardError quiet;
-    CheckedFile& file = check.files[i];
-    file.verdict = readByACall.count(&file) != 0 ? soundReadVerdict(file.folder, file.name)
-                                                 : checkFile(file.folder, file.name);
-  }
-  // A file a failed call rests on: named by its cause, or needed by it.
-  std::set<const CheckedFile*> failing;
-  for (PurposeVerdict& verdict : check.verdicts) {
-    if (verdict.succeeded) continue;
-    std::vector<CheckedFile*> reads;
-    for (const PurposeFile& file :
-         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
-      reads.push_back(findFile(check.files, file));
-      if (!file.optional) failing.insert(reads.back());
-    }
-    nameCauseFile(reads, &verdict);
-    for (const CheckedFile* file : reads) {
-      if (file->path() == verdict.file) failing.insert(file);
-    }
-  }
+  const CallOutcomes outcomes = runCalls(runner, settingsFolder, report, &check);
+  judgeFiles(outcomes.vouched, report, &check);
+  const std::set<const CheckedFile*> failing = nameCauses(folders, settingsFolder, &check);
   for (CheckedFile& file : check.files) {
     file.ignoredDamage = !file.readSoundly() && failing.count(&file) == 0;
   }
-  for (PurposeVerdict& verdict : check.verdicts) {
-    for (const PurposeFile& file :
-         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
-      const CheckedFile* checked = findFile(check.files, file);
-      // What an optional file lacks fails only the purposes that need it.
-      const bool sound =
-          checked->sound() || (file.optional && checked->verdict.state == FileState::Missing);
-      if (!sound) verdict.unsoundFiles.push_back(checked->path());
-    }
-  }
+  listUnsoundFiles(folders, settingsFolder, &check);
   for (const std::string& folder : referenceFolders) {
     report("loading " + folder);
-    check.referenceSets.push_back(checkReferenceSet(folder, check.files, called));
+    check.referenceSets.push_back(checkReferenceSet(folder, check.files, outcomes.figures));
   }
   return check;
 }
