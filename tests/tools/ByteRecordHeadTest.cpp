@@ -6,6 +6,7 @@
 
 #include "findings/ByteRecordHead.h"
 #include "findings/FileCheck.h"
+#include "support/PngFiles.h"
 #include "support/TempFolder.h"
 #include "testing/ByteRecordWriter.h"
 
@@ -41,6 +42,29 @@ TEST(ByteRecordHeadTest, GivesTheStreamsFirstBytesAtEveryWidth) {
       ASSERT_TRUE(head.has_value()) << "width " << width << ", " << count << " bytes";
       EXPECT_EQ(*head, pcb::Bytes(stream.begin(), stream.begin() + count))
           << "width " << width << ", " << count << " bytes";
+    }
+  }
+}
+
+// Every row filter, the image data cut into chunks of a few bytes and empty
+// chunks between them: the head is still the pixels' start.
+TEST(ByteRecordHeadTest, ReadsEveryFilterAcrossChunksOfAnySize) {
+  cv::Mat pixels(12, 9, CV_8UC1);
+  for (int y = 0; y < pixels.rows; ++y) {
+    for (int x = 0; x < pixels.cols; ++x)
+      pixels.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(x * 37 + y * y * 11 + 5);
+  }
+  const pcbtest::PngBytes filtered = pcbtest::filteredGrayPng(
+      pixels, [](int row) { return static_cast<std::uint8_t>(row % 5); }, 6, 7);
+  const std::vector<pcbtest::PngChunk> chunks = pcbtest::pngChunks(filtered);
+  const pcbtest::PngBytes pieced = pcbtest::pngFile(
+      pcbtest::withImageData(chunks, pcbtest::joinedImageData(chunks), {0, 3, 0, 1, 5, 0}));
+  const pcb::Bytes all(pixels.data, pixels.data + pixels.total());
+  for (const pcbtest::PngBytes& file : {filtered, pieced}) {
+    for (const std::size_t count : {std::size_t{4}, std::size_t{50}, all.size()}) {
+      const auto head = byteRecordHead(file, count);
+      ASSERT_TRUE(head.has_value()) << count << " bytes";
+      EXPECT_EQ(*head, pcb::Bytes(all.begin(), all.begin() + count)) << count << " bytes";
     }
   }
 }

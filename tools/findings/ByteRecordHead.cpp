@@ -112,7 +112,10 @@ bool inflateInto(const std::vector<std::uint8_t>& file, std::size_t at,
     stream.avail_in = chunk->length;
     const int status = inflate(&stream, Z_NO_FLUSH);
     filled = stream.avail_out == 0;
-    if (status != Z_OK && !(status == Z_STREAM_END && filled)) break;
+    // An empty chunk gives no progress, which is no damage: the next one
+    // goes on.
+    const bool goesOn = status == Z_OK || (status == Z_BUF_ERROR && chunk->length == 0);
+    if (!goesOn && !(status == Z_STREAM_END && filled)) break;
   }
   inflateEnd(&stream);
   return filled;
