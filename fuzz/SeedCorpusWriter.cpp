@@ -314,6 +314,7 @@ void writeCorpus(const char* folder) {
       {"reference_path", referencePathSeeds()},
       {"gray_png", grayPngSeeds()},
       {"refused_key", refusedKeySeeds()},
+      {"byte_record_head", grayPngSeeds()},
       {"viewer_page", viewerPageSeeds()},
   };
   for (const auto& [target, seeds] : corpus) writeSeeds(fs::path(folder) / target, seeds);

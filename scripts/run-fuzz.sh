@@ -19,7 +19,7 @@ jobs=${2:-2}
 build=${3:-build-fuzz}
 targets=(panel_info hierarchy window_list drills target_records ccd_targets version
          online_settings learn_settings stage1_result stage2_result stage3_result
-         reference_path gray_png refused_key viewer_page)
+         reference_path gray_png refused_key byte_record_head viewer_page)
 json_targets=" online_settings learn_settings stage1_result stage2_result stage3_result refused_key "
 
 bash scripts/install-deps.sh

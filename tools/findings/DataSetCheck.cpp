@@ -17,6 +17,7 @@
 #include "findings/StringEnds.h"
 #include "geometry/ReferenceGeometry.h"
 #include "loading/ImageReaders.h"
+#include "loading/ReferenceSet.h"
 #include "platform/NativePath.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/ReferenceSetLoader.h"
@@ -100,15 +101,21 @@ std::string reasonAfterName(const std::string& message, const CheckedFile& file)
   return colon == std::string::npos ? message : message.substr(colon + 2);
 }
 
-// Runs the purpose call of `verdict` and, when it fails, names its cause and
-// gives a file of `reads` that read soundly the state the cause tells.
-void judgeByCall(PurposeRunner& runner, const std::string& settingsFolder,
-                 const std::vector<CheckedFile*>& reads, PurposeVerdict* verdict) {
-  const PurposeCall call = callPurpose(runner, verdict->purpose, verdict->ccd, settingsFolder);
+// Runs the purpose call of `verdict` and, when it fails, names its cause.
+PurposeCall callOf(PurposeRunner& runner, const std::string& settingsFolder,
+                   PurposeVerdict* verdict) {
+  PurposeCall call = callPurpose(runner, verdict->purpose, verdict->ccd, settingsFolder);
   verdict->succeeded = call.succeeded();
-  if (verdict->succeeded) return;
-  verdict->cause = failureCause(call);
-  verdict->state = stateOfCause(call, verdict->cause.message);
+  if (!verdict->succeeded) {
+    verdict->cause = failureCause(call);
+    verdict->state = stateOfCause(call, verdict->cause.message);
+  }
+  return call;
+}
+
+// Names the file of `reads` a failed call's cause names and gives it, when it
+// read soundly, the state the cause tells.
+void nameCauseFile(const std::vector<CheckedFile*>& reads, PurposeVerdict* verdict) {
   CheckedFile* named = namedFile(verdict->cause.message, reads);
   if (named == nullptr) return;
   verdict->file = named->path();
@@ -120,19 +127,47 @@ void judgeByCall(PurposeRunner& runner, const std::string& settingsFolder,
   }
 }
 
-void countLines(const ReferenceGeometry& geometry, CheckedReferenceSet* set) {
+// The line figures of a loaded set.
+struct LineFigures {
+  long long lines = 0;
+  long long linesOffCopper = 0;
+  std::vector<std::int32_t> offCopperWindowIds;
+};
+
+LineFigures lineFigures(const ReferenceGeometry& geometry) {
+  LineFigures figures;
   for (const WindowGeometry& window : geometry.windows) {
     for (const ContourLine& line : window.lines.lines) {
-      ++set->lines;
-      if (onNoCopper(line)) ++set->linesOffCopper;
+      ++figures.lines;
+      if (onNoCopper(line)) ++figures.linesOffCopper;
     }
   }
-  set->offCopperWindowIds = offCopperWindowIds(geometry);
+  figures.offCopperWindowIds = offCopperWindowIds(geometry);
+  return figures;
 }
 
-// Loads the set as a purpose would, when every file of it read soundly.
+// Loads the set of `folder` as a purpose would, for its line figures; nullopt
+// when the load fails.
+std::optional<LineFigures> loadedFigures(const std::string& folder) {
+  const QuietStandardError quiet;
+  cv::Mat panel;
+  if (!readMaskImage(filePathText(folder, referencefiles::kPanelImageFile).c_str(), &panel))
+    return std::nullopt;
+  ReferenceGeometry geometry;
+  try {
+    if (!loadReferenceData(folder, &geometry, panel)) return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return lineFigures(geometry);
+}
+
+// The set of `folder` when every file of it is sound, with the figures a
+// successful call left of it (`called`), else with those of a load of its
+// own.
 CheckedReferenceSet checkReferenceSet(const std::string& folder,
-                                      const std::vector<CheckedFile>& files) {
+                                      const std::vector<CheckedFile>& files,
+                                      const std::map<std::string, LineFigures>& called) {
   CheckedReferenceSet set;
   set.folder = folder;
   bool sound = true;
@@ -143,17 +178,104 @@ CheckedReferenceSet checkReferenceSet(const std::string& folder,
   }
   set.filesSound = sound;
   if (!sound) return set;
-  cv::Mat panel;
-  if (!readMaskImage(filePathText(folder, referencefiles::kPanelImageFile).c_str(), &panel))
-    return set;
-  ReferenceGeometry geometry;
-  try {
-    set.loaded = loadReferenceData(folder, &geometry, panel);
-  } catch (const std::exception&) {
-    set.loaded = false;
+  const auto found = called.find(folder);
+  const std::optional<LineFigures> figures =
+      found != called.end() ? std::optional<LineFigures>(found->second) : loadedFigures(folder);
+  set.loaded = figures.has_value();
+  if (figures) {
+    set.lines = figures->lines;
+    set.linesOffCopper = figures->linesOffCopper;
+    set.offCopperWindowIds = figures->offCopperWindowIds;
   }
-  if (set.loaded) countLines(geometry, &set);
   return set;
+}
+
+using Report = std::function<void(const std::string&)>;
+
+// What the purpose calls leave for the judgement of the files: the files a
+// successful call needed, and the line figures of each set a call loaded.
+struct CallOutcomes {
+  std::set<const CheckedFile*> vouched;
+  std::map<std::string, LineFigures> figures;
+};
+
+// Runs every purpose call of `check`, adding its verdict.
+CallOutcomes runCalls(PurposeRunner& runner, const std::string& settingsFolder,
+                      const Report& report, DataSetCheck* check) {
+  const DataFolders& folders = runner.folders();
+  const std::size_t calls = check->purposes.size() * check->cameras.size();
+  CallOutcomes outcomes;
+  for (Purpose purpose : check->purposes) {
+    for (int ccd : check->cameras) {
+      PurposeVerdict verdict;
+      verdict.purpose = purpose;
+      verdict.ccd = ccd;
+      report("purpose call " + std::to_string(check->verdicts.size() + 1) + " of " +
+             std::to_string(calls));
+      const PurposeCall call = callOf(runner, settingsFolder, &verdict);
+      if (verdict.succeeded) {
+        for (const PurposeFile& file : purposeFiles(purpose, folders, ccd, settingsFolder)) {
+          if (!file.optional) outcomes.vouched.insert(findFile(check->files, file));
+        }
+        const ReferenceSet* set = loadedReferenceSet(call);
+        const std::string folder = referenceFolderOf(purpose, folders);
+        if (set != nullptr && outcomes.figures.count(folder) == 0) {
+          outcomes.figures.emplace(folder, lineFigures(set->geometry));
+        }
+      }
+      check->verdicts.push_back(verdict);
+    }
+  }
+  return outcomes;
+}
+
+// Judges every file once: a file a successful call needed (`vouched`) read
+// soundly and is not decoded again, every other one is read whole.
+void judgeFiles(const std::set<const CheckedFile*>& vouched, const Report& report,
+                DataSetCheck* check) {
+  for (std::size_t i = 0; i < check->files.size(); ++i) {
+    report("file " + std::to_string(i + 1) + " of " + std::to_string(check->files.size()));
+    const QuietStandardError quiet;
+    CheckedFile& file = check->files[i];
+    file.verdict = vouched.count(&file) != 0 ? soundReadVerdict(file.folder, file.name)
+                                             : checkFile(file.folder, file.name);
+  }
+}
+
+// Names the file of each failed call's cause, in call order; returns the
+// files a failed call rests on: named by its cause, or needed by it.
+std::set<const CheckedFile*> nameCauses(const DataFolders& folders,
+                                        const std::string& settingsFolder, DataSetCheck* check) {
+  std::set<const CheckedFile*> failing;
+  for (PurposeVerdict& verdict : check->verdicts) {
+    if (verdict.succeeded) continue;
+    std::vector<CheckedFile*> reads;
+    for (const PurposeFile& file :
+         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
+      reads.push_back(findFile(check->files, file));
+      if (!file.optional) failing.insert(reads.back());
+    }
+    nameCauseFile(reads, &verdict);
+    for (const CheckedFile* file : reads) {
+      if (file->path() == verdict.file) failing.insert(file);
+    }
+  }
+  return failing;
+}
+
+// Lists in each verdict the files of its purpose that are not sound.
+void listUnsoundFiles(const DataFolders& folders, const std::string& settingsFolder,
+                      DataSetCheck* check) {
+  for (PurposeVerdict& verdict : check->verdicts) {
+    for (const PurposeFile& file :
+         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
+      const CheckedFile* checked = findFile(check->files, file);
+      // What an optional file lacks fails only the purposes that need it.
+      const bool sound =
+          checked->sound() || (file.optional && checked->verdict.state == FileState::Missing);
+      if (!sound) verdict.unsoundFiles.push_back(checked->path());
+    }
+  }
 }
 
 // N of a file named exactly as the library names camera N's file,
@@ -219,7 +341,7 @@ std::vector<int> camerasInFolder(const std::string& folder) {
 DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,
                           const std::vector<Purpose>& purposes, const std::string& settingsFolder,
                           const std::function<void(const std::string&)>& progress) {
-  const auto report = [&progress](const std::string& step) {
+  const Report report = [&progress](const std::string& step) {
     if (progress) progress(step);
   };
   const LibraryOutput output;
@@ -240,54 +362,16 @@ DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras
       referenceFolders.push_back(reference);
     }
   }
-  for (std::size_t i = 0; i < check.files.size(); ++i) {
-    report("file " + std::to_string(i + 1) + " of " + std::to_string(check.files.size()));
-    const QuietStandardError quiet;
-    check.files[i].verdict = checkFile(check.files[i].folder, check.files[i].name);
-  }
-  const std::size_t calls = purposes.size() * cameras.size();
-  // A file a failed call rests on: named by its cause, or needed by it.
-  std::set<const CheckedFile*> failing;
-  for (Purpose purpose : purposes) {
-    for (int ccd : cameras) {
-      PurposeVerdict verdict;
-      verdict.purpose = purpose;
-      verdict.ccd = ccd;
-      std::vector<CheckedFile*> reads;
-      std::vector<CheckedFile*> needs;
-      for (const PurposeFile& file : purposeFiles(purpose, folders, ccd, settingsFolder)) {
-        reads.push_back(findFile(check.files, file));
-        if (!file.optional) needs.push_back(reads.back());
-      }
-      report("purpose call " + std::to_string(check.verdicts.size() + 1) + " of " +
-             std::to_string(calls));
-      judgeByCall(runner, settingsFolder, reads, &verdict);
-      if (!verdict.succeeded) {
-        failing.insert(needs.begin(), needs.end());
-        for (const CheckedFile* file : reads) {
-          if (file->path() == verdict.file) failing.insert(file);
-        }
-      }
-      check.verdicts.push_back(verdict);
-    }
-  }
+  const CallOutcomes outcomes = runCalls(runner, settingsFolder, report, &check);
+  judgeFiles(outcomes.vouched, report, &check);
+  const std::set<const CheckedFile*> failing = nameCauses(folders, settingsFolder, &check);
   for (CheckedFile& file : check.files) {
     file.ignoredDamage = !file.readSoundly() && failing.count(&file) == 0;
   }
-  for (PurposeVerdict& verdict : check.verdicts) {
-    for (const PurposeFile& file :
-         purposeFiles(verdict.purpose, folders, verdict.ccd, settingsFolder)) {
-      const CheckedFile* checked = findFile(check.files, file);
-      // What an optional file lacks fails only the purposes that need it.
-      const bool sound =
-          checked->sound() || (file.optional && checked->verdict.state == FileState::Missing);
-      if (!sound) verdict.unsoundFiles.push_back(checked->path());
-    }
-  }
+  listUnsoundFiles(folders, settingsFolder, &check);
   for (const std::string& folder : referenceFolders) {
     report("loading " + folder);
-    const QuietStandardError quiet;
-    check.referenceSets.push_back(checkReferenceSet(folder, check.files));
+    check.referenceSets.push_back(checkReferenceSet(folder, check.files, outcomes.figures));
   }
   return check;
 }

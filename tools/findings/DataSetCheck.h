@@ -75,12 +75,15 @@ struct DataSetCheck {
 // the calibration folder, or of a learn stage folder.
 std::vector<int> camerasInFolder(const std::string& folder);
 
-// Reads every file `purposes` read for `cameras` once, through the library's
-// readers, then runs each purpose call on `runner`: a failed call's cause
-// gives the file it names its state (a refusal of the geometry derivation,
-// which the readers never see), and the damage of a file no failed call
-// rests on is only a warning. Loads each reference set whose files are all
-// sound. Writes nothing to standard error, nor to standard output (see
+// Runs each purpose call of `purposes` for `cameras` on `runner`, then judges
+// every file they read once: a file a successful call needed is sound and
+// is not decoded again (see soundReadVerdict), every other one is read
+// through the library's readers (see checkFile). A failed call's cause gives
+// the file it names its state (a refusal of the geometry derivation, which
+// the readers never see), and the damage of a file no failed call rests on
+// is only a warning. Each reference set whose files are all sound shows the
+// figures of the call that loaded it, or of a load of its own when no call
+// did. Writes nothing to standard error, nor to standard output (see
 // LibraryOutput). `progress`, when given, hears each step ("file 3 of 40")
 // between the steps, where standard error is not silenced.
 DataSetCheck checkDataSet(PurposeRunner& runner, const std::vector<int>& cameras,

@@ -4,17 +4,22 @@
 #include <functional>
 #include <new>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <vector>
 
 #include "common/DataFileNames.h"
 #include "common/PathText.h"
+#include "findings/ByteRecordHead.h"
 #include "findings/JsonKeyProbe.h"
 #include "findings/StringEnds.h"
 #include "loading/ImageReaders.h"
 #include "loading/JsonFile.h"
 #include "loading/JsonRelease.h"
 #include "platform/FileStatus.h"
+#include "platform/RegularFile.h"
 #include "reference/ByteRecordImage.h"
+#include "reference/ByteRecordLayout.h"
+#include "reference/ByteRecordReader.h"
 #include "reference/DrillDecoder.h"
 #include "reference/HierarchyDecoder.h"
 #include "reference/PanelInfoDecoder.h"
@@ -165,9 +170,18 @@ StreamDecoder streamDecoderFor(const std::string& base) {
   return StreamDecoder();
 }
 
+// The verdict of an image file that read as no image. A budget refusal is no
+// damage: the reason says which budget and how to raise it.
+FileVerdict unreadImage(const ImageRead& read) {
+  if (read.status == ImageReadStatus::OverBudget) {
+    return verdict(FileState::RefusedBudget, read.reason);
+  }
+  return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+}
+
 FileVerdict checkRecordFile(const std::string& pathText, const StreamDecoder& decode) {
   const ByteRecordImage image = ByteRecordImage::open(pathText);
-  if (image.empty()) return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
+  if (image.empty()) return unreadImage(image.read());
   FileVerdict result;
   const DecodeResult decoded = decode(image, &result);
   if (!decoded.ok()) return verdict(FileState::DecodeError, decoded.reason());
@@ -178,13 +192,7 @@ FileVerdict checkRecordFile(const std::string& pathText, const StreamDecoder& de
 FileVerdict checkImageFile(const std::string& pathText) {
   cv::Mat image;
   const ImageRead read = decodeGrayscaleImageFile(pathText.c_str(), &image);
-  // A budget refusal is no damage: the reason says which budget and how to
-  // raise it.
-  if (read.status == ImageReadStatus::OverBudget) {
-    return verdict(FileState::RefusedBudget, read.reason);
-  }
-  if (!read.ok()) return verdict(FileState::UnreadableImage, "the PNG image cannot be decoded");
-  return verdict(FileState::Ok);
+  return read.ok() ? verdict(FileState::Ok) : unreadImage(read);
 }
 
 // A directory, FIFO or device in place of a file, refused as the load refuses
@@ -193,6 +201,24 @@ FileVerdict notRegular(const std::string& name, platform::FileKind kind) {
   const FileState state =
       endsWith(name, datafiles::kJsonExtension) ? FileState::JsonError : FileState::UnreadableImage;
   return verdict(state, std::string(platform::kindText(kind)) + ", not a regular file");
+}
+
+// The count a window file's stream starts with, read from its head alone.
+// Nullopt also when the heap cannot hold the file's bytes.
+std::optional<long long> windowCountAtHead(const std::string& pathText) {
+  std::optional<std::vector<std::uint8_t>> head;
+  try {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::readRegularFile(pathText, &bytes).ok()) return std::nullopt;
+    head = byteRecordHead(bytes, layout::kCountBytes);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (!head) return std::nullopt;
+  ByteRecordReader reader(head->data(), head->size());
+  std::int32_t count = 0;
+  if (!reader.readI32(count) || count < 0) return std::nullopt;
+  return count;
 }
 
 FileVerdict judge(const std::string& pathText, const std::string& name) {
@@ -258,6 +284,20 @@ FileVerdict checkFile(const std::string& folder, const std::string& name) {
   } catch (const std::exception& error) {
     return verdict(FileState::DecodeError, error.what());
   }
+}
+
+FileVerdict soundReadVerdict(const std::string& folder, const std::string& name) {
+  const std::string base = baseName(name);
+  const bool windowFile = startsWith(base, datafiles::kWindowFileStem);
+  if (!windowFile && base != datafiles::kVersionInfo) return verdict(FileState::Ok);
+  if (windowFile) {
+    if (const std::optional<long long> count = windowCountAtHead(pathTextOf(folder, name))) {
+      FileVerdict result;
+      result.windows = *count;
+      return result;
+    }
+  }
+  return checkFile(folder, name);
 }
 
 }  // namespace pcb::tool

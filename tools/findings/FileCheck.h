@@ -51,4 +51,11 @@ std::string pathTextOf(const std::string& folder, const std::string& name);
 // for that file, and judges it. Never throws.
 FileVerdict checkFile(const std::string& folder, const std::string& name);
 
+// The verdict of a file that a purpose call which needs it has read and
+// succeeded with: ok, with what the verdict shows of the file read as
+// cheaply as it allows (a window file's count from the head of its stream,
+// the small version file whole) instead of decoding it again; as checkFile
+// where the head cannot be read so. Never throws.
+FileVerdict soundReadVerdict(const std::string& folder, const std::string& name);
+
 }  // namespace pcb::tool

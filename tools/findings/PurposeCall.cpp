@@ -42,6 +42,21 @@ FailureCause failureCause(const PurposeCall& call) {
   return {purposeName(call.purpose), "the call logged no cause"};
 }
 
+const ReferenceSet* loadedReferenceSet(const PurposeCall& call) {
+  if (!call.succeeded()) return nullptr;
+  const OfflineData& data = *offlineDataOf(call.ref);
+  switch (call.purpose) {
+    case Purpose::Inspect:
+    case Purpose::TemporarilyInspect:
+    case Purpose::Debug:
+      return &data.inspectReference;
+    case Purpose::Learn:
+      return &data.learnReference;
+    default:
+      return nullptr;
+  }
+}
+
 void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,
                    bool verbose) {
   out << command << ": " << purposeName(call.purpose)
@@ -54,11 +69,7 @@ ReferenceSetCall::ReferenceSetCall(const std::string& root, const std::string& o
     : runner_(root, outer, inner),
       call_(callPurpose(runner_, learn ? Purpose::Learn : Purpose::Inspect, ccd, std::string())) {}
 
-const ReferenceSet* ReferenceSetCall::set() const {
-  if (!call_.succeeded()) return nullptr;
-  const OfflineData& data = *offlineDataOf(call_.ref);
-  return call_.purpose == Purpose::Learn ? &data.learnReference : &data.inspectReference;
-}
+const ReferenceSet* ReferenceSetCall::set() const { return loadedReferenceSet(call_); }
 
 void printLog(std::ostream& out, const std::vector<LogEntry>& log) {
   for (const LogEntry& entry : log)

@@ -34,6 +34,10 @@ PurposeCall callPurpose(PurposeRunner& runner, Purpose purpose, int ccd,
 // line.
 FailureCause failureCause(const PurposeCall& call);
 
+// The reference set a successful call loaded, as the call left it; null when
+// the call failed or its purpose loads none.
+const ReferenceSet* loadedReferenceSet(const PurposeCall& call);
+
 // Writes "COMMAND: PURPOSE failed: CAUSE" and, when `verbose`, the call's
 // log lines after it.
 void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,

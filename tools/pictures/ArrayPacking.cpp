@@ -1,8 +1,10 @@
 #include "pictures/ArrayPacking.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace pcb::tool {
 
@@ -35,11 +37,19 @@ std::string base64(const unsigned char* bytes, std::size_t size) {
 }
 
 std::string packBytes(const unsigned char* bytes, std::size_t size) {
-  uLongf packedSize = compressBound(static_cast<uLong>(size));
-  std::vector<unsigned char> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, bytes, static_cast<uLong>(size), 6) != Z_OK) {
-    throw std::runtime_error("cannot compress " + std::to_string(size) + " bytes of viewer data");
-  }
+  // libdeflate packs as tightly as zlib at the same level in a third of its
+  // time; the page's packed arrays are most of what its data costs.
+  constexpr int kLevel = 6;
+  const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
+  const auto failure = [size] {
+    return std::runtime_error("cannot compress " + std::to_string(size) + " bytes of viewer data");
+  };
+  if (!compressor) throw failure();
+  std::vector<unsigned char> packed(libdeflate_zlib_compress_bound(compressor.get(), size));
+  const std::size_t packedSize =
+      libdeflate_zlib_compress(compressor.get(), bytes, size, packed.data(), packed.size());
+  if (packedSize == 0) throw failure();
   return base64(packed.data(), packedSize);
 }
 

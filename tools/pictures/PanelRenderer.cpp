@@ -271,6 +271,7 @@ cv::Mat panelBackground(const ReferenceSet& set, const cv::Rect& crop, int zoom,
     tint.setTo(kLoweredMark, v < 128);
     cv::addWeighted(picture, 0.7, tint, 0.3, 0, picture);
   }
+  if (zoom == 1) return picture;
   cv::Mat scaled;
   cv::resize(picture, scaled, cv::Size(), zoom, zoom, cv::INTER_NEAREST);
   return scaled;

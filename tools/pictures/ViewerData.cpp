@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <opencv2/imgproc.hpp>
+#include <system_error>
 #include <vector>
 
 #include "findings/OffCopper.h"
@@ -12,6 +14,7 @@
 #include "pictures/PanelRenderer.h"
 #include "pictures/PanelTiles.h"
 #include "pictures/PolylineSimplify.h"
+#include "platform/ParallelLoop.h"
 
 namespace pcb::tool {
 
@@ -53,6 +56,32 @@ class PolylineSet {
     start_.push_back(static_cast<std::uint32_t>(steps_.size() / 2));
   }
 
+  // The polylines of parts 0 .. count - 1 (`partAt` gives each) one after
+  // the other, as add() would have given them; copied on the loop's threads.
+  template <class PartAt>
+  static PolylineSet joined(std::size_t count, const PartAt& partAt) {
+    std::vector<std::size_t> lineAt(count + 1), stepAt(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      lineAt[i + 1] = lineAt[i] + partAt(i).size();
+      stepAt[i + 1] = stepAt[i] + partAt(i).steps_.size();
+    }
+    PolylineSet set;
+    set.start_.resize(lineAt[count] + 1);
+    set.origin_.resize(2 * lineAt[count]);
+    set.steps_.resize(stepAt[count]);
+    parallelFor(static_cast<int>(count), [&](int i) {
+      const std::size_t at = static_cast<std::size_t>(i);
+      const PolylineSet& part = partAt(at);
+      const auto base = static_cast<std::uint32_t>(stepAt[at] / 2);
+      for (std::size_t k = 1; k < part.start_.size(); ++k) {
+        set.start_[lineAt[at] + k] = base + part.start_[k];
+      }
+      std::copy(part.origin_.begin(), part.origin_.end(), set.origin_.begin() + 2 * lineAt[at]);
+      std::copy(part.steps_.begin(), part.steps_.end(), set.steps_.begin() + stepAt[at]);
+    });
+    return set;
+  }
+
   std::size_t size() const { return start_.size() - 1; }
 
   nlohmann::json packed() const {
@@ -88,11 +117,51 @@ void addRect(const cv::Rect2f& r, std::vector<float>* boxes) {
 
 std::uint32_t count(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
+// What `make` makes, made on a thread of its own meanwhile; where no thread
+// can be started, made when asked for.
+template <class Make>
+std::future<nlohmann::json> ahead(const Make& make) {
+  try {
+    return std::async(std::launch::async, make);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, make);
+  }
+}
+
+// The thinned contour lines and the control points of one window.
+struct WindowPolylines {
+  PolylineSet lines;
+  PolylineSet controls;
+};
+
+// The polylines of every window, built window by window on the loop's
+// threads: thinning and stepping them is most of the windows' time.
+std::vector<WindowPolylines> windowPolylines(const ReferenceGeometry& geometry) {
+  std::vector<WindowPolylines> parts(geometry.windows.size());
+  parallelFor(static_cast<int>(parts.size()), [&](int i) {
+    const WindowGeometry& window = geometry.windows[static_cast<std::size_t>(i)];
+    WindowPolylines& part = parts[static_cast<std::size_t>(i)];
+    for (const ContourLine& line : window.lines.lines) {
+      part.lines.add(simplifyPolyline(positionsOf(line.points), kThinning), window.roi.tl());
+    }
+    part.controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()),
+                      window.roi.tl());
+  });
+  return parts;
+}
+
 nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
   std::vector<std::uint32_t> ids, features, points, lineStart{0};
   std::vector<std::int32_t> labels;
   std::vector<float> boxes;
-  PolylineSet lines, controls;
+  const std::vector<WindowPolylines> parts = windowPolylines(geometry);
+  const PolylineSet lines = PolylineSet::joined(
+      parts.size(), [&](std::size_t i) -> const PolylineSet& { return parts[i].lines; });
+  const PolylineSet controls = PolylineSet::joined(
+      parts.size(), [&](std::size_t i) -> const PolylineSet& { return parts[i].controls; });
+  // The polylines pack on threads of their own while the arrays are written.
+  std::future<nlohmann::json> packedLines = ahead([&lines] { return lines.packed(); });
+  std::future<nlohmann::json> packedControls = ahead([&controls] { return controls.packed(); });
   for (const WindowGeometry& window : geometry.windows) {
     ids.push_back(window.id);
     addRect(window.roi, &boxes);
@@ -101,17 +170,17 @@ nlohmann::json windowsOf(const ReferenceGeometry& geometry) {
     for (const ContourLine& line : window.lines.lines) {
       pointCount += line.points.size();
       labels.push_back(line.label);
-      lines.add(simplifyPolyline(positionsOf(line.points), kThinning), window.roi.tl());
     }
     points.push_back(count(pointCount));
-    lineStart.push_back(count(lines.size()));
-    controls.add(Points(window.controlPoints.begin(), window.controlPoints.end()), window.roi.tl());
+    lineStart.push_back(lineStart.back() + count(window.lines.lines.size()));
   }
-  return {{"count", ids.size()},          {"id", packArray(ids)},
-          {"roi", packArray(boxes)},      {"features", packArray(features)},
-          {"points", packArray(points)},  {"lineStart", packArray(lineStart)},
-          {"label", packArray(labels)},   {"lines", lines.packed()},
-          {"controls", controls.packed()}};
+  nlohmann::json packed = {{"count", ids.size()},         {"id", packArray(ids)},
+                           {"roi", packArray(boxes)},     {"features", packArray(features)},
+                           {"points", packArray(points)}, {"lineStart", packArray(lineStart)},
+                           {"label", packArray(labels)}};
+  packed["lines"] = packedLines.get();
+  packed["controls"] = packedControls.get();
+  return packed;
 }
 
 void addLineSet(const LineSet& set, cv::Point2f offset, PolylineSet* out) {
@@ -212,22 +281,30 @@ nlohmann::json problemsOf(const ReferenceGeometry& geometry) {
 
 nlohmann::json viewerData(const ReferenceSet& set, const ViewerCaption& caption) {
   const ReferenceGeometry& geometry = set.geometry;
-  return {{"format", 1},
-          {"title", caption.title},
-          {"generation", geometry.generation.empty() ? nlohmann::json(nullptr)
-                                                     : nlohmann::json(geometry.generation)},
-          {"panel", {{"width", set.panelImage.value.cols}, {"height", set.panelImage.value.rows}}},
-          {"stepsPerPixel", kStepsPerPixel},
-          {"tiles", tilesOf(set)},
-          {"windows", windowsOf(geometry)},
-          {"drills", drillsOf(geometry)},
-          {"regionMasks", regionMasksOf(geometry)},
-          {"regionTemplates", regionTemplatesOf(geometry)},
-          {"raisedMarks", marksOf(set, true)},
-          {"loweredMarks", marksOf(set, false)},
-          {"steps", stepsOf(geometry)},
-          {"problems", problemsOf(geometry)},
-          {"startWindow", caption.startWindow ? nlohmann::json(*caption.startWindow) : nullptr}};
+  // The tiles, the outlines of the masks and marks, and the rest each on a
+  // thread: none waits for another.
+  std::future<nlohmann::json> tiles = ahead([&set] { return tilesOf(set); });
+  std::future<nlohmann::json> outlines = ahead([&set] {
+    return nlohmann::json{{"regionMasks", regionMasksOf(set.geometry)},
+                          {"raisedMarks", marksOf(set, true)},
+                          {"loweredMarks", marksOf(set, false)}};
+  });
+  nlohmann::json data = {
+      {"format", 1},
+      {"title", caption.title},
+      {"generation",
+       geometry.generation.empty() ? nlohmann::json(nullptr) : nlohmann::json(geometry.generation)},
+      {"panel", {{"width", set.panelImage.value.cols}, {"height", set.panelImage.value.rows}}},
+      {"stepsPerPixel", kStepsPerPixel},
+      {"windows", windowsOf(geometry)},
+      {"drills", drillsOf(geometry)},
+      {"regionTemplates", regionTemplatesOf(geometry)},
+      {"steps", stepsOf(geometry)},
+      {"problems", problemsOf(geometry)},
+      {"startWindow", caption.startWindow ? nlohmann::json(*caption.startWindow) : nullptr}};
+  data["tiles"] = tiles.get();
+  data.update(outlines.get());
+  return data;
 }
 
 }  // namespace pcb::tool

@@ -58,18 +58,25 @@ const std::pair<const char*, const char*> kScriptDataEscapes[] = {
 // are not UTF-8 (a name in the station's legacy code page) are replaced.
 std::string scriptData(const nlohmann::json& data) {
   const std::string json = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // The first bytes of the escaped texts: every other byte is copied as it is.
+  std::string firsts;
+  for (const auto& entry : kScriptDataEscapes) firsts += entry.first[0];
   std::string out;
   out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
+  for (std::size_t i = 0; i < json.size();) {
+    const std::size_t next = std::min(json.find_first_of(firsts, i), json.size());
+    out.append(json, i, next - i);
+    if (next == json.size()) break;
     const auto escape = std::find_if(
         std::begin(kScriptDataEscapes), std::end(kScriptDataEscapes), [&](const auto& entry) {
-          return json.compare(i, std::strlen(entry.first), entry.first) == 0;
+          return json.compare(next, std::strlen(entry.first), entry.first) == 0;
         });
     if (escape == std::end(kScriptDataEscapes)) {
-      out += json[i];
+      out += json[next];
+      i = next + 1;
     } else {
       out += escape->second;
-      i += std::strlen(escape->first) - 1;
+      i = next + std::strlen(escape->first);
     }
   }
   return out;

@@ -987,6 +987,59 @@ assert r["referenceSets"][0]["loaded"] and r["referenceSets"][0]["windowsPerFile
 ' || fail "the JSON report after: $damage"
     done
     ;;
+  CheckJudgesWhatNoSoundCallRead)
+    sample
+    mv ds pristine
+    # A damaged file that no successful call needs is read whole and judged
+    # as before; the sets a call loaded keep their figures.
+    # damage | check's arguments | a line on standard error | a line on standard output
+    while IFS='|' read -r damage arguments err_line out_line; do
+      rm -rf ds && cp -r pristine ds
+      eval "$damage"
+      eval "run check ds boardA top $arguments"
+      expect_rc 1 "check $arguments after: $damage"
+      expect_in err.txt "$err_line"
+      expect_in out.txt "$out_line"
+      expect_in out.txt "reference set ds/Reference/boardA/top/Inspect: windows per file 100 100 100 100 100 100, 1041 lines"
+    done <<'TABLE'
+head -c 300 pristine/${learn_folder#ds/}/reference_window_1.png >$learn_folder/reference_window_1.png||check: unreadable image ds/Reference/boardA/top/Learn/reference_window_1.png: the PNG image cannot be decoded|reference set ds/Reference/boardA/top/Learn: not loaded, as a file of it is not sound
+echo '{"a":' >ds/Learn/boardA/top/Stage1/ccd1.json|--purpose inspect|check: json error ds/Learn/boardA/top/Stage1/ccd1.json: parse error|  inspect             ccd 0: sound
+echo '[]' >ds/Settings/boardA/top/PCBLearnSettings.json|--ccd 0|check: json error ds/Settings/boardA/top/PCBLearnSettings.json: type must be object, but is array|reference set ds/Reference/boardA/top/Learn: windows per file 100 100 100 100 100 100, 1041 lines
+head -c 100 pristine/Learn/boardA/top/Stage2/ccd1_laminateHist1D.png >ds/Learn/boardA/top/Stage2/ccd1_laminateHist1D.png|--purpose debug|check: unreadable image ds/Learn/boardA/top/Stage2/ccd1_laminateHist1D.png: the PNG image cannot be decoded|  debug               ccd 0: sound
+TABLE
+    ;;
+  CheckRefusesARecordImageOverTheImageBudget)
+    sample
+    # A window file of 4096x1024 pixels, above a budget the panel images
+    # (2048x1408) stay within.
+    "$python" -c '
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4096, 1024, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"\x00" * 4097 * 1024)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+' $inspect_folder/reference_window_2.png
+    export PCB_MAX_IMAGE_PIXELS=3000000
+    cause="ds/Reference/boardA/top/Inspect/reference_window_2.png: declares 4096x1024 = 4.2 Mpx, above the image budget of 3 Mpx (PCB_MAX_IMAGE_PIXELS)"
+    run check ds boardA top --ccd 0 --purpose inspect
+    expect_rc 1 "check of a window file over the image budget"
+    expect_in err.txt "check: refused: budget $cause"
+    expect_in out.txt "  REFUSED: BUDGET   $cause"
+    expect_in out.txt "  inspect             ccd 0: FAILS on 1 file(s): refused: budget: "
+    ! grep -q "UNREADABLE IMAGE" out.txt || fail "a budget refusal called unreadable"
+    run check ds boardA top --ccd 0 --purpose inspect --json
+    expect_rc 1 "check --json of a window file over the image budget"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "check JSON off the schema"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+bad = [f for f in d["result"]["files"] if not f["sound"]]
+assert [(f["path"], f["state"]) for f in bad] == [("ds/Reference/boardA/top/Inspect/reference_window_2.png", "refused: budget")], bad
+assert bad[0]["reason"].endswith("above the image budget of 3 Mpx (PCB_MAX_IMAGE_PIXELS)"), bad
+assert d["result"]["purposeVerdicts"][0]["state"] == "refused: budget"
+' || fail "the JSON report of a window file over the image budget"
+    ;;
   CheckAndLoadNameATooLongPath)
     sample
     # A folder name longer than a name may be: the library never looks.
