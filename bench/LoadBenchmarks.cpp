@@ -3,6 +3,7 @@
 // conversion on one thread against all cores, over three sample sizes.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,7 @@
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
 #include "common/DataFileNames.h"
+#include "common/LogFile.h"
 #include "common/PathText.h"
 #include "common/ScratchArena.h"
 #include "geometry/DrillConversion.h"
@@ -251,6 +254,38 @@ void statusFloorOf(benchmark::State& state, SampleSize size) {
   for (auto _ : state) found = statusQueryFloor(texts);
   if (found != static_cast<int>(texts.size())) state.SkipWithError("a queried file is missing");
   state.counters["files"] = found;
+}
+
+// The lines a warm Inspect call of `facade` logs, as the log file holds them.
+std::vector<std::string> warmCallLines(PCBOfflineData& facade, benchmark::State& state) {
+  inspect(facade, state);
+  std::error_code ignored;
+  const auto before = std::filesystem::file_size(pcb::kLogFile, ignored);
+  inspect(facade, state);
+  std::ifstream log(pcb::kLogFile, std::ios::binary);
+  log.seekg(static_cast<std::streamoff>(before));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line + '\n');
+  return lines;
+}
+
+void warmFloorOf(benchmark::State& state, SampleSize size) {
+  const SampleSet& set = sampleSet(size);
+  const std::vector<std::string> lines = warmCallLines(*makeFacade(set), state);
+  const std::vector<std::string> texts = warmStatusQueries(set);
+  // A file of its own beside the log, opened for appending as a log is.
+  const int fd =
+      ::open("warm-floor.log", O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    state.SkipWithError("cannot open warm-floor.log");
+    return;
+  }
+  int found = 0;
+  for (auto _ : state) found = warmFloor(texts, lines, fd);
+  ::close(fd);
+  if (found != static_cast<int>(texts.size())) state.SkipWithError("a queried file is missing");
+  state.counters["files"] = found;
+  state.counters["log_lines"] = static_cast<double>(lines.size());
 }
 
 // ---- the split of a cold load ----
@@ -531,6 +566,7 @@ const Entry kEntries[] = {
     {"FastDecodeFloor", fastDecodeFloorOf},
     {"WarmInspect", warmInspect},
     {"StatusQueryFloor", statusFloorOf},
+    {"WarmFloor", warmFloorOf},
     {"Split/PngDecode", pngDecode},
     {"Split/ReferenceFilesImread", referenceFilesImread},
     {"Split/ReferenceFilesFast", referenceFilesFast},
