@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -256,13 +257,22 @@ void statusFloorOf(benchmark::State& state, SampleSize size) {
   state.counters["files"] = found;
 }
 
+// Where the calls log: the library's own name, or its file in the folder a
+// host names through PCB_LOG_FOLDER.
+std::filesystem::path logFilePath() {
+  const char* folder = std::getenv("PCB_LOG_FOLDER");
+  if (folder == nullptr || *folder == '\0') return pcb::kLogFile;
+  return std::filesystem::path(folder) / std::filesystem::path(pcb::kLogFile).filename();
+}
+
 // The lines a warm Inspect call of `facade` logs, as the log file holds them.
 std::vector<std::string> warmCallLines(PCBOfflineData& facade, benchmark::State& state) {
   inspect(facade, state);
+  const std::filesystem::path file = logFilePath();
   std::error_code ignored;
-  const auto before = std::filesystem::file_size(pcb::kLogFile, ignored);
+  const auto before = std::filesystem::file_size(file, ignored);
   inspect(facade, state);
-  std::ifstream log(pcb::kLogFile, std::ios::binary);
+  std::ifstream log(file, std::ios::binary);
   log.seekg(static_cast<std::streamoff>(before));
   std::vector<std::string> lines;
   for (std::string line; std::getline(log, line);) lines.push_back(line + '\n');
