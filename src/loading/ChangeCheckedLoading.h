@@ -42,8 +42,8 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
 
 // The same, taking the content from `ahead` (may be null) in place of running
 // the reader for the first read when it was read from the very file this
-// check finds: every
-// status query, log line and stamp change happens here as without it.
+// check finds: every status query, log line and stamp change happens here as
+// without it.
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
                                    void* target, ReadAhead* ahead);
 
