@@ -17,7 +17,9 @@ namespace pcb {
 // before the removal or rename returns; only when the watch holds an event,
 // or cannot be had, is the name's status queried. A relative name follows
 // the working folder, which no watch sees change: its status is queried
-// before every line.
+// before every line. What the kernel does not report to a watch (a log on a
+// network share renamed from another machine, a file system mounted over a
+// folder of the name) is seen at the next event of the watch only.
 //
 // Only regular files are written. A log name that is a FIFO, a device or a
 // folder, or that cannot be opened at once (no blocking open, no waiting
