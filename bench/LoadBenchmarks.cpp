@@ -3,13 +3,16 @@
 // conversion on one thread against all cores, over three sample sizes.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +28,7 @@
 #include "api/PCBOfflineData.h"
 #include "api/PCBOfflineDataImpl.h"
 #include "common/DataFileNames.h"
+#include "common/LogFile.h"
 #include "common/PathText.h"
 #include "common/ScratchArena.h"
 #include "geometry/DrillConversion.h"
@@ -251,6 +255,47 @@ void statusFloorOf(benchmark::State& state, SampleSize size) {
   for (auto _ : state) found = statusQueryFloor(texts);
   if (found != static_cast<int>(texts.size())) state.SkipWithError("a queried file is missing");
   state.counters["files"] = found;
+}
+
+// Where the calls log: the library's own name, or its file in the folder a
+// host names through PCB_LOG_FOLDER.
+std::filesystem::path logFilePath() {
+  const char* folder = std::getenv("PCB_LOG_FOLDER");
+  if (folder == nullptr || *folder == '\0') return pcb::kLogFile;
+  return std::filesystem::path(folder) / std::filesystem::path(pcb::kLogFile).filename();
+}
+
+// The lines a warm Inspect call of `facade` logs, as the log file holds them.
+std::vector<std::string> warmCallLines(PCBOfflineData& facade, benchmark::State& state) {
+  inspect(facade, state);
+  const std::filesystem::path file = logFilePath();
+  std::error_code ignored;
+  const auto before = std::filesystem::file_size(file, ignored);
+  inspect(facade, state);
+  std::ifstream log(file, std::ios::binary);
+  log.seekg(static_cast<std::streamoff>(before));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line + '\n');
+  return lines;
+}
+
+void warmFloorOf(benchmark::State& state, SampleSize size) {
+  const SampleSet& set = sampleSet(size);
+  const std::vector<std::string> lines = warmCallLines(*makeFacade(set), state);
+  const std::vector<std::string> texts = warmStatusQueries(set);
+  // A file of its own beside the log, opened for appending as a log is.
+  const int fd =
+      ::open("warm-floor.log", O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    state.SkipWithError("cannot open warm-floor.log");
+    return;
+  }
+  int found = 0;
+  for (auto _ : state) found = warmFloor(texts, lines, fd);
+  ::close(fd);
+  if (found != static_cast<int>(texts.size())) state.SkipWithError("a queried file is missing");
+  state.counters["files"] = found;
+  state.counters["log_lines"] = static_cast<double>(lines.size());
 }
 
 // ---- the split of a cold load ----
@@ -531,6 +576,7 @@ const Entry kEntries[] = {
     {"FastDecodeFloor", fastDecodeFloorOf},
     {"WarmInspect", warmInspect},
     {"StatusQueryFloor", statusFloorOf},
+    {"WarmFloor", warmFloorOf},
     {"Split/PngDecode", pngDecode},
     {"Split/ReferenceFilesImread", referenceFilesImread},
     {"Split/ReferenceFilesFast", referenceFilesFast},

@@ -1,6 +1,7 @@
 #include "LoadFloors.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -155,6 +156,28 @@ int statusQueryFloor(const std::vector<std::string>& pathTexts) {
     ++found;
   }
   benchmark::DoNotOptimize(times);
+  return found;
+}
+
+std::vector<std::string> warmStatusQueries(const SampleSet& set) {
+  std::vector<std::string> texts = inspectStatusQueries(set);
+  const pcb::DataFolders folders = pcb::makeDataFolders(set.root, set.outer, set.inner);
+  const std::string stage2 = folders.learnResultFolder + "/" + pcb::datafiles::kStage2Folder;
+  texts.push_back(pcb::filePathText(stage2, pcb::datafiles::conductorHistogramFileName(0)));
+  texts.push_back(pcb::filePathText(stage2, pcb::datafiles::laminateHistogramFileName(0)));
+  return texts;
+}
+
+int warmFloor(const std::vector<std::string>& pathTexts, const std::vector<std::string>& lines,
+              int fd) {
+  int found = 0;
+  pcb::platform::FileStatus status;
+  for (const std::string& text : pathTexts) {
+    if (pcb::platform::queryFileStatus(text.c_str(), &status)) ++found;
+  }
+  for (const std::string& line : lines) {
+    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
+  }
   return found;
 }
 

@@ -49,4 +49,16 @@ std::size_t imreadBytes(const std::string& path);
 // of each path text. Returns how many files were found.
 int statusQueryFloor(const std::vector<std::string>& pathTexts);
 
+// The path texts of every file a warm Inspect call of camera 0 must query
+// at least once: the files it checks (inspectStatusQueries) and the two
+// stage-two histogram images it reads on every call.
+std::vector<std::string> warmStatusQueries(const SampleSet& set);
+
+// The warm floor: one file-status query of each path text (a status query
+// gives the write time too), and each of `lines` (each ending in a line
+// break) written to the file open at `fd`, one write a line. Returns how
+// many files were found.
+int warmFloor(const std::vector<std::string>& pathTexts, const std::vector<std::string>& lines,
+              int fd);
+
 }  // namespace pcbbench

@@ -37,6 +37,24 @@ def header(cells):
     print("|" + "---|" * len(cells))
 
 
+def print_warm_table(t, counter):
+    """The warm call against its two floors, for the sizes the run called warm."""
+    sizes = [s for s in SIZES if t("WarmInspect/" + s) is not None]
+    if not sizes:
+        return
+    print()
+    header(["size", "warm ms", "status floor ms", "warm / status floor", "warm floor ms",
+            "warm / warm floor", "warm floor files", "warm floor log lines"])
+    for size in sizes:
+        warm = t("WarmInspect/" + size)
+        status, floor = t("StatusQueryFloor/" + size), t("WarmFloor/" + size)
+        print("| %s | %.4f | %s | %s | %s | %s | %d | %d |" % (
+            size, warm, "-" if status is None else "%.4f" % status,
+            "-" if not status else "%.2f" % (warm / status),
+            "-" if floor is None else "%.4f" % floor, "-" if not floor else "%.2f" % (warm / floor),
+            counter("WarmFloor/" + size, "files"), counter("WarmFloor/" + size, "log_lines")))
+
+
 def main(path):
     ms = load(path)
 
@@ -113,6 +131,7 @@ def main(path):
             v = t("Split/%s/%s" % (step, size))
             cells.append("-" if v is None else "%.2f" % v)
         print("| %s ms | %s |" % (step, " | ".join(cells)))
+    print_warm_table(t, counter)
 
 
 if __name__ == "__main__":

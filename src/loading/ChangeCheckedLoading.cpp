@@ -38,10 +38,32 @@ bool refusedBeforeReading(const char* pathText, const platform::FileStatus& stat
   return true;
 }
 
-// True when the file still has the key it had before the read.
-bool unchangedSince(const char* pathText, const std::string& keyBefore) {
-  platform::FileStatus after;
-  return platform::queryFileStatus(pathText, &after) && platform::changeKeyOf(after) == keyBefore;
+// A file rewritten or replaced while it was read may have given a mix of its
+// old and new bytes, so it is read again, as the file now there. A writer
+// that is done after one rewrite (a copy landing, a folder swapped in) costs
+// a second read; one that keeps writing fails the load after the last.
+constexpr int kReadsOfAChangingFile = 3;
+
+enum class ReadOutcome { Read, ReaderFailed, KeptChanging };
+
+// Runs the reader until a read finds the file with the key it had before
+// that read, at most kReadsOfAChangingFile times; `keys` ends as the keys of
+// the last read. Only the first read may take the content read ahead: it was
+// read from the file the first key names.
+ReadOutcome readUntilUnchanged(const char* pathText, LoadKeys* keys, LoadStamp* stamp,
+                               FileReader reader, void* target, ReadAhead* ahead) {
+  for (int read = 1;; ++read) {
+    if (!runReader(pathText, keys->fileKey, stamp, reader, target, read == 1 ? ahead : nullptr)) {
+      return ReadOutcome::ReaderFailed;
+    }
+    platform::FileStatus after;
+    const bool queried = platform::queryFileStatus(pathText, &after);
+    if (queried && platform::changeKeyOf(after) == keys->fileKey) return ReadOutcome::Read;
+    if (read == kReadsOfAChangingFile || !queried || after.kind != platform::FileKind::Regular) {
+      return ReadOutcome::KeptChanging;
+    }
+    *keys = loadKeysOf(pathText, after);
+  }
 }
 
 }  // namespace
@@ -63,22 +85,22 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
   }
   // The write time comes from the same status query as the key: a second
   // query per file would cost a warm call as much again.
-  const LoadKeys now = loadKeysOf(pathText, status);
+  LoadKeys now = loadKeysOf(pathText, status);
   if (loadedAsNow(*stamp, now)) {
     log("file is alerady loaded");
     return true;
   }
   stamp->loaded = false;
-  if (refusedBeforeReading(pathText, status) ||
-      !runReader(pathText, now.fileKey, stamp, reader, target, ahead)) {
+  if (refusedBeforeReading(pathText, status)) {
     log("load failed");
     return false;
   }
-  // A file rewritten or replaced while it was read may have given a mix of
-  // its old and new bytes.
-  if (!unchangedSince(pathText, now.fileKey)) {
-    log(std::string("error: ") + pathText + " changed while it was read");
-    stamp->loaded = false;
+  const ReadOutcome outcome = readUntilUnchanged(pathText, &now, stamp, reader, target, ahead);
+  if (outcome != ReadOutcome::Read) {
+    if (outcome == ReadOutcome::KeptChanging) {
+      log(std::string("error: ") + pathText + " changed while it was read");
+      stamp->loaded = false;
+    }
     log("load failed");
     return false;
   }

@@ -26,8 +26,11 @@ class ReadAhead {
 // stamp's final `loaded` flag. Logs under "loadWithLastWriteTimeChecking".
 //
 // Only a regular file is handed to the reader; anything else fails with a
-// line naming its kind. A read fails, too, when the file's key after it is
-// not the one taken before it: the file was rewritten or replaced meanwhile.
+// line naming its kind. When the file's key after a read is not the one
+// taken before it, the file was rewritten or replaced meanwhile: it is read
+// again, as the file now there, up to three reads in all, with no line of
+// its own; when the last read changed too (or the file is gone or no longer
+// regular), the load fails with "error: <path> changed while it was read".
 // An over-long path fails with "warning: path is too long".
 //
 // A reader's std::exception is logged and turns into false; any other
@@ -38,8 +41,9 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
                                    void* target);
 
 // The same, taking the content from `ahead` (may be null) in place of running
-// the reader when it was read from the very file this check finds: every
-// status query, log line and stamp change happens here as without it.
+// the reader for the first read when it was read from the very file this
+// check finds: every status query, log line and stamp change happens here as
+// without it.
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
                                    void* target, ReadAhead* ahead);
 

@@ -94,7 +94,7 @@ void LogAppender::append(const std::string& file, const std::string& line) {
   if (!WriteFile(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) close();
 }
 
-bool LogAppender::stillNames(const std::string& file) const {
+bool LogAppender::stillNames(const std::string& file) {
   if (handle_ == nullptr || file != file_ || isBeingRemoved(handle_)) return false;
   const HANDLE named = openForIdentity(wideOf(file));
   if (named == INVALID_HANDLE_VALUE) return false;

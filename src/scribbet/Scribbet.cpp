@@ -1,5 +1,6 @@
 #include "scribbet/Scribbet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -13,38 +14,67 @@
 namespace {
 
 // A trailing line break ends a text rather than belongs to it: exception
-// texts of OpenCV end with one.
-std::string withoutTrailingLineBreaks(const std::string& text) {
+// texts of OpenCV end with one. Returns `text` itself when it has none, else
+// `trimmed` holding it without them.
+const std::string& withoutTrailingLineBreaks(const std::string& text, std::string* trimmed) {
   std::size_t end = text.size();
   while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-  return text.substr(0, end);
+  if (end == text.size()) return text;
+  trimmed->assign(text, 0, end);
+  return *trimmed;
 }
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // One event is one line of the file, whose fields are split by tabs: a line
 // break, a tab or another control character inside the text is written as a
 // visible escape (a backslash and n, r, t or xHH), so a name holding one can
 // neither split the event nor forge another. Backslashes stay as they are:
-// the library's path texts are full of them.
-std::string oneLineField(const std::string& text) {
-  std::string field;
-  field.reserve(text.size());
+// the library's path texts are full of them. Appends the field to `line`.
+void appendOneLineField(const std::string& text, std::string* line) {
   for (const char character : text) {
     const unsigned char c = static_cast<unsigned char>(character);
     if (c == '\n') {
-      field += "\\n";
+      *line += "\\n";
     } else if (c == '\r') {
-      field += "\\r";
+      *line += "\\r";
     } else if (c == '\t') {
-      field += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
+      *line += "\\t";
+    } else if (isControl(c)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02x", c);
-      field += escape;
+      *line += escape;
     } else {
-      field += character;
+      *line += character;
     }
   }
-  return field;
+}
+
+// The same, the whole text at once when it holds nothing to escape, as
+// nearly every text does.
+void appendField(const std::string& text, std::string* line) {
+  const bool plain = std::none_of(text.begin(), text.end(),
+                                  [](char c) { return isControl(static_cast<unsigned char>(c)); });
+  if (plain) {
+    line->append(text);
+  } else {
+    appendOneLineField(text, line);
+  }
+}
+
+// The event as one line of the file: time, thread, tag and message.
+std::string fileLineOf(const std::string& tag, const std::string& message) {
+  const std::string& thread = pcb::currentThreadId();
+  std::string line = pcb::localTimeWithMilliseconds();
+  line.reserve(line.size() + thread.size() + tag.size() + message.size() + 4);
+  line += '\t';
+  line += thread;
+  line += '\t';
+  appendField(tag, &line);
+  line += '\t';
+  appendField(message, &line);
+  line += '\n';
+  return line;
 }
 
 // The process-wide state is never destroyed: objects destroyed at exit may
@@ -71,11 +101,11 @@ void Scribbet::setLogFolder(const std::string& folder) { state().folder.set(fold
 
 void Scribbet::put(const std::string& file, const std::string& tag, const std::string& message) {
   try {
-    const std::string eventTag = withoutTrailingLineBreaks(tag);
-    const std::string eventMessage = withoutTrailingLineBreaks(message);
-    const std::string line = pcb::localTimeWithMilliseconds() + '\t' + pcb::currentThreadId() +
-                             '\t' + oneLineField(eventTag) + '\t' + oneLineField(eventMessage) +
-                             '\n';
+    std::string trimmedTag;
+    std::string trimmedMessage;
+    const std::string& eventTag = withoutTrailingLineBreaks(tag, &trimmedTag);
+    const std::string& eventMessage = withoutTrailingLineBreaks(message, &trimmedMessage);
+    const std::string line = fileLineOf(eventTag, eventMessage);
     LogState& log = state();
     const std::string target = log.folder.resolve(file);
     {

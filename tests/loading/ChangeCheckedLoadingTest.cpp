@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "loading/ChangeCheckedLoading.h"
 #include "platform/WriteTime.h"
@@ -14,19 +17,30 @@ namespace {
 using pcbtest::LogLine;
 
 // What the fake reader does on its next call.
-enum class ReaderAction { Succeed, Fail, ThrowStandard, ThrowOther, RewriteAndSucceed };
+enum class ReaderAction { Succeed, Fail, ThrowStandard, ThrowOther };
+
+// Reads of a file that keeps changing without end.
+constexpr int kEveryRead = 1000;
 
 struct FakeTarget {
   ReaderAction action = ReaderAction::Succeed;
   int calls = 0;
   std::string content;
-  std::string nativePath;  // what RewriteAndSucceed rewrites
+  // How many of the next reads meet a writer growing the file while it is
+  // read (each by a byte, so its size tells the rewrite however fast it
+  // comes); the reads after them find it unchanged.
+  int rewrittenReads = 0;
+  std::string nativePath;  // what those writers rewrite
 };
 
 bool fakeReader(const char* pathText, void* target) {
   auto* fake = static_cast<FakeTarget*>(target);
   ++fake->calls;
   fake->content = pathText;
+  if (fake->rewrittenReads > 0) {
+    --fake->rewrittenReads;
+    pcbtest::writeTextFile(fake->nativePath, pcbtest::readFileBytes(fake->nativePath) + " ");
+  }
   switch (fake->action) {
     case ReaderAction::Succeed:
       return true;
@@ -36,10 +50,6 @@ bool fakeReader(const char* pathText, void* target) {
       throw std::runtime_error("[json.exception.parse_error.101] broken");
     case ReaderAction::ThrowOther:
       throw 42;
-    case ReaderAction::RewriteAndSucceed:
-      // A writer finishing the file while it is read.
-      pcbtest::writeTextFile(fake->nativePath, fake->content + " and more");
-      return true;
   }
   return false;
 }
@@ -170,16 +180,66 @@ TEST_F(ChangeCheckedLoadingTest, AStampOfAnotherPathMakesTheFileBeReadAgain) {
   EXPECT_EQ(stamp_.path, path_);
 }
 
-TEST_F(ChangeCheckedLoadingTest, AFileRewrittenWhileItIsReadFailsAndIsReadAgainNextTime) {
-  target_.action = ReaderAction::RewriteAndSucceed;
-  EXPECT_FALSE(load());
-  EXPECT_EQ(newMessages(),
-            (std::vector<std::string>{startLine_, "error: " + path_ + " changed while it was read",
-                                      "load failed"}));
-  EXPECT_FALSE(stamp_.loaded);
-  target_.action = ReaderAction::Succeed;
-  EXPECT_TRUE(load());
-  EXPECT_EQ(target_.calls, 2);
+TEST_F(ChangeCheckedLoadingTest, AFileRewrittenWhileItIsReadIsReadAgainUpToThreeReads) {
+  const std::vector<std::string> loaded{startLine_, "load success"};
+  const std::vector<std::string> keptChanging{
+      startLine_, "error: " + path_ + " changed while it was read", "load failed"};
+  struct Case {
+    const char* name;
+    int rewrittenReads;
+    int reads;
+    bool loads;
+    const std::vector<std::string>& messages;
+  } cases[] = {
+      {"changed once, then stable", 1, 2, true, loaded},
+      {"changed twice, then stable", 2, 3, true, loaded},
+      {"changed on every read", kEveryRead, 3, false, keptChanging},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcbtest::shiftWriteTime(native_, 1);
+    newMessages();
+    target_.rewrittenReads = c.rewrittenReads;
+    const int calls = target_.calls;
+    EXPECT_EQ(load(), c.loads);
+    EXPECT_EQ(target_.calls - calls, c.reads);
+    EXPECT_EQ(newMessages(), c.messages);
+    EXPECT_EQ(stamp_.loaded, c.loads);
+
+    // A loaded file holds the keys of the read that found it unchanged, so
+    // the next call reads nothing; a failed one is read again.
+    target_.rewrittenReads = 0;
+    EXPECT_TRUE(load());
+    EXPECT_EQ(newMessages().back(), c.loads ? "file is alerady loaded" : "load success");
+    EXPECT_EQ(target_.calls - calls, c.reads + (c.loads ? 0 : 1));
+  }
+}
+
+// Content read ahead from a file that is replaced once the read ahead ends.
+class ReadAheadOfAReplacedFile final : public ReadAhead {
+ public:
+  explicit ReadAheadOfAReplacedFile(std::string nativePath) : nativePath_(std::move(nativePath)) {}
+
+  bool takeInto(const char*, const std::string&, void* target) override {
+    ++takes;
+    static_cast<FakeTarget*>(target)->content = "read ahead";
+    pcbtest::writeTextFile(nativePath_, "{\"replaced\": true}");
+    return true;
+  }
+
+  int takes = 0;
+
+ private:
+  std::string nativePath_;
+};
+
+TEST_F(ChangeCheckedLoadingTest, AFileReplacedAfterItsReadAheadIsReadAgainByTheReader) {
+  ReadAheadOfAReplacedFile ahead(native_);
+  EXPECT_TRUE(loadWithLastWriteTimeChecking(path_.c_str(), &stamp_, fakeReader, &target_, &ahead));
+  EXPECT_EQ(ahead.takes, 1);
+  EXPECT_EQ(target_.calls, 1);
+  EXPECT_EQ(target_.content, path_);
+  EXPECT_EQ(newMessages(), (std::vector<std::string>{startLine_, "load success"}));
 }
 
 TEST_F(ChangeCheckedLoadingTest, ARewriteWithinTheSecondOfTheLastReadIsSeen) {

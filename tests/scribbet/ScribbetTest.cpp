@@ -228,17 +228,48 @@ TEST(ScribbetTest, LogFileRemovedOrReplacedBetweenLinesIsReopened) {
          std::rename((file + ".new").c_str(), file.c_str());
        },
        {}},
+      {"its folder renamed away",
+       [](const std::string& file) {
+         const std::string folder = std::filesystem::path(file).parent_path().string();
+         std::rename(folder.c_str(), (folder + ".1").c_str());
+       },
+       {}},
+      {"its folder replaced by another folder",
+       [](const std::string& file) {
+         const std::string folder = std::filesystem::path(file).parent_path().string();
+         std::rename(folder.c_str(), (folder + ".1").c_str());
+         std::filesystem::create_directory(folder);
+       },
+       {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    pcbtest::ScopedWorkingFolder work;
-    Scribbet::put("tag", "first");
-    c.interfere(work.logFile());
-    Scribbet::put("tag", "second");
-    EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
-              (std::vector<pcbtest::LogLine>{{"tag", "second"}}));
-    EXPECT_EQ(pcbtest::readLogLines(work.logFile() + ".1"), c.kept);
+  // The library's own relative name, and an absolute one as a host names it.
+  for (const bool absolute : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (absolute ? ", absolute name" : ", relative name"));
+      pcbtest::ScopedWorkingFolder work;
+      const std::string folder = std::filesystem::path(work.logFile()).parent_path().string();
+      const ScopedLogFolder named(absolute ? folder : "");
+      Scribbet::put("tag", "first");
+      c.interfere(work.logFile());
+      Scribbet::put("tag", "second");
+      EXPECT_EQ(pcbtest::readLogLines(work.logFile()),
+                (std::vector<pcbtest::LogLine>{{"tag", "second"}}));
+      EXPECT_EQ(pcbtest::readLogLines(work.logFile() + ".1"), c.kept);
+    }
   }
+}
+
+TEST(ScribbetTest, ARelativeLogNameFollowsTheWorkingFolder) {
+  pcbtest::ScopedWorkingFolder first;
+  Scribbet::put("tag", "in the first folder");
+  {
+    pcbtest::ScopedWorkingFolder second;
+    Scribbet::put("tag", "in the second folder");
+    EXPECT_EQ(pcbtest::readLogLines(second.logFile()),
+              (std::vector<pcbtest::LogLine>{{"tag", "in the second folder"}}));
+  }
+  EXPECT_EQ(pcbtest::readLogLines(first.logFile()),
+            (std::vector<pcbtest::LogLine>{{"tag", "in the first folder"}}));
 }
 
 TEST(ScribbetTest, LinesOfSeveralProcessesNeverInterleave) {
@@ -269,6 +300,33 @@ TEST(ScribbetTest, LinesOfSeveralProcessesNeverInterleave) {
   const auto lines = pcbtest::readLogLines(work.logFile());
   ASSERT_EQ(lines.size(), 1u + (kChildren + 1) * kLines);
   for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].message, message) << i;
+#endif
+}
+
+TEST(ScribbetTest, AChildThatSeesTheLogReplacedLeavesTheParentToSeeItToo) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows cannot fork a process that shares the open log file";
+#else
+  pcbtest::ScopedWorkingFolder work;
+  const std::string file = work.logFile();
+  // An absolute name, which the parent watches.
+  const ScopedLogFolder named(std::filesystem::path(file).parent_path().string());
+  Scribbet::put("parent", "opens the file before the child shares it");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pcbtest::writeTextFile(file + ".new", "");
+    std::rename((file + ".new").c_str(), file.c_str());
+    Scribbet::put("child", "after the replacement");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Scribbet::put("parent", "after the child");
+  EXPECT_EQ(pcbtest::readLogLines(file),
+            (std::vector<pcbtest::LogLine>{{"child", "after the replacement"},
+                                           {"parent", "after the child"}}));
 #endif
 }
 

@@ -71,6 +71,15 @@ std::string sealed(const std::string& folder) {
   return generation;
 }
 
+// The error lines among `lines`, one a line, with their tags.
+std::string errorLines(const std::vector<pcbtest::LogLine>& lines) {
+  std::string text;
+  for (const pcbtest::LogLine& line : lines) {
+    if (line.message.rfind("error: ", 0) == 0) text += line.tag + ": " + line.message + "\n";
+  }
+  return text;
+}
+
 // What the loads saw.
 struct LoadCounts {
   std::atomic<int> successes{0};
@@ -210,20 +219,12 @@ TEST_F(SealedSetConcurrencyTest, APublishedSetAlwaysLoadsAsOneWholeSet) {
   }
   // A load never succeeds with a mix. Only an exchange leaves the path never
   // without a set; where the old set goes aside before the new one comes
-  // in, a load in that gap fails on a missing file. Even an exchange can
-  // meet a per-file read (a target, a panel image) that opened the old file
-  // and finds the new one after reading: that load fails naming the file,
-  // and the next call loads the whole new set.
+  // in, a load in that gap fails on a missing file. A per-file read (a
+  // target, a panel image) that opened the old file and finds the new one
+  // after reading reads it again, so an exchange fails no load.
   EXPECT_EQ(counts.mixes.load(), 0);
   if (exchanged == publishes) {
-    int namedFiles = 0;
-    for (const pcbtest::LogLine& line : work_.newLogLines()) {
-      if (line.message.rfind("error: ", 0) == 0 &&
-          (line.tag == "loadReferenceData" || line.tag == "loadWithLastWriteTimeChecking")) {
-        ++namedFiles;
-      }
-    }
-    EXPECT_EQ(namedFiles, counts.failures.load());
+    EXPECT_EQ(counts.failures.load(), 0) << errorLines(work_.newLogLines());
   }
   std::cout << "published: " << publishes << " publishes (" << exchanged << " exchanged), "
             << counts.successes.load() << " loads succeeded, " << counts.failures.load()

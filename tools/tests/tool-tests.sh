@@ -1392,6 +1392,90 @@ assert d["success"] is False
     run check ds boardA top --require-sealed
     expect_rc 0 "check after a publish that failed"
     ;;
+  SealWritesAJsonDocumentAlsoOnFailure)
+    sample
+    run seal ds boardA top --json
+    expect_rc 0 "seal --json"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "seal JSON off the schema"
+    INSPECT="$inspect_folder" LEARN="$learn_folder" "$python" -c '
+import json, os
+d = json.load(open("out.txt"))
+assert d["command"] == "seal" and d["success"] is True and d["error"] is None, d
+sets = d["result"]["referenceSets"]
+assert [s["folder"] for s in sets] == [os.environ["INSPECT"], os.environ["LEARN"]], sets
+assert all(s["sealed"] and s["generation"] and s["error"] is None for s in sets), sets
+' || fail "the JSON document of a seal"
+    # One folder that cannot take its manifest: the other is sealed all the same.
+    mkdir "$inspect_folder/.reference_manifest.json.tmp"
+    run seal ds boardA top --json
+    expect_rc 1 "seal --json of a folder that cannot be sealed"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "failed seal JSON off the schema"
+    expect_in err.txt "seal: cannot write "
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["error"]["tag"] == "seal", d
+assert d["error"]["message"].startswith("cannot write "), d
+inspect, learn = d["result"]["referenceSets"]
+assert not inspect["sealed"] and inspect["generation"] is None, inspect
+assert inspect["error"] == d["error"]["message"], inspect
+assert learn["sealed"] and learn["error"] is None, learn
+' || fail "the JSON document of a seal that failed"
+    run seal ds boardB top --json
+    expect_rc 1 "seal --json of a data set without reference folders"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "empty seal JSON off the schema"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["result"]["referenceSets"] == [], d
+assert d["error"] == {"tag": "seal", "message": "no reference folder in ds/Reference/boardB/top"}, d
+' || fail "the JSON document of a seal without reference folders"
+    ;;
+  PublishWritesAJsonDocumentAlsoOnFailure)
+    sample
+    cp -r ds/Reference/boardA/top prepared
+    run publish prepared ds boardA top --json
+    expect_rc 0 "publish --json"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "publish JSON off the schema"
+    INSPECT="$inspect_folder" "$python" -c '
+import json, os
+d = json.load(open("out.txt"))
+assert d["command"] == "publish" and d["success"] is True and d["error"] is None, d
+assert d["result"]["source"] == "prepared", d
+inspect, learn = d["result"]["referenceSets"]
+assert inspect["name"] == "Inspect" and learn["name"] == "Learn", d
+assert inspect["source"] == "prepared/Inspect" and inspect["folder"] == os.environ["INSPECT"], inspect
+for s in (inspect, learn):
+    assert s["published"] and s["generation"] and s["swap"] and s["error"] is None, s
+' || fail "the JSON document of a publish"
+    run check ds boardA top --require-sealed
+    expect_rc 0 "check of the sets published with --json"
+    # A data set whose board folder is a file: no set can be installed.
+    mkdir -p ds/Reference/boardC
+    : >ds/Reference/boardC/top
+    run publish prepared ds boardC top --json
+    expect_rc 1 "publish --json into a folder that cannot be made"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "failed publish JSON off the schema"
+    expect_in err.txt "publish: cannot create "
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["error"]["tag"] == "publish", d
+assert d["error"]["message"].startswith("cannot create "), d
+sets = d["result"]["referenceSets"]
+assert len(sets) == 2 and not any(s["published"] for s in sets), sets
+assert all(s["generation"] is None and s["swap"] is None and s["error"] for s in sets), sets
+' || fail "the JSON document of a publish that failed"
+    run publish nowhere ds boardA top --json
+    expect_rc 1 "publish --json of a folder without sets"
+    "$python" "$here/validate-json.py" "$schema" out.txt || fail "empty publish JSON off the schema"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))
+assert d["success"] is False and d["result"]["referenceSets"] == [], d
+assert d["error"] == {"tag": "publish", "message": "no Inspect or Learn folder in nowhere"}, d
+' || fail "the JSON document of a publish without sets"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;
