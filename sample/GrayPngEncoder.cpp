@@ -1,11 +1,12 @@
 #include "GrayPngEncoder.h"
 
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "reference/PngLayout.h"
 
@@ -13,18 +14,17 @@ namespace pcb {
 
 namespace {
 
-// libdeflate's fastest level: the sample's large streams barely compress,
-// so a higher level buys a few percent of size for several times the time.
-constexpr int kDeflateLevel = 1;
-// libpng's default buffer, so that the data chunks split as a station's
-// files do.
+// What the image library asks of its PNG writer by default: the fastest
+// level, runs only, and libpng's window, memory level and 8 KiB output
+// buffer, each buffer one data chunk. A lower cost per byte would change the
+// files, and with them what the benchmarks measure.
+constexpr int kLevel = Z_BEST_SPEED;
+constexpr int kStrategy = Z_RLE;
+constexpr int kMaxWindowBits = 15;
+constexpr int kMemoryLevel = 8;
 constexpr std::size_t kDataChunkBytes = 8192;
 constexpr std::size_t kHeaderChunkBytes = png::kChunkFrameBytes + png::kHeaderBytes;
-
-// A buffer whose pages are first touched by whoever fills it.
-std::unique_ptr<std::uint8_t[]> uninitialised(std::size_t bytes) {
-  return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bytes]);
-}
+constexpr std::size_t kChunkDataOffset = png::kChunkLengthBytes + png::kChunkTypeBytes;
 
 void putBigEndian32(std::uint8_t* at, std::uint32_t value) {
   at[0] = static_cast<std::uint8_t>(value >> 24);
@@ -40,12 +40,13 @@ std::uint8_t* frameChunk(std::uint8_t* at, const char* type, std::size_t length)
   std::memcpy(at + png::kChunkLengthBytes, type, png::kChunkTypeBytes);
   std::uint8_t* const typeAt = at + png::kChunkLengthBytes;
   std::uint8_t* const crcAt = typeAt + png::kChunkTypeBytes + length;
-  putBigEndian32(crcAt, libdeflate_crc32(0, typeAt, png::kChunkTypeBytes + length));
+  const auto crc = crc32(0, typeAt, static_cast<uInt>(png::kChunkTypeBytes + length));
+  putBigEndian32(crcAt, static_cast<std::uint32_t>(crc));
   return crcAt + png::kChunkCrcBytes;
 }
 
 std::uint8_t* headerChunk(std::uint8_t* at, cv::Size size) {
-  std::uint8_t* const data = at + png::kChunkLengthBytes + png::kChunkTypeBytes;
+  std::uint8_t* const data = at + kChunkDataOffset;
   putBigEndian32(data + png::kWidthOffset, static_cast<std::uint32_t>(size.width));
   putBigEndian32(data + png::kHeightOffset, static_cast<std::uint32_t>(size.height));
   data[png::kBitDepthOffset] = png::kBitDepth8;
@@ -56,38 +57,126 @@ std::uint8_t* headerChunk(std::uint8_t* at, cv::Size size) {
   return frameChunk(at, png::kHeaderType, png::kHeaderBytes);
 }
 
-// Each row as its filter byte and the differences to the pixel on its left
-// (the first pixel to zero).
-std::unique_ptr<std::uint8_t[]> subFilteredRows(const std::uint8_t* pixels, std::size_t count,
-                                                cv::Size size) {
-  const auto width = static_cast<std::size_t>(size.width);
-  const auto rows = static_cast<std::size_t>(size.height);
-  std::unique_ptr<std::uint8_t[]> padded;  // the last row, when the bytes end inside it
-  std::unique_ptr<std::uint8_t[]> filtered = uninitialised(rows * (width + 1));
-  std::uint8_t* out = filtered.get();
-  for (std::size_t row = 0; row < rows; ++row) {
-    const std::size_t at = row * width;
-    const std::uint8_t* in = pixels + at;
-    if (at + width > count) {
-      if (!padded) padded = uninitialised(width);
-      std::fill(padded.get(), padded.get() + width, 0);
-      if (at < count) std::memcpy(padded.get(), in, count - at);
-      in = padded.get();
+// libpng's window for the image data: the largest, narrowed for a small
+// image to the least that still holds it and zlib's look-ahead (which keeps
+// it at 9 bits, zlib's least, or more).
+int windowBits(std::size_t filteredBytes) {
+  int bits = kMaxWindowBits;
+  if (filteredBytes <= 16384) {
+    std::size_t half = std::size_t{1} << (bits - 1);
+    while (filteredBytes + 262 <= half) {
+      half >>= 1;
+      --bits;
     }
-    *out++ = static_cast<std::uint8_t>(png::RowFilter::Sub);
-    *out++ = in[0];
-    for (std::size_t x = 1; x < width; ++x) *out++ = static_cast<std::uint8_t>(in[x] - in[x - 1]);
   }
-  return filtered;
+  return bits;
 }
 
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* compressor) const {
-    libdeflate_free_compressor(compressor);
+// Row `row` as its filter byte and the differences to the pixel on its left,
+// the pixels past `count` zero. An image one pixel wide has no left
+// neighbours, and libpng then names no filter (the bytes are the same).
+void subFilteredRow(const std::uint8_t* pixels, std::size_t count, std::size_t width,
+                    std::size_t row, std::uint8_t* out) {
+  const std::size_t at = row * width;
+  const std::size_t held = at >= count ? 0 : std::min(width, count - at);
+  out[0] = static_cast<std::uint8_t>(width == 1 ? png::RowFilter::None : png::RowFilter::Sub);
+  std::uint8_t left = 0;
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint8_t pixel = x < held ? pixels[at + x] : 0;
+    out[x + 1] = static_cast<std::uint8_t>(pixel - left);
+    left = pixel;
   }
+}
+
+// libpng's second narrowing, of the window the zlib header of a small image
+// declares: the least power of two from 256 bytes on that holds the data,
+// below what zlib compresses with (a decoder only needs every distance to lie
+// inside it), the check bits made right again.
+bool narrowDeclaredWindow(std::uint8_t* header, std::size_t filteredBytes) {
+  const unsigned method = header[0] & 0x0Fu;
+  unsigned code = header[0] >> 4;
+  if (filteredBytes > 16384 || method != png::kZlibMethodDeflate ||
+      code > png::kZlibMaxWindowCode) {
+    return false;
+  }
+  std::size_t half = std::size_t{1} << (code + 7);
+  if (filteredBytes > half) return false;
+  do {
+    half >>= 1;
+    --code;
+  } while (code > 0 && filteredBytes <= half);
+  header[0] = static_cast<std::uint8_t>(method | code << 4);
+  unsigned flags = header[1] & 0xE0u;
+  flags += png::kZlibHeaderCheckDivisor -
+           ((unsigned{header[0]} << 8) + flags) % png::kZlibHeaderCheckDivisor;
+  header[1] = static_cast<std::uint8_t>(flags);
+  return true;
+}
+
+// A deflate stream with the settings above, ended with the object.
+class Deflater {
+ public:
+  explicit Deflater(std::size_t inputBytes) {
+    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, windowBits(inputBytes), kMemoryLevel,
+                     kStrategy) != Z_OK) {
+      throw std::bad_alloc();
+    }
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::size_t bound(std::size_t inputBytes) {
+    return deflateBound(&stream_, static_cast<uLong>(inputBytes));
+  }
+  z_stream& stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
 };
 
-std::size_t chunksOf(std::size_t bytes) { return (bytes + kDataChunkBytes - 1) / kDataChunkBytes; }
+// The zlib stream of the filtered rows, written straight into data chunks
+// of 8 KiB from `at` on, one row at a time as libpng feeds it, leaving room
+// for the end chunk before `end`; returns the end of the last chunk.
+std::uint8_t* imageDataChunks(const std::uint8_t* pixels, std::size_t count, cv::Size size,
+                              Deflater& deflater, std::uint8_t* at, const std::uint8_t* end) {
+  const auto width = static_cast<std::size_t>(size.width);
+  const auto rows = static_cast<std::size_t>(size.height);
+  z_stream& zlib = deflater.stream();
+  std::vector<std::uint8_t> filtered(width + 1);
+  const auto nextChunk = [&] {
+    const auto room = static_cast<std::size_t>(end - at);
+    // zlib's bound sized the buffer, so this only guards against its being wrong.
+    if (room <= 2 * png::kChunkFrameBytes)
+      throw std::runtime_error("the image data outgrew its bound");
+    zlib.next_out = at + kChunkDataOffset;
+    zlib.avail_out = static_cast<uInt>(std::min(kDataChunkBytes, room - 2 * png::kChunkFrameBytes));
+  };
+  std::uint8_t* const firstChunk = at;
+  nextChunk();
+  int status = Z_OK;
+  for (std::size_t row = 0; row <= rows; ++row) {
+    const bool last = row == rows;
+    if (!last) subFilteredRow(pixels, count, width, row, filtered.data());
+    zlib.next_in = filtered.data();
+    zlib.avail_in = last ? 0 : static_cast<uInt>(filtered.size());
+    do {
+      status = deflate(&zlib, last ? Z_FINISH : Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+        throw std::runtime_error("the image data did not compress");
+      }
+      if (zlib.avail_out == 0 || status == Z_STREAM_END) {
+        const auto length = static_cast<std::size_t>(zlib.next_out - (at + kChunkDataOffset));
+        if (length > 0) at = frameChunk(at, png::kDataType, length);
+        if (status != Z_STREAM_END) nextChunk();
+      }
+    } while (zlib.avail_in > 0 || (last && status != Z_STREAM_END));
+  }
+  if (narrowDeclaredWindow(firstChunk + kChunkDataOffset, rows * (width + 1))) {
+    frameChunk(firstChunk, png::kDataType, png::bigEndian32(firstChunk));
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -96,35 +185,19 @@ EncodedFile encodeGrayPng(const std::uint8_t* pixels, std::size_t count, cv::Siz
       count > static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {
     throw std::invalid_argument("a gray PNG needs a size that holds its bytes");
   }
-  const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-      libdeflate_alloc_compressor(kDeflateLevel));
-  if (!compressor) throw std::bad_alloc();
   const std::size_t filteredBytes =
       static_cast<std::size_t>(size.height) * (static_cast<std::size_t>(size.width) + 1);
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
-  // The zlib stream is compressed behind room for every chunk frame and
-  // then moved forward chunk by chunk into its frames: no second buffer.
-  const std::size_t dataAt = png::kSignatureBytes + kHeaderChunkBytes;
-  const std::size_t streamAt = dataAt + chunksOf(bound) * png::kChunkFrameBytes;
-  const std::size_t capacity = streamAt + bound + png::kChunkFrameBytes;
-  EncodedFile file{uninitialised(capacity), 0};
+  Deflater deflater(filteredBytes);
+  const std::size_t streamBound = deflater.bound(filteredBytes);
+  const std::size_t chunks = streamBound / kDataChunkBytes + 1;
+  const std::size_t capacity =
+      png::kSignatureBytes + kHeaderChunkBytes + streamBound + (chunks + 1) * png::kChunkFrameBytes;
+  // Left uninitialised: only the pages the file fills are ever touched.
+  EncodedFile file{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]), 0};
   std::uint8_t* const begin = file.bytes.get();
-  std::size_t streamBytes = 0;
-  {
-    const std::unique_ptr<std::uint8_t[]> filtered = subFilteredRows(pixels, count, size);
-    streamBytes = libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes,
-                                           begin + streamAt, bound);
-  }
-  // The bound holds any input, so no output means the library failed.
-  if (streamBytes == 0) throw std::bad_alloc();
   std::memcpy(begin, png::kSignature, png::kSignatureBytes);
   std::uint8_t* at = headerChunk(begin + png::kSignatureBytes, size);
-  for (std::size_t from = 0; from < streamBytes; from += kDataChunkBytes) {
-    const std::size_t length = std::min(kDataChunkBytes, streamBytes - from);
-    std::memmove(at + png::kChunkLengthBytes + png::kChunkTypeBytes, begin + streamAt + from,
-                 length);
-    at = frameChunk(at, png::kDataType, length);
-  }
+  at = imageDataChunks(pixels, count, size, deflater, at, begin + capacity);
   at = frameChunk(at, png::kEndType, 0);
   file.size = static_cast<std::size_t>(at - begin);
   return file;

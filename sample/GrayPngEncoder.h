@@ -14,14 +14,16 @@ struct EncodedFile {
 };
 
 // The 8-bit grayscale image of `size` whose pixels, row after row, are the
-// `count` bytes at `pixels` and zeros after them, as a PNG file encoded the
-// way a station's image library writes one by default: every row filtered
-// with the difference to its left neighbour, the fastest deflate level, the
-// image data in chunks of 8 KiB. The bytes depend on the pixels alone.
-// Thread-safe.
+// `count` bytes at `pixels` and zeros after them, as a PNG file holding the
+// very bytes the image library's PNG writer makes of it by default (libpng
+// over zlib: every row filtered with the difference to its left neighbour,
+// the fastest level, runs only, the image data in chunks of 8 KiB), so that
+// the sample's files are what a station's writer gives. Reads the pixels in
+// place, a row at a time. Thread-safe.
 //
 // Throws std::invalid_argument for an empty size or more bytes than it
-// holds, std::bad_alloc when no buffer is left.
+// holds, std::bad_alloc when zlib finds no memory, std::runtime_error when
+// it fails otherwise.
 EncodedFile encodeGrayPng(const std::uint8_t* pixels, std::size_t count, cv::Size size);
 
 }  // namespace pcb

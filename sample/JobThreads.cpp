@@ -1,7 +1,6 @@
 #include "JobThreads.h"
 
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,8 +21,9 @@ void runJobsOnThreads(int count, const std::function<void(int job)>& job) {
   int next = 1;
   try {
     for (; next < count; ++next) threads.emplace_back(run, next);
-  } catch (const std::system_error&) {
-    // No thread left to start: the calling thread takes the rest.
+  } catch (const std::exception&) {
+    // No thread (or no memory for one) left to start: the calling thread
+    // takes the rest.
   }
   run(0);
   for (; next < count; ++next) run(next);

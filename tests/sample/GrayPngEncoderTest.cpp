@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,9 +53,9 @@ struct EncoderCase {
 
 class GrayPngEncoderTest : public ::testing::TestWithParam<EncoderCase> {};
 
+// The bytes are those of OpenCV's own PNG writer with its defaults, and
 // OpenCV's reading and the library's exact fast path both give back the
-// pixels, the data chunks are at most 8 KiB each, and the bytes are the same
-// for the same pixels.
+// pixels.
 TEST_P(GrayPngEncoderTest, DecodesToItsPixels) {
   const EncoderCase& c = GetParam();
   const std::vector<std::uint8_t> bytes = patternBytes(c.count);
@@ -64,21 +65,21 @@ TEST_P(GrayPngEncoderTest, DecodesToItsPixels) {
   cv::Mat fast;
   ASSERT_TRUE(decodeGrayPng(file.data(), file.size(), &fast)) << "the fast path refused it";
   EXPECT_TRUE(samePixels(fast, expected));
-  for (const pcbtest::PngChunk& chunk : pcbtest::pngChunks(file)) {
-    if (chunk.type == "IDAT") {
-      EXPECT_LE(chunk.data.size(), 8192u);
-    }
-  }
-  EXPECT_EQ(file, encoded(bytes, c.size));
+  PngBytes openCvFile;
+  ASSERT_TRUE(cv::imencode(".png", expected, openCvFile));
+  EXPECT_EQ(file, openCvFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Images, GrayPngEncoderTest,
-    ::testing::Values(EncoderCase{"OnePixel", 1, {1, 1}}, EncoderCase{"NoBytesAtAll", 0, {64, 1}},
+    ::testing::Values(EncoderCase{"OnePixel", 1, {1, 1}}, EncoderCase{"OneColumn", 9, {1, 9}},
+                      EncoderCase{"NoBytesAtAll", 0, {64, 1}},
                       EncoderCase{"OddWidthFull", 7 * 5, {7, 5}},
                       EncoderCase{"LastRowPadded", 64 * 9 + 13, {64, 10}},
                       EncoderCase{"WholeRowsOfZerosAfter", 64 * 2 + 1, {64, 6}},
-                      EncoderCase{"ManyDataChunks", 640 * 480, {640, 480}}),
+                      EncoderCase{"ManyDataChunks", 640 * 480, {640, 480}},
+                      EncoderCase{"SmallWindowDeclared", 300, {20, 15}},
+                      EncoderCase{"LargestNarrowedWindow", 128 * 127, {127, 128}}),
     [](const ::testing::TestParamInfo<EncoderCase>& info) { return std::string(info.param.name); });
 
 TEST(GrayPngEncoderRefusal, SizeThatCannotHoldTheBytes) {
