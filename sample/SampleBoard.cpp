@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
-#include "GrayPngEncoder.h"
 #include "JobThreads.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/records/ReferenceWindow.h"
@@ -652,36 +652,35 @@ int streamWidth(const Bytes& stream) {
   return std::max(64, static_cast<int>(std::ceil(side / 64.0)) * 64);
 }
 
-void writeFile(const std::string& path, const EncodedFile& file) {
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& png) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(file.bytes.get()),
-            static_cast<std::streamsize>(file.size));
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-// A file of every reference folder: its name and its pixels, row after row.
+// A file of every reference folder: its name and its image, or the stream
+// its image is made of (made on the thread that encodes it, so that no more
+// copies of the streams live at once than files are being encoded).
 struct FolderImage {
   std::string name;
-  const std::uint8_t* pixels;
-  std::size_t count;
-  cv::Size size;
+  const Bytes* stream;
+  cv::Mat image;
 };
 
-FolderImage panelFile(const char* name, const cv::Mat& image) {
-  CV_Assert(image.isContinuous());
-  return {name, image.data, image.total(), image.size()};
+cv::Mat byteRecordImage(const Bytes& stream) {
+  cv::Mat image = cv::Mat::zeros(byteRecordImageSize(stream.size(), streamWidth(stream)), CV_8UC1);
+  if (!stream.empty()) std::memcpy(image.data, stream.data(), stream.size());
+  return image;
 }
 
 std::vector<FolderImage> folderImages(const Bytes& version, const SampleBoard& board) {
   std::vector<FolderImage> images;
   for (const ReferenceFileStream& file : referenceFileStreams(version, board.streams)) {
-    const Bytes& stream = *file.stream;
-    images.push_back({file.name, stream.data(), stream.size(),
-                      byteRecordImageSize(stream.size(), streamWidth(stream))});
+    images.push_back({file.name, file.stream, cv::Mat()});
   }
-  images.push_back(panelFile(referencefiles::kPanelImageFile, board.panelImage));
-  images.push_back(panelFile(referencefiles::kPanelCriticalImageFile, board.criticalImage));
+  images.push_back({referencefiles::kPanelImageFile, nullptr, board.panelImage});
+  images.push_back({referencefiles::kPanelCriticalImageFile, nullptr, board.criticalImage});
   return images;
 }
 
@@ -713,9 +712,11 @@ void writeSampleReferenceFolders(const std::vector<std::string>& nativeFolders,
   // Each file is encoded once, on a thread of its own, and written into
   // every folder: encoding is most of a large sample's time.
   runJobsOnThreads(static_cast<int>(images.size()), [&](int i) {
-    const FolderImage& image = images[static_cast<std::size_t>(i)];
-    const EncodedFile png = encodeGrayPng(image.pixels, image.count, image.size);
-    for (const std::string& folder : nativeFolders) writeFile(folder + "/" + image.name, png);
+    const FolderImage& file = images[static_cast<std::size_t>(i)];
+    const cv::Mat image = file.stream != nullptr ? byteRecordImage(*file.stream) : file.image;
+    std::vector<std::uint8_t> png;
+    if (!cv::imencode(".png", image, png)) throw std::runtime_error("cannot encode " + file.name);
+    for (const std::string& folder : nativeFolders) writeFile(folder + "/" + file.name, png);
   });
   for (const std::string& folder : nativeFolders) {
     writeTargetFiles(folder, board.ccdTargets, board.registrationTargets, board.complementTargets,
