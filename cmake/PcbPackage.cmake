@@ -21,8 +21,9 @@ if(TARGET pcb-offline-data)
 endif()
 # Installed binaries find the libraries in the prefix's library folder
 # without LD_LIBRARY_PATH, also after the prefix is moved: an rpath relative
-# to their own place. A client's program needs LD_LIBRARY_PATH or an rpath
-# of its own (README, "Using the package").
+# to their own place (the libraries find each other beside themselves, the
+# tool in bin/ finds them in the library folder). A client's program needs
+# LD_LIBRARY_PATH or an rpath of its own (README, "Using the package").
 file(RELATIVE_PATH PCB_LIBDIR_FROM_BINDIR
   /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
 set_target_properties(PCBOfflineData Scribbet PCBOfflineDataSample PROPERTIES
@@ -54,13 +55,41 @@ install(FILES
 file(RELATIVE_PATH PCB_PC_PREFIX_FROM_PCFILEDIR
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" PCB_PC_PREFIX_FROM_PCFILEDIR ${PCB_PC_PREFIX_FROM_PCFILEDIR})
-set(PCB_PC_OPENCV_INCLUDE_DIR ${OpenCV_INCLUDE_DIR})
-set(PCB_PC_OPENCV_LIBS)
-foreach(module IN ITEMS core imgproc imgcodecs)
-  get_target_property(location opencv_${module} IMPORTED_LOCATION)
-  string(APPEND PCB_PC_OPENCV_LIBS " ${location}")
+# OpenCV by its modules' names, and its headers as system headers, so that a
+# client's own warnings (-Wconversion) do not fire inside them. No
+# "Requires: opencv4": Debian installs opencv4.pc only with libopencv-dev,
+# which pulls in every OpenCV module with Qt, VTK, MPI and FFmpeg (over
+# 500 MB); that file would also name every module and give its headers by -I.
+# A folder the compiler searches anyway is left out.
+function(pcb_imported_file target out)
+  get_target_property(file ${target} IMPORTED_LOCATION)
+  if(NOT file)
+    get_target_property(configurations ${target} IMPORTED_CONFIGURATIONS)
+    list(GET configurations 0 configuration)
+    get_target_property(file ${target} IMPORTED_LOCATION_${configuration})
+  endif()
+  set(${out} ${file} PARENT_SCOPE)
+endfunction()
+set(PCB_PC_OPENCV_CFLAGS)
+get_target_property(opencv_include_dirs opencv_core INTERFACE_INCLUDE_DIRECTORIES)
+foreach(folder IN LISTS opencv_include_dirs)
+  if(NOT folder IN_LIST CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    string(APPEND PCB_PC_OPENCV_CFLAGS " -isystem ${folder}")
+  endif()
 endforeach()
-string(STRIP "${PCB_PC_OPENCV_LIBS}" PCB_PC_OPENCV_LIBS)
+set(PCB_PC_OPENCV_LIBS)
+set(opencv_lib_dirs)
+foreach(module IN ITEMS core imgproc imgcodecs)
+  pcb_imported_file(opencv_${module} file)
+  get_filename_component(folder ${file} DIRECTORY)
+  if(NOT folder IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES AND NOT folder IN_LIST opencv_lib_dirs)
+    list(APPEND opencv_lib_dirs ${folder})
+    string(APPEND PCB_PC_OPENCV_LIBS " -L${folder}")
+  endif()
+  get_filename_component(name ${file} NAME_WE)
+  string(REGEX REPLACE "^lib" "" name ${name})
+  string(APPEND PCB_PC_OPENCV_LIBS " -l${name}")
+endforeach()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(PCB_PC_POSTFIX d)
   set(PCB_PC_LIBRARY_NAME PCBOfflineData-debug)

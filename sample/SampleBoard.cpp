@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "JobThreads.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/records/ReferenceWindow.h"
 
@@ -328,11 +330,15 @@ void fill(cv::Mat& image, const Polygon& polygon, std::uint8_t value) {
   cv::fillPoly(image, polygons, cv::Scalar(value), cv::LINE_AA, kShift);
 }
 
-void drawCell(const CellArt& art, cv::Mat& panel, cv::Mat& critical) {
+void drawPanelCell(const CellArt& art, cv::Mat& panel) {
   for (std::size_t i = 0; i < art.edges.size(); ++i) {
-    const bool copper = i < art.copperCount;
-    fill(panel, art.edges[i], copper ? kCopper : kHole);
-    fill(critical, art.edges[i], copper ? 90 : 0);
+    fill(panel, art.edges[i], i < art.copperCount ? kCopper : kHole);
+  }
+}
+
+void drawCriticalCell(const CellArt& art, cv::Mat& critical) {
+  for (std::size_t i = 0; i < art.edges.size(); ++i) {
+    fill(critical, art.edges[i], i < art.copperCount ? 90 : 0);
   }
   if (art.kind == CellKind::DrilledPad || art.kind == CellKind::SlottedPad) {
     const cv::Point2f centre = centreOf(art.edges.back());
@@ -560,51 +566,84 @@ void addTargets(const Layout& layout, const std::vector<cv::Point2f>& drillCentr
   }
 }
 
-void drawFiducials(const Layout& layout, SampleBoard& board) {
-  for (const cv::Point2f& f : fiducials(layout)) {
-    fill(board.panelImage, circlePolygon(f, kFiducialRadius, 40), kCopper);
-    fill(board.criticalImage, circlePolygon(f, kFiducialRadius + 3, 40), 255);
-  }
-}
-
-void drawMarkedAreas(const ReferenceData& panel, cv::Mat& critical) {
-  for (const MarkedPolyline& strip : panel.markedPolylineGroups[0])
-    fill(critical, strip.points, 160);
-}
-
-// Builds every cell's windows into the six window streams, draws the cells,
-// and collects the drills and slots.
-void addCells(const Layout& layout, SampleBoard& board, std::vector<cv::Point2f>& drillCentres) {
-  const std::size_t perFile = (layout.windowCount + 5) / 6;
-  std::array<ByteRecordWriter, 6> writers;
-  for (std::size_t f = 0; f < writers.size(); ++f) {
-    const std::size_t first = std::min(layout.windowCount, f * perFile);
-    writers[f].count(std::min(layout.windowCount, first + perFile) - first);
-  }
-  std::size_t id = 0;
+// The copper of the cells, then of the fiducials.
+void drawPanelImage(const Layout& layout, cv::Mat& panel) {
   for (std::size_t cell = 0; cell < layout.cellCount(); ++cell) {
+    drawPanelCell(makeCellArt(cell, layout.cellOrigin(cell)), panel);
+  }
+  for (const cv::Point2f& f : fiducials(layout)) {
+    fill(panel, circlePolygon(f, kFiducialRadius, 40), kCopper);
+  }
+}
+
+// The marked areas, then the cells, then the fiducials.
+void drawCriticalImage(const Layout& layout, const ReferenceData& panel, cv::Mat& critical) {
+  for (const MarkedPolyline& strip : panel.markedPolylineGroups[0]) {
+    fill(critical, strip.points, 160);
+  }
+  for (std::size_t cell = 0; cell < layout.cellCount(); ++cell) {
+    drawCriticalCell(makeCellArt(cell, layout.cellOrigin(cell)), critical);
+  }
+  for (const cv::Point2f& f : fiducials(layout)) {
+    fill(critical, circlePolygon(f, kFiducialRadius + 3, 40), 255);
+  }
+}
+
+// The windows of one window file, ids [first, last): the copies of the
+// cells that carry them, cell after cell.
+Bytes windowFileBytes(const Layout& layout, std::size_t first, std::size_t last) {
+  ByteRecordWriter writer;
+  writer.count(last - first);
+  const auto perCell = static_cast<std::size_t>(layout.windowsPerCell);
+  std::size_t id = first;
+  while (id < last) {
+    const std::size_t cell = id / perCell;
     const cv::Point2f origin = layout.cellOrigin(cell);
     const CellArt art = makeCellArt(cell, origin);
-    drawCell(art, board.panelImage, board.criticalImage);
+    const auto unitIndex = static_cast<std::uint32_t>(layout.unitOf(cell));
+    for (const std::size_t cellEnd = std::min(last, (cell + 1) * perCell); id < cellEnd; ++id) {
+      writer.window(makeWindow(art, origin, cell, static_cast<int>(id % perCell),
+                               static_cast<std::uint32_t>(id), unitIndex));
+    }
+  }
+  return writer.bytes();
+}
+
+// The drills and slots of the cells, in cell order.
+void addDrills(const Layout& layout, ReferenceData& panel, std::vector<cv::Point2f>& drillCentres) {
+  for (std::size_t cell = 0; cell < layout.cellCount(); ++cell) {
+    const CellArt art = makeCellArt(cell, layout.cellOrigin(cell));
     if (art.kind == CellKind::DrilledPad) {
-      board.panel.drills.push_back(
-          makeDrill(art, static_cast<std::uint32_t>(board.panel.drills.size())));
+      panel.drills.push_back(makeDrill(art, static_cast<std::uint32_t>(panel.drills.size())));
       drillCentres.push_back(centreOf(art.edges.back()));
     } else if (art.kind == CellKind::SlottedPad) {
-      board.panel.drillClasses.push_back(
-          makeSlot(art, static_cast<std::int32_t>(board.panel.drillClasses.size())));
-    }
-    for (int copy = 0; copy < layout.windowsPerCell && id < layout.windowCount; ++copy, ++id) {
-      const ReferenceWindow window =
-          makeWindow(art, origin, cell, copy, static_cast<std::uint32_t>(id),
-                     static_cast<std::uint32_t>(layout.unitOf(cell)));
-      writers[id / perFile].window(window);
+      panel.drillClasses.push_back(
+          makeSlot(art, static_cast<std::int32_t>(panel.drillClasses.size())));
     }
   }
-  for (std::size_t f = 0; f < writers.size(); ++f) {
-    board.streams.windowFiles[f] = writers[f].bytes();
-  }
-  board.windows = id;
+}
+
+// Builds the six window streams, draws the two panel images and collects
+// the drills, each on a thread of its own: each job's result depends on its
+// own inputs alone, so the board is the same as one thread builds it.
+void addCells(const Layout& layout, SampleBoard& board, std::vector<cv::Point2f>& drillCentres) {
+  const std::size_t perFile = (layout.windowCount + 5) / 6;
+  const int files = static_cast<int>(board.streams.windowFiles.size());
+  runJobsOnThreads(files + 3, [&](int job) {
+    if (job < files) {
+      const std::size_t first =
+          std::min(layout.windowCount, static_cast<std::size_t>(job) * perFile);
+      board.streams.windowFiles[static_cast<std::size_t>(job)] =
+          windowFileBytes(layout, first, std::min(layout.windowCount, first + perFile));
+    } else if (job == files) {
+      drawPanelImage(layout, board.panelImage);
+    } else if (job == files + 1) {
+      drawCriticalImage(layout, board.panel, board.criticalImage);
+    } else {
+      addDrills(layout, board.panel, drillCentres);
+    }
+  });
+  board.windows = layout.windowCount;
 }
 
 // Byte-record images are kept near square: image readers refuse very tall ones.
@@ -613,8 +652,36 @@ int streamWidth(const Bytes& stream) {
   return std::max(64, static_cast<int>(std::ceil(side / 64.0)) * 64);
 }
 
-void writeImage(const std::string& path, const cv::Mat& image) {
-  if (!cv::imwrite(path, image)) throw std::runtime_error("cannot write " + path);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& png) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// A file of every reference folder: its name and its image, or the stream
+// its image is made of (made on the thread that encodes it, so that no more
+// copies of the streams live at once than files are being encoded).
+struct FolderImage {
+  std::string name;
+  const Bytes* stream;
+  cv::Mat image;
+};
+
+cv::Mat byteRecordImage(const Bytes& stream) {
+  cv::Mat image = cv::Mat::zeros(byteRecordImageSize(stream.size(), streamWidth(stream)), CV_8UC1);
+  if (!stream.empty()) std::memcpy(image.data, stream.data(), stream.size());
+  return image;
+}
+
+std::vector<FolderImage> folderImages(const Bytes& version, const SampleBoard& board) {
+  std::vector<FolderImage> images;
+  for (const ReferenceFileStream& file : referenceFileStreams(version, board.streams)) {
+    images.push_back({file.name, file.stream, cv::Mat()});
+  }
+  images.push_back({referencefiles::kPanelImageFile, nullptr, board.panelImage});
+  images.push_back({referencefiles::kPanelCriticalImageFile, nullptr, board.criticalImage});
+  return images;
 }
 
 }  // namespace
@@ -626,10 +693,8 @@ SampleBoard buildSampleBoard(int scale) {
   board.panelImage = cv::Mat(layout.panelPixels(), CV_8UC1, cv::Scalar(kLaminate));
   board.criticalImage = cv::Mat::zeros(layout.panelPixels(), CV_8UC1);
   addPanelInfo(layout, board.panel);
-  drawMarkedAreas(board.panel, board.criticalImage);
   std::vector<cv::Point2f> drillCentres;
   addCells(layout, board, drillCentres);
-  drawFiducials(layout, board);
   board.panel.hierarchy = makeHierarchy(layout);
   addTargets(layout, drillCentres, board);
   board.streams.panelInfo = panelInfoStream(board.panel);
@@ -639,14 +704,24 @@ SampleBoard buildSampleBoard(int scale) {
   return board;
 }
 
-void writeSampleReferenceFolder(const std::string& nativeFolder, const SampleBoard& board,
-                                const std::array<int, 3>& version) {
-  std::filesystem::create_directories(nativeFolder);
-  writeReferenceFolder(nativeFolder, version, board.streams, streamWidth);
-  writeTargetFiles(nativeFolder, board.ccdTargets, board.registrationTargets,
-                   board.complementTargets, streamWidth);
-  writeImage(nativeFolder + "/" + referencefiles::kPanelImageFile, board.panelImage);
-  writeImage(nativeFolder + "/" + referencefiles::kPanelCriticalImageFile, board.criticalImage);
+void writeSampleReferenceFolders(const std::vector<std::string>& nativeFolders,
+                                 const SampleBoard& board, const std::array<int, 3>& version) {
+  for (const std::string& folder : nativeFolders) std::filesystem::create_directories(folder);
+  const Bytes versionBytes = versionStream(version[0], version[1], version[2]);
+  const std::vector<FolderImage> images = folderImages(versionBytes, board);
+  // Each file is encoded once, on a thread of its own, and written into
+  // every folder: encoding is most of a large sample's time.
+  runJobsOnThreads(static_cast<int>(images.size()), [&](int i) {
+    const FolderImage& file = images[static_cast<std::size_t>(i)];
+    const cv::Mat image = file.stream != nullptr ? byteRecordImage(*file.stream) : file.image;
+    std::vector<std::uint8_t> png;
+    if (!cv::imencode(".png", image, png)) throw std::runtime_error("cannot encode " + file.name);
+    for (const std::string& folder : nativeFolders) writeFile(folder + "/" + file.name, png);
+  });
+  for (const std::string& folder : nativeFolders) {
+    writeTargetFiles(folder, board.ccdTargets, board.registrationTargets, board.complementTargets,
+                     streamWidth);
+  }
 }
 
 }  // namespace pcb

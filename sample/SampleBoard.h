@@ -29,12 +29,14 @@ struct SampleBoard {
 };
 
 // Builds the board for a scale of at least 1 (see writeSampleDataSet).
-// Deterministic. Builds its windows in the scratch arena.
+// Deterministic, whatever the number of threads it builds on. Builds its
+// windows in the scratch arena.
 SampleBoard buildSampleBoard(int scale);
 
 // Writes the eleven reference files, the three target files and the two
-// panel images of `board` into the native folder, creating it.
-void writeSampleReferenceFolder(const std::string& nativeFolder, const SampleBoard& board,
-                                const std::array<int, 3>& version);
+// panel images of `board` into each of the native folders, creating them:
+// the same bytes into each.
+void writeSampleReferenceFolders(const std::vector<std::string>& nativeFolders,
+                                 const SampleBoard& board, const std::array<int, 3>& version);
 
 }  // namespace pcb

@@ -67,8 +67,8 @@ SampleSummary writeSampleDataSet(const std::string& root, const SampleOptions& o
   const SampleBoard board = buildSampleBoard(options.scale);
   using namespace datafiles;
   const DataFolders folders = makeDataFolders(root, options.outerName, options.innerName);
-  writeSampleReferenceFolder(folders.inspectReferenceFolder, board, kSampleVersion);
-  writeSampleReferenceFolder(folders.learnReferenceFolder, board, kSampleVersion);
+  writeSampleReferenceFolders({folders.inspectReferenceFolder, folders.learnReferenceFolder}, board,
+                              kSampleVersion);
   writeJson(folders.calibrationFolder + "/" + kStationConfig, sampleStationConfig(options.cameras));
   writeJson(folders.globalSettingsFolder + "/" + kDefectTypeDescription, sampleDefectTypes());
   writeJson(folders.settingsFolder + "/" + kOnlineSettings, sampleOnlineSettings());

@@ -281,10 +281,13 @@ Bytes versionStream(std::int32_t major, std::int32_t minor, std::int32_t patch) 
   return ByteRecordWriter().i32(major).i32(minor).i32(patch).bytes();
 }
 
-void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width) {
+cv::Size byteRecordImageSize(std::size_t bytes, int width) {
   const std::size_t columns = static_cast<std::size_t>(width);
-  const int rows = static_cast<int>(stream.empty() ? 1 : (stream.size() + columns - 1) / columns);
-  cv::Mat image = cv::Mat::zeros(rows, width, CV_8UC1);
+  return {width, static_cast<int>(bytes == 0 ? 1 : (bytes + columns - 1) / columns)};
+}
+
+void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width) {
+  cv::Mat image = cv::Mat::zeros(byteRecordImageSize(stream.size(), width), CV_8UC1);
   if (!stream.empty()) std::memcpy(image.data, stream.data(), stream.size());
   const std::filesystem::path path(nativePath);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -309,18 +312,27 @@ ReferenceRecordStreams referenceRecordStreams(const ReferenceFolderContent& cont
 
 }  // namespace
 
+std::vector<ReferenceFileStream> referenceFileStreams(const Bytes& version,
+                                                      const ReferenceRecordStreams& streams) {
+  std::vector<ReferenceFileStream> files{{versionlayout::kFile, &version},
+                                         {panellayout::kPanelInfoFile, &streams.panelInfo},
+                                         {panellayout::kStepInfoFile, &streams.stepInfo},
+                                         {hierarchylayout::kFile, &streams.hierarchy}};
+  for (int i = 0; i < windowlayout::kFileCount; ++i) {
+    files.push_back({referencefiles::windowFileName(i), &streams.windowFiles[i]});
+  }
+  files.push_back({drilllayout::kFile, &streams.drills});
+  return files;
+}
+
 void writeReferenceFolder(const std::string& nativeFolder,
                           const std::array<std::int32_t, 3>& version,
                           const ReferenceRecordStreams& streams, const StreamWidth& width) {
   const auto& [major, minor, patch] = version;
-  writeStream(nativeFolder, versionlayout::kFile, versionStream(major, minor, patch), width);
-  writeStream(nativeFolder, panellayout::kPanelInfoFile, streams.panelInfo, width);
-  writeStream(nativeFolder, panellayout::kStepInfoFile, streams.stepInfo, width);
-  writeStream(nativeFolder, hierarchylayout::kFile, streams.hierarchy, width);
-  for (int i = 0; i < windowlayout::kFileCount; ++i) {
-    writeStream(nativeFolder, referencefiles::windowFileName(i), streams.windowFiles[i], width);
+  const Bytes versionBytes = versionStream(major, minor, patch);
+  for (const ReferenceFileStream& file : referenceFileStreams(versionBytes, streams)) {
+    writeStream(nativeFolder, file.name, *file.stream, width);
   }
-  writeStream(nativeFolder, drilllayout::kFile, streams.drills, width);
 }
 
 void writeReferenceFolder(const std::string& nativeFolder, const ReferenceFolderContent& content) {

@@ -108,9 +108,13 @@ Bytes targetRecordsStream(const std::vector<TargetRecord>& targets);
 Bytes ccdTargetsStream(const CcdTargetSet& targets);
 Bytes versionStream(std::int32_t major, std::int32_t minor, std::int32_t patch);
 
-// Writes `stream` as an 8-bit grayscale PNG `width` pixels wide (creating
-// its folders), the last row padded with zeros. `nativePath` is a native
-// path, not a path text.
+// The size of the 8-bit grayscale image a stream of `bytes` is written as,
+// `width` pixels wide: its rows hold the stream, the last one padded with
+// zeros (one row of zeros for an empty stream).
+cv::Size byteRecordImageSize(std::size_t bytes, int width);
+
+// Writes `stream` as a PNG of byteRecordImageSize (creating its folders).
+// `nativePath` is a native path, not a path text.
 void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width = 64);
 
 // The width in pixels of the image a stream is written to.
@@ -143,8 +147,20 @@ struct ReferenceRecordStreams {
   Bytes drills;
 };
 
-// Writes the eleven reference files into the native folder: version, panel
-// and step information, hierarchy, six window files and classified drills.
+// One file of a reference folder: its name and the stream it holds.
+struct ReferenceFileStream {
+  std::string name;
+  const Bytes* stream;
+};
+
+// The eleven reference files, in the order writeReferenceFolder writes
+// them: version (`version`, a versionStream), panel and step information,
+// hierarchy, six window files and classified drills. Points into the
+// arguments.
+std::vector<ReferenceFileStream> referenceFileStreams(const Bytes& version,
+                                                      const ReferenceRecordStreams& streams);
+
+// Writes the eleven reference files into the native folder.
 void writeReferenceFolder(const std::string& nativeFolder,
                           const std::array<std::int32_t, 3>& version,
                           const ReferenceRecordStreams& streams,

@@ -86,8 +86,9 @@ captured() {
     fail "an installed header included a client's own file"
 }
 
-# A CMake client: private dependencies, OpenCV's own result, version 2 and
-# 2.0, the sample target, the accessor, the log folder variable and a sink.
+# A CMake client: strict warnings (-Wconversion too), private dependencies,
+# OpenCV's own result, version 2 and 2.0, the sample target, the accessor,
+# the log folder variable and a sink.
 cmake_client() {
   configure_client "$here/client" "$work/cmake-client" -DPCB_OPENCV_OWN_CONFIG="$here/opencv-stub"
   cmake --build "$work/cmake-client" >/dev/null
@@ -99,13 +100,18 @@ cmake_client() {
   fi
   mkdir "$work/run" "$work/logs"
   local output exit_status=0
-  output=$(cd "$work/run" && PCB_LOG_FOLDER="$work/logs" "$work/cmake-client/package_client" "$work/data") ||
-    exit_status=$?
+  # CMake's build rpath finds the package's libraries.
+  output=$(cd "$work/run" && env -u LD_LIBRARY_PATH PCB_LOG_FOLDER="$work/logs" \
+    "$work/cmake-client/package_client" "$work/data") || exit_status=$?
   [[ "$output" == ok* ]] || fail "the CMake client printed '$output'"
   [ "$exit_status" = 0 ] || fail "the CMake client printed '$output' but exited with $exit_status"
   grep -q $'\tloadData4TemporarilyInspect\tsuccess$' "$work/logs/Tarnwick.log" ||
     fail "PCB_LOG_FOLDER did not receive the log"
   [ ! -e "$work/run/DebugMessage" ] || fail "the log went to the working folder despite PCB_LOG_FOLDER"
+  cmake --install "$work/cmake-client" --prefix "$work/client-prefix" >/dev/null
+  output=$(cd "$work/run" && env -u LD_LIBRARY_PATH "$work/client-prefix/bin/package_client" \
+    "$work/installed-data") || fail "the installed CMake client exited with $? by its rpath alone"
+  [[ "$output" == ok* ]] || fail "the installed CMake client printed '$output'"
 }
 
 # Any version 2 request finds the package; version 3 is refused by CMake.
@@ -126,23 +132,47 @@ versions() {
     { cat "$work/version-3.log" >&2; fail "version 3 was refused without CMake's message"; }
 }
 
-# c++ app.cpp $(pkg-config --cflags --libs PCBOfflineData) builds and runs.
+# c++ app.cpp $(pkg-config --cflags --libs PCBOfflineData) builds with the
+# client's own strict warnings (OpenCV's headers come as system headers),
+# names OpenCV by its modules and no library by its path, and runs with
+# LD_LIBRARY_PATH or with the rpath the README gives.
 pkgconfig() {
-  local flags output exit_status=0
-  flags=$(pkg-config --cflags --libs PCBOfflineData)
-  c++ -std=c++17 -Wall -Wextra -Werror "$here/pkgconfig-client.cpp" $flags -o "$work/app"
-  output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./app "$work/none") || exit_status=$?
-  [ "$output" = "not loaded" ] || fail "the pkg-config client printed '$output'"
-  [ "$exit_status" = 0 ] || fail "the pkg-config client printed '$output' but exited with $exit_status"
-  # The sample library's own file brings the library's flags along.
+  local flags token output strict=(-std=c++17 -Wall -Wextra -Wconversion -Werror)
   flags=$(pkg-config --cflags --libs PCBOfflineDataSample)
-  c++ -std=c++17 -Wall -Wextra -Werror "$here/pkgconfig-sample-client.cpp" $flags -o "$work/sample-app"
-  output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./sample-app "$work/sample") || exit_status=$?
+  for token in $(pkg-config --libs PCBOfflineData PCBOfflineDataSample); do
+    case $token in -L* | -l*) ;; *) fail "pkg-config's libraries name '$token'" ;; esac
+  done
+  [[ " $flags " == *" -lopencv_core "* ]] || fail "pkg-config's libraries do not name opencv_core: $flags"
+  c++ "${strict[@]}" "$here/pkgconfig-client.cpp" $(pkg-config --cflags --libs PCBOfflineData) \
+    -o "$work/app" || fail "the pkg-config client does not build with ${strict[*]}"
+  output=$(cd "$work" && LD_LIBRARY_PATH="$prefix/lib" ./app "$work/none") ||
+    fail "the pkg-config client exited with $? under LD_LIBRARY_PATH"
+  [ "$output" = "not loaded" ] || fail "the pkg-config client printed '$output'"
+  # The sample library's own file brings the library's flags along.
+  c++ "${strict[@]}" "$here/pkgconfig-sample-client.cpp" $flags \
+    -Wl,-rpath,"$(pkg-config --variable=libdir PCBOfflineDataSample)" -o "$work/sample-app" ||
+    fail "the pkg-config sample client does not build with ${strict[*]}"
+  output=$(cd "$work" && env -u LD_LIBRARY_PATH ./sample-app "$work/sample") ||
+    fail "the pkg-config sample client exited with $? by its rpath alone"
   [ "$output" = "loaded" ] || fail "the pkg-config sample client printed '$output'"
-  # The installed tool finds the libraries by its rpath, also in a moved prefix.
+}
+
+# Every program installed under bin/ finds the libraries of its prefix by an
+# rpath relative to itself: it runs without LD_LIBRARY_PATH, also once the
+# prefix is moved.
+installed_binaries() {
+  local program runpath tool=$work/moved/bin/pcb-offline-data
+  for program in "$prefix"/bin/*; do
+    runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+    [ "$runpath" = '$ORIGIN/../lib' ] || fail "$(basename "$program") carries the rpath '$runpath'"
+  done
   mv "$prefix" "$work/moved"
-  env -u LD_LIBRARY_PATH "$work/moved/bin/pcb-offline-data" --version >/dev/null ||
+  env -u LD_LIBRARY_PATH "$tool" --version >/dev/null ||
     fail "the installed tool does not find the libraries of its prefix"
+  env -u LD_LIBRARY_PATH "$tool" sample "$work/aoi" --cameras 1 >/dev/null ||
+    fail "the installed tool did not write a sample"
+  env -u LD_LIBRARY_PATH "$tool" load "$work/aoi" boardA top --purpose inspect --ccd 0 \
+    --log-folder "$work/logs" >/dev/null || fail "the installed tool did not load its sample"
   mv "$work/moved" "$prefix"
 }
 
@@ -175,9 +205,14 @@ debug_beside_release() {
   local file
   for file in libPCBOfflineData.so.2 libPCBOfflineDatad.so.2 libScribbet.so.2 libScribbetd.so.2 \
       libPCBOfflineDataSample.so.2 libPCBOfflineDataSampled.so.2 \
-      pkgconfig/PCBOfflineData.pc pkgconfig/PCBOfflineData-debug.pc; do
+      pkgconfig/PCBOfflineData.pc pkgconfig/PCBOfflineData-debug.pc \
+      pkgconfig/PCBOfflineDataSample.pc pkgconfig/PCBOfflineDataSample-debug.pc; do
     [ -e "$prefix/lib/$file" ] || fail "$file is missing from the shared prefix"
   done
+  local libs
+  libs=" $(pkg-config --libs PCBOfflineDataSample-debug) "
+  [[ "$libs" == *" -lPCBOfflineDataSampled -lPCBOfflineDatad -lScribbetd "* ]] ||
+    fail "PCBOfflineDataSample-debug links '$libs'"
   local config expected
   for config in Debug Release ""; do
     expected=libPCBOfflineData.so.2
@@ -199,6 +234,7 @@ case "$case_name" in
   cmake-client) cmake_client ;;
   versions) versions ;;
   pkg-config) pkgconfig ;;
+  installed-binaries) installed_binaries ;;
   abi) abi ;;
   debug-beside-release) debug_beside_release ;;
   *) fail "unknown case $case_name" ;;
