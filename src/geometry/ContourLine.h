@@ -82,6 +82,12 @@ PCBOFFLINEDATA_EXPORT void toNormal(ScratchVector<ContourPoint>& points,
 // each of its triples.
 PCBOFFLINEDATA_EXPORT void renormalise(ContourLine& line);
 
+// renormalise of a line whose points are `raw`: the line's points become the
+// resampled `raw` (or a copy of it where toNormal leaves a line unchanged),
+// and `raw` is left as it was, so its storage can serve the next line.
+PCBOFFLINEDATA_EXPORT void renormaliseFrom(const ScratchVector<ContourPoint>& raw,
+                                           ContourLine& line);
+
 // Moves every point towards the chord between its neighbours three places
 // away; lines of fewer than seven points are left as they are.
 PCBOFFLINEDATA_EXPORT void smoothLine(ScratchVector<ContourPoint>& points);
