@@ -68,8 +68,7 @@ void reportNotOnContour(std::uint32_t windowId) {
 // The nearest place does not depend on the tolerance, so the line is
 // searched once and the tolerances are tried on its distance.
 LinePosition locateControlPoint(const ScratchVector<ContourPoint>& points,
-                                const std::vector<Line2>& lines, cv::Point2f q,
-                                std::uint32_t windowId) {
+                                const SegmentLines& lines, cv::Point2f q, std::uint32_t windowId) {
   const NearestPlace nearest = nearestOnLine(points, lines, q);
   LinePosition position;
   for (float tolerance : {kToleranceOnLine, kToleranceNear, kToleranceFar}) {
@@ -95,7 +94,7 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
 }
 
 void addTriples(const WindowPart& part, float s, const ScratchVector<ContourPoint>& points,
-                const std::vector<Line2>& lines, ContourLine* line) {
+                const SegmentLines& lines, ContourLine* line) {
   const auto locate = [&](cv::Point2f p) {
     return withinTolerance(nearestOnLine(points, lines, scaled(p, s)), kToleranceFar);
   };
@@ -124,7 +123,7 @@ ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId,
   line.partFlag = part.partFlag;
   addContour(part, s, raw);
   // Every point of the part is located on the same, still unresampled line.
-  const std::vector<Line2> lines = segmentLines(*raw);
+  const SegmentLines lines = segmentLines(*raw);
   line.positions.reserve(part.controlPoints.size());
   for (const cv::Point2f& c : part.controlPoints) {
     line.positions.push_back(locateControlPoint(*raw, lines, scaled(c, s), windowId));
