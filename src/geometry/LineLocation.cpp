@@ -123,6 +123,18 @@ SegmentBox boxOf(cv::Point2f a, cv::Point2f b) {
   return box;
 }
 
+// The box holding both boxes; finite only when both are.
+SegmentBox unionOf(const SegmentBox& a, const SegmentBox& b) {
+  SegmentBox box;
+  box.finite = a.finite && b.finite;
+  box.minX = std::min(a.minX, b.minX);
+  box.maxX = std::max(a.maxX, b.maxX);
+  box.minY = std::min(a.minY, b.minY);
+  box.maxY = std::max(a.maxY, b.maxY);
+  box.size = std::max(a.size, b.size);
+  return box;
+}
+
 // The point a nearest place is sought for, with what the box test needs of
 // it: whether it is finite and its largest coordinate in magnitude.
 struct QueryPoint {
@@ -170,6 +182,15 @@ SegmentLines segmentLines(const ScratchVector<ContourPoint>& points) {
     if (!degenerate(from, to)) segments.lines[i - 1] = lineAlong(from, minus(to, from));
     segments.boxes[i - 1] = boxOf(from, to);
   }
+  constexpr std::size_t kRun = SegmentLines::kSegmentsPerChunk;
+  segments.chunks.reserve((count + kRun - 1) / kRun);
+  for (std::size_t first = 0; first < count; first += kRun) {
+    SegmentBox chunk = segments.boxes[first];
+    for (std::size_t i = first + 1; i < std::min(count, first + kRun); ++i) {
+      chunk = unionOf(chunk, segments.boxes[i]);
+    }
+    segments.chunks.push_back(chunk);
+  }
   return segments;
 }
 
@@ -180,7 +201,18 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
   float best = std::numeric_limits<float>::max();
   LinePosition result{-1, 0.0f};
   const QueryPoint query = queryPoint(p);
+  constexpr std::size_t kRun = SegmentLines::kSegmentsPerChunk;
   for (std::size_t i = 1; i < points.size(); ++i) {
+    // A run whose box is surely farther than the nearest so far holds only
+    // segments whose own boxes are, by at least as much: each of them would
+    // be passed over below, so the run is passed over at once. The test
+    // rounds monotonically, so this holds for the computed values too.
+    const std::size_t segmentIndex = i - 1;
+    if (segmentIndex % kRun == 0 &&
+        surelyFarther(segments.chunks[segmentIndex / kRun], query, best)) {
+      i += kRun - 1;
+      continue;
+    }
     // A segment surely farther than the nearest so far would be passed over
     // below anyway; skipping its exact distance leaves the result as it was.
     if (surelyFarther(segments.boxes[i - 1], query, best)) continue;

@@ -50,10 +50,14 @@ struct SegmentBox {
 
 // What locating several points on one polyline needs of its segments, worked
 // out once: the line along each segment (a default line for a segment of
-// zero length) and its box.
+// zero length), its box, and the box of each run of
+// kSegmentsPerChunk segments (the last run may be shorter), so that a run
+// far from a point is passed over at once.
 struct SegmentLines {
+  static constexpr std::size_t kSegmentsPerChunk = 8;
   std::vector<Line2> lines;
   std::vector<SegmentBox> boxes;
+  std::vector<SegmentBox> chunks;
 };
 
 namespace pcb {
