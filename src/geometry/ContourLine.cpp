@@ -167,11 +167,6 @@ std::vector<LinePosition*> positionsOf(ContourLine& line) {
 
 }  // namespace
 
-float vectorLength(cv::Point2f d) {
-  const float sum = d.x * d.x + d.y * d.y;
-  return sum >= 0.0f ? std::sqrt(sum) : 0.0f;
-}
-
 LineSet buildLineSet(const ContourList& contours) {
   LineSet set;
   set.lines.resize(contours.size());
