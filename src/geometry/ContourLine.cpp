@@ -30,10 +30,10 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
   return points.size() >= 2 && samePoint(points.front().pos, points.back().pos);
 }
 
-// The step lengths live only while one line is worked on: they go into a
-// list the calling thread reuses from line to line, on the heap, so that the
-// steps of a hundred thousand lines take no scratch memory (which is never
-// given back until the set is replaced).
+// The step lengths live only while one line is worked on: they go on the
+// heap, which takes them back, so that the steps of a hundred thousand lines
+// take no scratch memory (which is never given back until the set is
+// replaced).
 using Steps = std::vector<float>;
 
 void fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
@@ -138,7 +138,7 @@ cv::Point2f chordOffset(cv::Point2f a, cv::Point2f b, cv::Point2f c) {
 bool resampleInto(const ScratchVector<ContourPoint>& points,
                   const std::vector<LinePosition*>& positions, ScratchVector<ContourPoint>* out) {
   if (points.size() < 2) return false;
-  thread_local Steps steps;
+  Steps steps;
   fillSteps(points, &steps);
   float total = 0.0f;
   for (float step : steps) total += step;
@@ -229,7 +229,7 @@ void computeTangents(ScratchVector<ContourPoint>& points) {
     return;
   }
   if (n == 3 && closed) return;
-  thread_local Steps steps;
+  Steps steps;
   fillSteps(points, &steps);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const cv::Point2f at = points[i].pos;

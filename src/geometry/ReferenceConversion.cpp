@@ -57,10 +57,21 @@ void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry,
   clearInParallel(&geometry->windows);
   geometry->windows.resize(record.windows.size());
   WindowGeometry* const targets = geometry->windows.data();
-  parallelFor(static_cast<int>(record.windows.size()), [&](int i) {
-    convertWindow(record.windows[i], &targets[i], geometry->scale);
-    if (done) done(i, &targets[i]);
+  // The loop's own blocks, so that each keeps one room for its windows; the
+  // error raised is still the lowest failed window's.
+  LoopFailure failure;
+  runBlocks(static_cast<int>(record.windows.size()), [&](int begin, int end) {
+    WindowConversionRoom room;
+    for (int i = begin; i < end; ++i) {
+      try {
+        convertWindow(record.windows[i], &targets[i], geometry->scale, &room);
+        if (done) done(i, &targets[i]);
+      } catch (...) {
+        failure.capture(i, std::current_exception());
+      }
+    }
   });
+  failure.rethrowIfAny();
 }
 
 void makeRegionMasks(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry) {

@@ -132,19 +132,15 @@ ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId,
   return line;
 }
 
-// The unresampled lines of a window's parts, one list per part, kept by the
-// converting thread from window to window: they live only until the lines
-// are resampled, and scratch memory is not given back until the set is
-// replaced.
-ScratchVector<ContourPoint>* rawLinesFor(std::size_t parts) {
-  thread_local std::vector<ScratchVector<ContourPoint>> raws;
-  if (raws.size() < parts) raws.resize(parts);
-  return raws.data();
-}
-
 }  // namespace
 
 void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float scale) {
+  WindowConversionRoom room;
+  convertWindow(source, target, scale, &room);
+}
+
+void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float scale,
+                   WindowConversionRoom* room) {
   const float s = scale;
   target->id = source.id;
   target->second = source.second;
@@ -155,7 +151,8 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
     target->features.push_back(convertFeature(feature, s));
   }
   LineSet& set = target->lines;
-  ScratchVector<ContourPoint>* const raw = rawLinesFor(source.parts.size());
+  if (room->rawLines.size() < source.parts.size()) room->rawLines.resize(source.parts.size());
+  ScratchVector<ContourPoint>* const raw = room->rawLines.data();
   set.lines.reserve(source.parts.size());
   for (std::size_t p = 0; p < source.parts.size(); ++p) {
     set.lines.push_back(convertPart(source.parts[p], s, source.id, &raw[p]));
