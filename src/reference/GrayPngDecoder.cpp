@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -124,14 +125,23 @@ bool withinLibpngChunkLimit(const GrayPngChunks& chunks, const GrayPngHeader& he
   return true;
 }
 
-// The zlib stream as one piece: the single chunk's data itself, or the
-// chunks' data copied back to back into `joined`.
-Span joinImageData(const GrayPngChunks& chunks, std::vector<std::uint8_t>* joined) {
-  if (chunks.imageData.size() == 1) return chunks.imageData.front();
+std::size_t imageDataBytes(const GrayPngChunks& chunks) {
   std::size_t total = 0;
   for (const Span& chunk : chunks.imageData) total += chunk.size;
-  joined->resize(total);
-  std::uint8_t* out = joined->data();
+  return total;
+}
+
+// The zlib stream as one piece: the single chunk's data itself, or the
+// chunks' data copied back to back into `room` when it is large enough,
+// else into `joined`.
+Span joinImageData(const GrayPngChunks& chunks, Span room, std::vector<std::uint8_t>* joined) {
+  if (chunks.imageData.size() == 1) return chunks.imageData.front();
+  const std::size_t total = imageDataBytes(chunks);
+  std::uint8_t* out = const_cast<std::uint8_t*>(room.data);
+  if (total > room.size) {
+    joined->resize(total);
+    out = joined->data();
+  }
   const Span stream{out, total};
   for (const Span& chunk : chunks.imageData) {
     std::memcpy(out, chunk.data, chunk.size);
@@ -267,15 +277,21 @@ bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) 
   GrayPngHeader header;
   if (!readChunks(bytes, size, &chunks) || !readHeader(chunks.header, &header)) return false;
   if (!withinLibpngChunkLimit(chunks, header)) return false;
-  std::vector<std::uint8_t> joined;
-  const Span stream = joinImageData(chunks, &joined);
   const std::size_t outputBytes = filteredBytes(header);
-  if (!windowCoversEveryDistance(stream, outputBytes)) return false;
   // The filtered rows are inflated into the image's own storage, one byte
   // longer than its pixels per row, and unfiltered there: no second buffer
-  // of the image's size is written and faulted in. The header limits keep
-  // the size within an int.
-  cv::Mat storage(1, static_cast<int>(outputBytes), CV_8UC1);
+  // of the image's size is written and faulted in. A stream of several
+  // chunks is joined behind the rows in the same storage, which the system
+  // takes back whole with the image, rather than in a heap block that a
+  // long-running process keeps; in a heap block only when the sum would not
+  // fit in an int (the header limits keep the rows alone within one).
+  const std::size_t streamBytes = chunks.imageData.size() > 1 ? imageDataBytes(chunks) : 0;
+  const bool joinBehind = streamBytes <= static_cast<std::size_t>(INT_MAX) - outputBytes;
+  const std::size_t roomBytes = joinBehind ? streamBytes : 0;
+  cv::Mat storage(1, static_cast<int>(outputBytes + roomBytes), CV_8UC1);
+  std::vector<std::uint8_t> joined;
+  const Span stream = joinImageData(chunks, {storage.data + outputBytes, roomBytes}, &joined);
+  if (!windowCoversEveryDistance(stream, outputBytes)) return false;
   if (!inflateExactly(stream, storage.data, outputBytes)) return false;
   if (!unfilterRowsInPlace(storage.data, header)) return false;
   const int pixels = static_cast<int>(std::size_t{header.width} * header.height);
