@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/MemoryAdvice.h"
 #include "reference/PngLayout.h"
 
 namespace pcb {
@@ -272,6 +273,17 @@ bool unfilterRowsInPlace(std::uint8_t* storage, const GrayPngHeader& header) {
   return true;
 }
 
+// Storage from this size on is asked for large pages before it is written:
+// a panel image or a large window file is tens of MB of fresh pages, each
+// 4 KiB of them a page fault of its own otherwise. Smaller storage may lie
+// in the heap among other blocks and is left alone.
+constexpr std::size_t kLargePageStorageBytes = std::size_t{8} << 20;
+
+void adviseLargeStorage(const cv::Mat& storage) {
+  const std::size_t bytes = storage.total();
+  if (bytes >= kLargePageStorageBytes) platform::adviseLargePages(storage.data, bytes);
+}
+
 bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) {
   GrayPngChunks chunks;
   GrayPngHeader header;
@@ -289,6 +301,7 @@ bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) 
   const bool joinBehind = streamBytes <= static_cast<std::size_t>(INT_MAX) - outputBytes;
   const std::size_t roomBytes = joinBehind ? streamBytes : 0;
   cv::Mat storage(1, static_cast<int>(outputBytes + roomBytes), CV_8UC1);
+  adviseLargeStorage(storage);
   std::vector<std::uint8_t> joined;
   const Span stream = joinImageData(chunks, {storage.data + outputBytes, roomBytes}, &joined);
   if (!windowCoversEveryDistance(stream, outputBytes)) return false;
