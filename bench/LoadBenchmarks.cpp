@@ -56,7 +56,7 @@ namespace pcbbench {
 
 namespace {
 
-constexpr int kReloads = 20;
+constexpr int kReloads = 60;
 constexpr const char* kMemoryProbeFlag = "--pcb_memory_probe=";
 constexpr const char* kColdInspectFlag = "--pcb_cold_inspect=";
 constexpr const char* kColdSealedFlag = "--pcb_cold_inspect_sealed=";
@@ -555,7 +555,7 @@ void memoryOf(benchmark::State& state, SampleSize size) {
   state.counters["baseline_MiB"] = baseline / kMiB;
   state.counters["cold_peak_MiB"] = peak / kMiB;
   state.counters["after_cold_MiB"] = afterCold / kMiB;
-  state.counters["after_20_reloads_MiB"] = afterReloads / kMiB;
+  state.counters["after_60_reloads_MiB"] = afterReloads / kMiB;
   state.counters["cold_region_MiB"] = coldRegion / kMiB;
 }
 

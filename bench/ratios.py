@@ -96,7 +96,7 @@ def main(path):
     print()
     header(["size", "convert 1 thread ms", "convert all ms", "convert speed-up",
             "labels 1 thread ms", "labels all ms", "labels speed-up", "cold us/window",
-            "reload us/window", "cold peak MiB", "RSS after 20 reloads MiB",
+            "reload us/window", "cold peak MiB", "RSS after 60 reloads MiB",
             "region of a first load MiB"])
     for size in sizes:
         cold = t("ColdInspect/" + size)
@@ -110,7 +110,7 @@ def main(path):
                   size, num(c1), num(cn), ratio(c1, cn), cthreads, num(l1), num(ln),
                   ratio(l1, ln), lthreads, cold * 1000.0 / windows,
                   "-" if reload is None else "%.2f" % (reload * 1000.0 / windows),
-                  counter(mem, "cold_peak_MiB"), counter(mem, "after_20_reloads_MiB"),
+                  counter(mem, "cold_peak_MiB"), counter(mem, "after_60_reloads_MiB"),
                   counter(mem, "cold_region_MiB")))
     print()
     header(["from", "to", "cold us/window, from", "cold us/window, to", "change",

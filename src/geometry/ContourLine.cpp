@@ -30,12 +30,17 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
   return points.size() >= 2 && samePoint(points.front().pos, points.back().pos);
 }
 
-ScratchVector<float> stepsOf(const ScratchVector<ContourPoint>& points) {
-  ScratchVector<float> steps(points.size() - 1);
+// The step lengths live only while one line is worked on: they go on the
+// heap, which takes them back, so that the steps of a hundred thousand lines
+// take no scratch memory (which is never given back until the set is
+// replaced).
+using Steps = std::vector<float>;
+
+void fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
+  steps->resize(points.size() - 1);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    steps[i] = vectorLength(minus(points[i + 1].pos, points[i].pos));
+    (*steps)[i] = vectorLength(minus(points[i + 1].pos, points[i].pos));
   }
-  return steps;
 }
 
 void reportBeyondLine(std::int64_t segment) {
@@ -49,8 +54,7 @@ struct Resampled {
   float lastStep = kLineStep;
 };
 
-Resampled resample(const ScratchVector<ContourPoint>& points, const ScratchVector<float>& steps,
-                   float total) {
+Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps, float total) {
   Resampled out;
   out.points.reserve(static_cast<std::size_t>(std::ceil(total / kLineStep)) + kExtraRoom);
   out.points.push_back(points[0]);
@@ -76,7 +80,7 @@ Resampled resample(const ScratchVector<ContourPoint>& points, const ScratchVecto
   return out;
 }
 
-void remap(LinePosition& position, const ScratchVector<float>& steps, const Resampled& line) {
+void remap(LinePosition& position, const Steps& steps, const Resampled& line) {
   const std::int64_t oldCount = static_cast<std::int64_t>(steps.size()) + 1;
   const std::int64_t newCount = static_cast<std::int64_t>(line.points.size());
   const std::int32_t lastIndex = static_cast<std::int32_t>(newCount - 1);
@@ -129,12 +133,39 @@ cv::Point2f chordOffset(cv::Point2f a, cv::Point2f b, cv::Point2f c) {
           static_cast<float>(static_cast<double>(u.x) * k)};
 }
 
-}  // namespace
-
-float vectorLength(cv::Point2f d) {
-  const float sum = d.x * d.x + d.y * d.y;
-  return sum >= 0.0f ? std::sqrt(sum) : 0.0f;
+// The resampling of toNormal into `out`, `points` left as they are; false
+// (and `out` untouched) where toNormal leaves a line unchanged.
+bool resampleInto(const ScratchVector<ContourPoint>& points,
+                  const std::vector<LinePosition*>& positions, ScratchVector<ContourPoint>* out) {
+  if (points.size() < 2) return false;
+  Steps steps;
+  fillSteps(points, &steps);
+  float total = 0.0f;
+  for (float step : steps) total += step;
+  // Segments are 32-bit, so a line that would need more points cannot be
+  // addressed; an infinite length cannot be resampled at all.
+  if (!(total / kLineStep < static_cast<float>(std::numeric_limits<std::int32_t>::max()))) {
+    return false;
+  }
+  Resampled line = resample(points, steps, total);
+  for (LinePosition* position : positions) remap(*position, steps, line);
+  *out = std::move(line.points);
+  return true;
 }
+
+std::vector<LinePosition*> positionsOf(ContourLine& line) {
+  std::vector<LinePosition*> positions;
+  positions.reserve(line.positions.size() + 3 * line.triples.size());
+  for (LinePosition& position : line.positions) positions.push_back(&position);
+  for (PositionTriple& triple : line.triples) {
+    positions.push_back(&triple.a);
+    positions.push_back(&triple.b);
+    positions.push_back(&triple.c);
+  }
+  return positions;
+}
+
+}  // namespace
 
 LineSet buildLineSet(const ContourList& contours) {
   LineSet set;
@@ -150,28 +181,15 @@ LineSet buildLineSet(const ContourList& contours) {
 }
 
 void toNormal(ScratchVector<ContourPoint>& points, const std::vector<LinePosition*>& positions) {
-  if (points.size() < 2) return;
-  const ScratchVector<float> steps = stepsOf(points);
-  float total = 0.0f;
-  for (float step : steps) total += step;
-  // Segments are 32-bit, so a line that would need more points cannot be
-  // addressed; an infinite length cannot be resampled at all.
-  if (!(total / kLineStep < static_cast<float>(std::numeric_limits<std::int32_t>::max()))) return;
-  Resampled line = resample(points, steps, total);
-  for (LinePosition* position : positions) remap(*position, steps, line);
-  points = std::move(line.points);
+  ScratchVector<ContourPoint> resampled;
+  if (resampleInto(points, positions, &resampled)) points = std::move(resampled);
 }
 
-void renormalise(ContourLine& line) {
-  std::vector<LinePosition*> positions;
-  positions.reserve(line.positions.size() + 3 * line.triples.size());
-  for (LinePosition& position : line.positions) positions.push_back(&position);
-  for (PositionTriple& triple : line.triples) {
-    positions.push_back(&triple.a);
-    positions.push_back(&triple.b);
-    positions.push_back(&triple.c);
-  }
-  toNormal(line.points, positions);
+void renormalise(ContourLine& line) { toNormal(line.points, positionsOf(line)); }
+
+void renormaliseFrom(const ScratchVector<ContourPoint>& raw, ContourLine& line) {
+  if (!resampleInto(raw, positionsOf(line), &line.points))
+    line.points.assign(raw.begin(), raw.end());
 }
 
 void smoothLine(ScratchVector<ContourPoint>& points) {
@@ -211,7 +229,8 @@ void computeTangents(ScratchVector<ContourPoint>& points) {
     return;
   }
   if (n == 3 && closed) return;
-  const ScratchVector<float> steps = stepsOf(points);
+  Steps steps;
+  fillSteps(points, &steps);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const cv::Point2f at = points[i].pos;
     const cv::Point2f prev = pulledIn(points[i - 1].pos, at, steps[i - 1]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <opencv2/core/types.hpp>
 #include <vector>
@@ -82,6 +83,12 @@ PCBOFFLINEDATA_EXPORT void toNormal(ScratchVector<ContourPoint>& points,
 // each of its triples.
 PCBOFFLINEDATA_EXPORT void renormalise(ContourLine& line);
 
+// renormalise of a line whose points are `raw`: the line's points become the
+// resampled `raw` (or a copy of it where toNormal leaves a line unchanged),
+// and `raw` is left as it was, so its storage can serve the next line.
+PCBOFFLINEDATA_EXPORT void renormaliseFrom(const ScratchVector<ContourPoint>& raw,
+                                           ContourLine& line);
+
 // Moves every point towards the chord between its neighbours three places
 // away; lines of fewer than seven points are left as they are.
 PCBOFFLINEDATA_EXPORT void smoothLine(ScratchVector<ContourPoint>& points);
@@ -100,7 +107,12 @@ PCBOFFLINEDATA_EXPORT std::vector<cv::Point2f> circlePolygon(cv::Point2f center,
 // The circle polygon as a one-line set with tangents and measures.
 PCBOFFLINEDATA_EXPORT LineSet makeCircleLines(cv::Point2f center, float radius);
 
-// Length of (dx, dy) in single precision; 0 when the squared sum is not a number.
-PCBOFFLINEDATA_EXPORT float vectorLength(cv::Point2f d);
+// Length of (dx, dy) in single precision; 0 when the squared sum is not a
+// number. Inline: the line operations and the location of points call it for
+// every segment they measure.
+inline float vectorLength(cv::Point2f d) {
+  const float sum = d.x * d.x + d.y * d.y;
+  return sum >= 0.0f ? std::sqrt(sum) : 0.0f;
+}
 
 }  // namespace pcb

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "common/DataFileNames.h"
 #include "common/LoadLimits.h"
@@ -17,6 +18,7 @@
 #include "geometry/ReferenceConversion.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowGeometry.h"
+#include "platform/ParallelLoop.h"
 
 namespace pcb {
 
@@ -363,9 +365,16 @@ std::pair<std::string, std::size_t> windowPlace(const ReferenceData& record, std
 
 void addWindows(const ReferenceData& record, Tally* tally) {
   const float s = record.scale;
+  // The windows' bytes are worked out on all cores, then added in window
+  // order: the sums, and the first window too large on its own, are those of
+  // one loop over the windows. The walk over every point of a large set was
+  // the longest step between its decode and its conversion.
+  std::vector<double> bytes(record.windows.size());
+  parallelFor(static_cast<int>(record.windows.size()),
+              [&](int i) { bytes[i] = windowBytes(record.windows[i], s); });
   for (std::size_t i = 0; i < record.windows.size() && !tally->refused(); ++i) {
     const ReferenceWindow& window = record.windows[i];
-    tally->addNamed(kWindowFiles, "the windows", windowBytes(window, s), [&] {
+    tally->addNamed(kWindowFiles, "the windows", bytes[i], [&] {
       double longest = 0.0;
       for (const WindowPart& part : window.parts) {
         longest = std::max(longest, polylineLength(part.contour, s));

@@ -82,17 +82,22 @@ void labelWindow(const cv::Mat& panelImage, const cv::Mat& square, WindowGeometr
 
 }  // namespace
 
+cv::Mat lineLabelKernel() { return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)); }
+
+void labelWindowLines(const cv::Mat& panelImage, const cv::Mat& kernel, WindowGeometry* window) {
+  measureFeatureWidths(window);
+  labelWindow(panelImage, kernel, window);
+}
+
 void labelLineComponents(const cv::Mat& panelImage, ReferenceGeometry* geometry) {
-  const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+  const cv::Mat square = lineLabelKernel();
   // Each window reads only the shared image and kernel and writes only its
   // own record, so the windows need no order among themselves; the loop
   // raises the error of the lowest window that failed, as one in window
   // order would.
   WindowGeometry* const windows = geometry->windows.data();
-  parallelFor(static_cast<int>(geometry->windows.size()), [&](int i) {
-    measureFeatureWidths(&windows[i]);
-    labelWindow(panelImage, square, &windows[i]);
-  });
+  parallelFor(static_cast<int>(geometry->windows.size()),
+              [&](int i) { labelWindowLines(panelImage, square, &windows[i]); });
 }
 
 }  // namespace pcb

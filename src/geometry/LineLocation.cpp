@@ -112,20 +112,53 @@ float distanceToSegment(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Po
 constexpr double kSlackAllowance = 0.01;
 constexpr double kRoundingShare = 1e-4;
 
-// True when segmentDistance(a, b, p) cannot come out below `best`, so the
-// segment cannot hold the nearest place. Never true on coordinates that are
-// not finite, which take the exact path.
-bool surelyFarther(cv::Point2f a, cv::Point2f b, cv::Point2f p, float best) {
-  if (!(best < std::numeric_limits<float>::max())) return false;
-  const double xs[] = {a.x, b.x, p.x};
-  const double ys[] = {a.y, b.y, p.y};
+SegmentBox boxOf(cv::Point2f a, cv::Point2f b) {
+  SegmentBox box;
+  box.finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+  box.minX = std::min(a.x, b.x);
+  box.maxX = std::max(a.x, b.x);
+  box.minY = std::min(a.y, b.y);
+  box.maxY = std::max(a.y, b.y);
+  box.size = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+  return box;
+}
+
+// The box holding both boxes; finite only when both are.
+SegmentBox unionOf(const SegmentBox& a, const SegmentBox& b) {
+  SegmentBox box;
+  box.finite = a.finite && b.finite;
+  box.minX = std::min(a.minX, b.minX);
+  box.maxX = std::max(a.maxX, b.maxX);
+  box.minY = std::min(a.minY, b.minY);
+  box.maxY = std::max(a.maxY, b.maxY);
+  box.size = std::max(a.size, b.size);
+  return box;
+}
+
+// The point a nearest place is sought for, with what the box test needs of
+// it: whether it is finite and its largest coordinate in magnitude.
+struct QueryPoint {
+  double x = 0.0;
+  double y = 0.0;
   double size = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(xs[k]) || !std::isfinite(ys[k])) return false;
-    size = std::max({size, std::fabs(xs[k]), std::fabs(ys[k])});
-  }
-  const double dx = std::max({std::min(xs[0], xs[1]) - xs[2], xs[2] - std::max(xs[0], xs[1]), 0.0});
-  const double dy = std::max({std::min(ys[0], ys[1]) - ys[2], ys[2] - std::max(ys[0], ys[1]), 0.0});
+  bool finite = false;
+};
+
+QueryPoint queryPoint(cv::Point2f p) {
+  return {p.x, p.y,
+          std::max(std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))),
+          std::isfinite(p.x) && std::isfinite(p.y)};
+}
+
+// True when segmentDistance(a, b, p) cannot come out below `best`, so the
+// segment of `box` cannot hold the nearest place. Never true on coordinates
+// that are not finite, which take the exact path.
+bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
+  if (!(best < std::numeric_limits<float>::max())) return false;
+  if (!box.finite || !p.finite) return false;
+  const double size = std::max(static_cast<double>(box.size), p.size);
+  const double dx = std::max({box.minX - p.x, p.x - box.maxX, 0.0});
+  const double dy = std::max({box.minY - p.y, p.y - box.maxY, 0.0});
   const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
   return dx * dx + dy * dy > reach * reach;
 }
@@ -137,31 +170,56 @@ float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* 
   return distanceToSegment(a, b, along, p, nearest);
 }
 
-std::vector<Line2> segmentLines(const ScratchVector<ContourPoint>& points) {
-  std::vector<Line2> lines(points.empty() ? 0 : points.size() - 1);
+SegmentLines segmentLines(const ScratchVector<ContourPoint>& points) {
+  SegmentLines segments;
+  const std::size_t count = points.empty() ? 0 : points.size() - 1;
+  segments.lines.resize(count);
+  segments.boxes.resize(count);
   for (std::size_t i = 1; i < points.size(); ++i) {
     const cv::Point2f from = points[i - 1].pos;
     const cv::Point2f to = points[i].pos;
     // A zero-length segment has no line; its distance is taken to its point.
-    if (!degenerate(from, to)) lines[i - 1] = lineAlong(from, minus(to, from));
+    if (!degenerate(from, to)) segments.lines[i - 1] = lineAlong(from, minus(to, from));
+    segments.boxes[i - 1] = boxOf(from, to);
   }
-  return lines;
+  constexpr std::size_t kRun = SegmentLines::kSegmentsPerChunk;
+  segments.chunks.reserve((count + kRun - 1) / kRun);
+  for (std::size_t first = 0; first < count; first += kRun) {
+    SegmentBox chunk = segments.boxes[first];
+    for (std::size_t i = first + 1; i < std::min(count, first + kRun); ++i) {
+      chunk = unionOf(chunk, segments.boxes[i]);
+    }
+    segments.chunks.push_back(chunk);
+  }
+  return segments;
 }
 
-NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points,
-                           const std::vector<Line2>& lines, cv::Point2f p) {
+NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentLines& segments,
+                           cv::Point2f p) {
   if (points.empty()) return {std::numeric_limits<float>::infinity(), {-1, 0.0f}, {-1, 0.0f}};
   if (points.size() == 1) return {vectorLength(minus(p, points[0].pos)), {0, 0.0f}, {-1, -1.0f}};
   float best = std::numeric_limits<float>::max();
   LinePosition result{-1, 0.0f};
+  const QueryPoint query = queryPoint(p);
+  constexpr std::size_t kRun = SegmentLines::kSegmentsPerChunk;
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const cv::Point2f from = points[i - 1].pos;
-    const cv::Point2f to = points[i].pos;
+    // A run whose box is surely farther than the nearest so far holds only
+    // segments whose own boxes are, by at least as much: each of them would
+    // be passed over below, so the run is passed over at once. The test
+    // rounds monotonically, so this holds for the computed values too.
+    const std::size_t segmentIndex = i - 1;
+    if (segmentIndex % kRun == 0 &&
+        surelyFarther(segments.chunks[segmentIndex / kRun], query, best)) {
+      i += kRun - 1;
+      continue;
+    }
     // A segment surely farther than the nearest so far would be passed over
     // below anyway; skipping its exact distance leaves the result as it was.
-    if (surelyFarther(from, to, p, best)) continue;
+    if (surelyFarther(segments.boxes[i - 1], query, best)) continue;
+    const cv::Point2f from = points[i - 1].pos;
+    const cv::Point2f to = points[i].pos;
     cv::Point2f q;
-    const float dist = distanceToSegment(from, to, lines[i - 1], p, &q);
+    const float dist = distanceToSegment(from, to, segments.lines[i - 1], p, &q);
     // Strict: of equally near segments the first keeps the place.
     if (!(best > dist)) continue;
     best = dist;

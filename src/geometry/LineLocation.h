@@ -34,9 +34,36 @@ double absDistance(const Line2& line, double x, double y);
 // of the segment.
 float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest);
 
-// The line along each segment of `points` (a default line for a segment of
-// zero length), worked out once for locating several points on one polyline.
-std::vector<Line2> segmentLines(const ScratchVector<ContourPoint>& points);
+}  // namespace pcb
+
+// The box of one segment of a polyline, and how far its end points lie from
+// the origin, for passing over segments far from a point; `finite` is false
+// when an end point is not finite.
+struct SegmentBox {
+  float minX = 0.0f;
+  float maxX = 0.0f;
+  float minY = 0.0f;
+  float maxY = 0.0f;
+  float size = 0.0f;  // the largest coordinate of both end points, in magnitude
+  bool finite = false;
+};
+
+// What locating several points on one polyline needs of its segments, worked
+// out once: the line along each segment (a default line for a segment of
+// zero length), its box, and the box of each run of
+// kSegmentsPerChunk segments (the last run may be shorter), so that a run
+// far from a point is passed over at once.
+struct SegmentLines {
+  static constexpr std::size_t kSegmentsPerChunk = 8;
+  std::vector<Line2> lines;
+  std::vector<SegmentBox> boxes;
+  std::vector<SegmentBox> chunks;
+};
+
+namespace pcb {
+
+// The lines and boxes of the segments of `points`.
+SegmentLines segmentLines(const ScratchVector<ContourPoint>& points);
 
 // Where a point is nearest to a polyline: the distance, the place, and what
 // locating gives when the distance is not within the tolerance.
@@ -46,10 +73,10 @@ struct NearestPlace {
   LinePosition miss;
 };
 
-// The nearest place of `p` on `points`, whose segment lines are `lines`
+// The nearest place of `p` on `points`, whose segments are `segments`
 // (segmentLines of the same points).
-NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points,
-                           const std::vector<Line2>& lines, cv::Point2f p);
+NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentLines& segments,
+                           cv::Point2f p);
 
 // The place when `nearest` is closer than `tolerance`, else the miss.
 LinePosition withinTolerance(const NearestPlace& nearest, float tolerance);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 // The conversions of float coordinates to whole pixels. Each stage of the
 // conversion has its own rule and stored geometry depends on it, so callers
@@ -10,7 +12,15 @@
 
 namespace pcb {
 
-std::int32_t saturateToInt(double value);
+// Inline, as floorToInt: both run for every step of every resampled line.
+inline std::int32_t saturateToInt(double value) {
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(value)) return std::numeric_limits<std::int32_t>::min();
+  if (value <= kLow) return std::numeric_limits<std::int32_t>::min();
+  if (value >= kHigh) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
 
 // Nearest integer, ties away from zero (2.5 -> 3, -2.5 -> -3).
 std::int32_t roundHalfAwayFromZero(float value);
@@ -21,6 +31,6 @@ std::int32_t roundHalfToEven(float value);
 // value + 0.5, truncated toward zero (-0.7 -> 0, 2.5 -> 3).
 std::int32_t addHalfAndTruncate(float value);
 
-std::int32_t floorToInt(double value);
+inline std::int32_t floorToInt(double value) { return saturateToInt(std::floor(value)); }
 
 }  // namespace pcb

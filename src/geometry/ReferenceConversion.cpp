@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
 #include "geometry/DrillConversion.h"
+#include "geometry/LineComponentLabels.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/RegionTemplates.h"
 #include "geometry/WindowConversion.h"
@@ -44,13 +47,31 @@ void fill(cv::Mat& image, const PixelPolygons& polygons, int value, cv::Point of
                    INT_MAX, offset);
 }
 
-void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry) {
+// What is done with each window right after it is converted, on the same
+// thread; nothing when empty. Must not throw.
+using WindowDone = std::function<void(int index, WindowGeometry* window)>;
+
+void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry,
+                    const WindowDone& done) {
   // The windows of the set loaded before, freed on all cores.
   clearInParallel(&geometry->windows);
   geometry->windows.resize(record.windows.size());
   WindowGeometry* const targets = geometry->windows.data();
-  parallelFor(static_cast<int>(record.windows.size()),
-              [&](int i) { convertWindow(record.windows[i], &targets[i], geometry->scale); });
+  // The loop's own blocks, so that each keeps one room for its windows; the
+  // error raised is still the lowest failed window's.
+  LoopFailure failure;
+  runBlocks(static_cast<int>(record.windows.size()), [&](int begin, int end) {
+    WindowConversionRoom room;
+    for (int i = begin; i < end; ++i) {
+      try {
+        convertWindow(record.windows[i], &targets[i], geometry->scale, &room);
+        if (done) done(i, &targets[i]);
+      } catch (...) {
+        failure.capture(i, std::current_exception());
+      }
+    }
+  });
+  failure.rethrowIfAny();
 }
 
 void makeRegionMasks(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry) {
@@ -203,12 +224,14 @@ void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float sc
   fill(out->mask, toPixels(group, scale, roundHalfAwayFromZero), 255, -out->origin);
 }
 
-void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
-                              ReferenceGeometry* geometry) {
-  const cv::Size imageSize = panelImage.size();
+namespace {
+
+// The conversion, with what is done with each window once converted.
+void convertAll(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry,
+                const WindowDone& windowDone) {
   geometry->scale = record.scale;
   geometry->scalePerMm = record.scale / kMillimetresPerInch;
-  convertWindows(record, geometry);
+  convertWindows(record, geometry, windowDone);
   buildRegionTemplates(record.hierarchy, &geometry->regionTemplates);
   makeRegionMasks(record, imageSize, geometry);
   cutExclusions(record, geometry);
@@ -216,6 +239,29 @@ void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelI
   convertDrills(record.drills, record.drillClasses, &geometry->drills, geometry->scale);
   scaleStepPoints(record, geometry);
   scaleStepPolygons(record, geometry);
+}
+
+}  // namespace
+
+void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                              ReferenceGeometry* geometry) {
+  convertAll(record, panelImage.size(), geometry, WindowDone());
+}
+
+void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                             ReferenceGeometry* geometry) {
+  const cv::Mat kernel = lineLabelKernel();
+  // A window's labelling error waits until the conversion is through: the
+  // conversion's own errors come first, as when the labels follow it.
+  LoopFailure labelFailure;
+  convertAll(record, panelImage.size(), geometry, [&](int i, WindowGeometry* window) {
+    try {
+      labelWindowLines(panelImage, kernel, window);
+    } catch (...) {
+      labelFailure.capture(i, std::current_exception());
+    }
+  });
+  labelFailure.rethrowIfAny();
 }
 
 }  // namespace pcb

@@ -24,6 +24,15 @@ namespace pcb {
 void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
                               ReferenceGeometry* geometry);
 
+// convertReferenceGeometry, then labelLineComponents with `panelImage`, in
+// one pass over the windows: each window is labelled on the thread that
+// converted it, right after, while its lines are still in the cache. Raises
+// what the two one after the other would: an error of the conversion, else
+// the error of the lowest window whose labelling raised (every window is
+// still labelled and the rest of the conversion done first).
+void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                             ReferenceGeometry* geometry);
+
 // Releases everything the derivation wrote into `geometry`, leaving every
 // member but `stamp` as a default record has it. Never throws.
 void releaseDerivedGeometry(ReferenceGeometry* geometry) noexcept;

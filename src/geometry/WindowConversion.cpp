@@ -68,8 +68,7 @@ void reportNotOnContour(std::uint32_t windowId) {
 // The nearest place does not depend on the tolerance, so the line is
 // searched once and the tolerances are tried on its distance.
 LinePosition locateControlPoint(const ScratchVector<ContourPoint>& points,
-                                const std::vector<Line2>& lines, cv::Point2f q,
-                                std::uint32_t windowId) {
+                                const SegmentLines& lines, cv::Point2f q, std::uint32_t windowId) {
   const NearestPlace nearest = nearestOnLine(points, lines, q);
   LinePosition position;
   for (float tolerance : {kToleranceOnLine, kToleranceNear, kToleranceFar}) {
@@ -80,12 +79,13 @@ LinePosition locateControlPoint(const ScratchVector<ContourPoint>& points,
   return position;
 }
 
-void addContour(const WindowPart& part, float s, ContourLine* line) {
+void addContour(const WindowPart& part, float s, ScratchVector<ContourPoint>* points) {
+  points->clear();
   for (const cv::Point2f& source : part.contour) {
     const cv::Point2f p = scaled(source, s);
     // Repeated points would give zero-length segments nothing can be located on.
-    if (!line->points.empty() && line->points.back().pos == p) continue;
-    line->points.push_back({p, {0.0f, 0.0f}});
+    if (!points->empty() && points->back().pos == p) continue;
+    points->push_back({p, {0.0f, 0.0f}});
   }
 }
 
@@ -93,9 +93,8 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
   return points.size() >= 2 && points.front().pos == points.back().pos;
 }
 
-void addTriples(const WindowPart& part, float s, const std::vector<Line2>& lines,
-                ContourLine* line) {
-  const ScratchVector<ContourPoint>& points = line->points;
+void addTriples(const WindowPart& part, float s, const ScratchVector<ContourPoint>& points,
+                const SegmentLines& lines, ContourLine* line) {
   const auto locate = [&](cv::Point2f p) {
     return withinTolerance(nearestOnLine(points, lines, scaled(p, s)), kToleranceFar);
   };
@@ -116,23 +115,32 @@ void addTriples(const WindowPart& part, float s, const std::vector<Line2>& lines
   }
 }
 
-ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId) {
+// The part's line before resampling is `raw`; the line keeps only the
+// resampled points.
+ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId,
+                        ScratchVector<ContourPoint>* raw) {
   ContourLine line;
   line.partFlag = part.partFlag;
-  addContour(part, s, &line);
+  addContour(part, s, raw);
   // Every point of the part is located on the same, still unresampled line.
-  const std::vector<Line2> lines = segmentLines(line.points);
+  const SegmentLines lines = segmentLines(*raw);
   line.positions.reserve(part.controlPoints.size());
   for (const cv::Point2f& c : part.controlPoints) {
-    line.positions.push_back(locateControlPoint(line.points, lines, scaled(c, s), windowId));
+    line.positions.push_back(locateControlPoint(*raw, lines, scaled(c, s), windowId));
   }
-  addTriples(part, s, lines, &line);
+  addTriples(part, s, *raw, lines, &line);
   return line;
 }
 
 }  // namespace
 
 void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float scale) {
+  WindowConversionRoom room;
+  convertWindow(source, target, scale, &room);
+}
+
+void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float scale,
+                   WindowConversionRoom* room) {
   const float s = scale;
   target->id = source.id;
   target->second = source.second;
@@ -143,17 +151,24 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
     target->features.push_back(convertFeature(feature, s));
   }
   LineSet& set = target->lines;
-  for (const WindowPart& part : source.parts) {
-    set.lines.push_back(convertPart(part, s, source.id));
+  if (room->rawLines.size() < source.parts.size()) room->rawLines.resize(source.parts.size());
+  ScratchVector<ContourPoint>* const raw = room->rawLines.data();
+  set.lines.reserve(source.parts.size());
+  for (std::size_t p = 0; p < source.parts.size(); ++p) {
+    set.lines.push_back(convertPart(source.parts[p], s, source.id, &raw[p]));
     set.lines.back().index = set.count;
     ++set.count;
   }
   // Window lines keep their corners: resampled, but not smoothed.
-  for (ContourLine& line : set.lines) {
-    renormalise(line);
+  for (std::size_t p = 0; p < set.lines.size(); ++p) {
+    ContourLine& line = set.lines[p];
+    renormaliseFrom(raw[p], line);
     computeTangents(line.points);
     measureLine(line);
   }
+  std::size_t controlPoints = 0;
+  for (const WindowPart& part : source.parts) controlPoints += part.controlPoints.size();
+  target->controlPoints.reserve(controlPoints);
   for (const WindowPart& part : source.parts) {
     for (const cv::Point2f& c : part.controlPoints) target->controlPoints.push_back(scaled(c, s));
   }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "common/ScratchArena.h"
+#include "geometry/ContourLine.h"
 #include "geometry/WindowGeometry.h"
 #include "reference/records/ReferenceWindow.h"
 
@@ -14,5 +18,16 @@ namespace pcb {
 // REQUIRES: `target` is a default record. Reads only `source` and writes only
 // `target`, so windows may be converted on several threads at once.
 void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float scale);
+
+// Room for the unresampled lines of a window's parts, which live only until
+// the lines are resampled: kept from window to window by whoever converts
+// many, since scratch memory is not given back until the set is replaced.
+struct WindowConversionRoom {
+  std::vector<ScratchVector<ContourPoint>> rawLines;  // one per part
+};
+
+// convertWindow with the room `room`, reused across calls on one thread.
+void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float scale,
+                   WindowConversionRoom* room);
 
 }  // namespace pcb

@@ -17,6 +17,11 @@ thread_local bool inLoop = false;
 // What setLoopThreads set on this thread; 0 for one per core.
 thread_local int threadLimit = 0;
 
+// Blocks per thread of a team: whichever thread is free takes the next, so a
+// thread the system runs late, or a block of slow iterations, leaves less of
+// the loop to wait for than one block per thread would.
+constexpr int kBlocksPerThread = 8;
+
 int coreCount() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(std::min(cores, 1024u));
@@ -80,7 +85,8 @@ int loopThreads() noexcept { return threadLimit > 0 ? threadLimit : coreCount();
 void runBlocks(int count, const std::function<void(int begin, int end)>& block) {
   if (count <= 0) return;
   const int team = inLoop ? 1 : std::min(loopThreads(), count);
-  BlockQueue queue(count, team, block);
+  const int blocks = static_cast<int>(std::min<long long>(count, 1LL * team * kBlocksPerThread));
+  BlockQueue queue(count, blocks, block);
   std::vector<std::thread> helpers = startHelpers(team - 1, &queue);
   queue.drain();
   for (std::thread& helper : helpers) helper.join();

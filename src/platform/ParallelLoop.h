@@ -36,10 +36,11 @@ class LoopFailure {
 void setLoopThreads(int threads) noexcept;
 int loopThreads() noexcept;
 
-// Runs block(begin, end) for contiguous blocks covering [0, count), one per
-// thread of the team: the calling thread and up to loopThreads() - 1
-// helpers, as many as can be started. `block` must not throw. A loop inside a
-// loop's block runs on its thread alone.
+// Runs block(begin, end) for contiguous blocks covering [0, count), up to
+// eight per thread of the team, each taken by whichever thread of the team
+// is free: the calling thread and up to loopThreads() - 1 helpers, as many
+// as can be started. `block` must not throw. A loop inside a loop's block
+// runs on its thread alone.
 void runBlocks(int count, const std::function<void(int begin, int end)>& block);
 
 // Runs body(i) for i in [0, count) on the loop's thread team, split into

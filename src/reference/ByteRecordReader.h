@@ -75,12 +75,10 @@ class ByteRecordReader {
   template <class T, class A>
   [[nodiscard]] bool readBlockList(std::vector<T, A>& out);
 
-  // points2f: a list of float points.
+  // points2f: a list of float points, copied as one block: a point's wire
+  // form, x then y, is its memory form.
   template <class A>
-  [[nodiscard]] bool readPoints2f(std::vector<cv::Point2f, A>& out) {
-    return readList(out, layout::kPointBytes,
-                    [](ByteRecordReader& r, cv::Point2f& p) { return r.readPoint2f(p); });
-  }
+  [[nodiscard]] bool readPoints2f(std::vector<cv::Point2f, A>& out);
   // polygons2f: a list of points2f.
   template <class Polygons>
   [[nodiscard]] bool readPolygons2f(Polygons& out) {
@@ -122,6 +120,20 @@ bool ByteRecordReader::readList(std::vector<T, A>& out, std::size_t minElementBy
       position_ = start;
       return false;
     }
+  }
+  return true;
+}
+
+template <class A>
+bool ByteRecordReader::readPoints2f(std::vector<cv::Point2f, A>& out) {
+  static_assert(sizeof(cv::Point2f) == layout::kPointBytes, "a point is two floats back to back");
+  const std::size_t start = position_;
+  std::size_t count = 0;
+  if (!readCount(count, layout::kPointBytes)) return false;
+  out.resize(count);
+  if (count != 0 && !readBytes(static_cast<void*>(out.data()), count * layout::kPointBytes)) {
+    position_ = start;
+    return false;
   }
   return true;
 }

@@ -2,12 +2,18 @@
 
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "platform/MemoryAdvice.h"
 #include "reference/PngLayout.h"
 
 namespace pcb {
@@ -120,14 +126,18 @@ bool withinLibpngChunkLimit(const GrayPngChunks& chunks, const GrayPngHeader& he
   return true;
 }
 
-// The zlib stream as one piece: the single chunk's data itself, or the
-// chunks' data copied back to back into `room` when it is large enough (the
-// pixels, not yet written: one large buffer fewer to fault in), else into
-// `joined`.
-Span joinImageData(const GrayPngChunks& chunks, Span room, std::vector<std::uint8_t>* joined) {
-  if (chunks.imageData.size() == 1) return chunks.imageData.front();
+std::size_t imageDataBytes(const GrayPngChunks& chunks) {
   std::size_t total = 0;
   for (const Span& chunk : chunks.imageData) total += chunk.size;
+  return total;
+}
+
+// The zlib stream as one piece: the single chunk's data itself, or the
+// chunks' data copied back to back into `room` when it is large enough,
+// else into `joined`.
+Span joinImageData(const GrayPngChunks& chunks, Span room, std::vector<std::uint8_t>* joined) {
+  if (chunks.imageData.size() == 1) return chunks.imageData.front();
+  const std::size_t total = imageDataBytes(chunks);
   std::uint8_t* out = const_cast<std::uint8_t*>(room.data);
   if (total > room.size) {
     joined->resize(total);
@@ -184,20 +194,46 @@ std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
   return toUp <= toUpLeft ? up : upLeft;
 }
 
+// The Sub filter: each output byte is the sum, modulo 256, of its input
+// byte and every one before it in the row. Sixteen bytes at a time, the sums
+// within a block by four shifted adds and the carry of the blocks before as
+// the last byte of the previous block, spread over all sixteen.
+void unfilterSub(const std::uint8_t* in, std::uint8_t* out, std::size_t width) {
+  std::size_t i = 0;
+  std::uint8_t left = 0;
+#if defined(__SSE2__)
+  __m128i carry = _mm_setzero_si128();
+  for (; i + 16 <= width; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+    x = _mm_add_epi8(x, carry);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), x);
+    const __m128i last = _mm_srli_si128(x, 15);
+    const __m128i pair = _mm_unpacklo_epi8(last, last);
+    carry = _mm_shuffle_epi32(_mm_shufflelo_epi16(pair, 0), 0);
+  }
+  left = static_cast<std::uint8_t>(_mm_cvtsi128_si32(carry));
+#endif
+  for (; i < width; ++i) left = out[i] = static_cast<std::uint8_t>(in[i] + left);
+}
+
 // One pixel a row: the byte to the left is the previous output byte, zero
 // before the first; `prior` is the previous output row, zeros above the first.
+// `out` may lie up to a row before `in` in the same storage (never after it):
+// each input byte is read before any output byte at or past its place is
+// written.
 bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* prior,
                  std::uint8_t* out, std::size_t width) {
   switch (static_cast<png::RowFilter>(filter)) {
     case png::RowFilter::None:
-      std::memcpy(out, in, width);
+      std::memmove(out, in, width);
       return true;
-    case png::RowFilter::Sub: {
-      std::uint8_t left = 0;
-      for (std::size_t i = 0; i < width; ++i)
-        left = out[i] = static_cast<std::uint8_t>(in[i] + left);
+    case png::RowFilter::Sub:
+      unfilterSub(in, out, width);
       return true;
-    }
     case png::RowFilter::Up:
       for (std::size_t i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
       return true;
@@ -221,17 +257,31 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t
   return false;  // libpng fails the file on an unknown filter type
 }
 
-bool unfilterRows(const std::uint8_t* filtered, const GrayPngHeader& header, cv::Mat* pixels) {
+// Unfilters the rows in place: filtered row r (its filter byte, then its
+// pixels) starts at r * (width + 1) of `storage`, its pixels go to r * width,
+// so the pixels end up back to back at the start.
+bool unfilterRowsInPlace(std::uint8_t* storage, const GrayPngHeader& header) {
   const std::size_t width = header.width;
   const std::vector<std::uint8_t> zeros(width, 0);
   const std::uint8_t* prior = zeros.data();
-  for (std::uint32_t row = 0; row < header.height; ++row) {
-    const std::uint8_t* in = filtered + row * (width + 1);
-    std::uint8_t* out = pixels->ptr<std::uint8_t>(static_cast<int>(row));
+  for (std::size_t row = 0; row < header.height; ++row) {
+    const std::uint8_t* in = storage + row * (width + 1);
+    std::uint8_t* out = storage + row * width;
     if (!unfilterRow(in[0], in + 1, prior, out, width)) return false;
     prior = out;
   }
   return true;
+}
+
+// Storage from this size on is asked for large pages before it is written:
+// a panel image or a large window file is tens of MB of fresh pages, each
+// 4 KiB of them a page fault of its own otherwise. Smaller storage may lie
+// in the heap among other blocks and is left alone.
+constexpr std::size_t kLargePageStorageBytes = std::size_t{8} << 20;
+
+void adviseLargeStorage(const cv::Mat& storage) {
+  const std::size_t bytes = storage.total();
+  if (bytes >= kLargePageStorageBytes) platform::adviseLargePages(storage.data, bytes);
 }
 
 bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) {
@@ -239,16 +289,26 @@ bool decodeChecked(const std::uint8_t* bytes, std::size_t size, cv::Mat* image) 
   GrayPngHeader header;
   if (!readChunks(bytes, size, &chunks) || !readHeader(chunks.header, &header)) return false;
   if (!withinLibpngChunkLimit(chunks, header)) return false;
-  cv::Mat pixels(static_cast<int>(header.height), static_cast<int>(header.width), CV_8UC1);
-  std::vector<std::uint8_t> joined;
-  const Span stream = joinImageData(chunks, {pixels.data, pixels.total()}, &joined);
   const std::size_t outputBytes = filteredBytes(header);
+  // The filtered rows are inflated into the image's own storage, one byte
+  // longer than its pixels per row, and unfiltered there: no second buffer
+  // of the image's size is written and faulted in. A stream of several
+  // chunks is joined behind the rows in the same storage, which the system
+  // takes back whole with the image, rather than in a heap block that a
+  // long-running process keeps; in a heap block only when the sum would not
+  // fit in an int (the header limits keep the rows alone within one).
+  const std::size_t streamBytes = chunks.imageData.size() > 1 ? imageDataBytes(chunks) : 0;
+  const bool joinBehind = streamBytes <= static_cast<std::size_t>(INT_MAX) - outputBytes;
+  const std::size_t roomBytes = joinBehind ? streamBytes : 0;
+  cv::Mat storage(1, static_cast<int>(outputBytes + roomBytes), CV_8UC1);
+  adviseLargeStorage(storage);
+  std::vector<std::uint8_t> joined;
+  const Span stream = joinImageData(chunks, {storage.data + outputBytes, roomBytes}, &joined);
   if (!windowCoversEveryDistance(stream, outputBytes)) return false;
-  std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[outputBytes]);
-  if (!inflateExactly(stream, filtered.get(), outputBytes)) return false;
-  // The joined stream may lie in the pixels: it is spent now.
-  if (!unfilterRows(filtered.get(), header, &pixels)) return false;
-  *image = std::move(pixels);
+  if (!inflateExactly(stream, storage.data, outputBytes)) return false;
+  if (!unfilterRowsInPlace(storage.data, header)) return false;
+  const int pixels = static_cast<int>(std::size_t{header.width} * header.height);
+  *image = storage.colRange(0, pixels).reshape(1, static_cast<int>(header.height));
   return true;
 }
 

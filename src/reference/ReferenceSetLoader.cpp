@@ -10,7 +10,6 @@
 #include "common/LoadLimits.h"
 #include "common/PathText.h"
 #include "geometry/GeometryBudget.h"
-#include "geometry/LineComponentLabels.h"
 #include "geometry/ReferenceConversion.h"
 #include "platform/ParallelLoop.h"
 #include "reference/DrillLayout.h"
@@ -125,8 +124,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // that memory back.
   stamp.loaded = true;
   try {
-    convertReferenceGeometry(record, panelImage, geometry);
-    labelLineComponents(panelImage, geometry);
+    deriveReferenceGeometry(record, panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;
     releaseDerivedGeometry(geometry);

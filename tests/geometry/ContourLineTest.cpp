@@ -218,6 +218,41 @@ TEST(RenormaliseTest, RemapsPositionsAndAllThreePlacesOfEveryTriple) {
   EXPECT_EQ(9u, triple.value);
 }
 
+// From raw points kept apart, the line comes out as renormalise makes it in
+// place, bit for bit: on a line it resamples, on one it leaves as it is, and
+// on one too short to resample; the raw points stay untouched.
+TEST(RenormaliseTest, FromRawPointsGivesWhatRenormaliseGivesInPlace) {
+  const float huge = 3e38f;
+  const Points cases[] = {
+      {{0, 0}, {4, 0}, {4, 3.3f}, {0.5f, 7}},
+      {{-huge, 0}, {huge, 0}},
+      {{2, 2}},
+      {},
+  };
+  for (const Points& points : cases) {
+    SCOPED_TRACE(testing::PrintToString(points));
+    ContourLine inPlace;
+    inPlace.points = contourOf(points);
+    inPlace.positions = {{0, 0.25f}, {1, 0.5f}, {-1, 0}};
+    inPlace.triples.push_back({{0, 0.8f}, {1, 0}, {2, 0.1f}, 9});
+    ContourLine fromRaw = inPlace;
+    const ScratchVector<ContourPoint> raw = contourOf(points);
+    pcb::renormalise(inPlace);
+    pcb::renormaliseFrom(raw, fromRaw);
+    EXPECT_EQ(positionsOf(inPlace.points), positionsOf(fromRaw.points));
+    ASSERT_EQ(inPlace.positions.size(), fromRaw.positions.size());
+    for (std::size_t i = 0; i < inPlace.positions.size(); ++i) {
+      EXPECT_EQ(inPlace.positions[i].segment, fromRaw.positions[i].segment);
+      EXPECT_EQ(inPlace.positions[i].t, fromRaw.positions[i].t);
+    }
+    EXPECT_EQ(inPlace.triples[0].a.segment, fromRaw.triples[0].a.segment);
+    EXPECT_EQ(inPlace.triples[0].a.t, fromRaw.triples[0].a.t);
+    EXPECT_EQ(inPlace.triples[0].c.segment, fromRaw.triples[0].c.segment);
+    EXPECT_EQ(inPlace.triples[0].c.t, fromRaw.triples[0].c.t);
+    EXPECT_EQ(points, positionsOf(raw));
+  }
+}
+
 TEST(SmoothLineTest, SevenPointsAreSmoothedSixAreNot) {
   struct Case {
     const char* name;

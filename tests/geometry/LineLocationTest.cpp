@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "geometry/LineLocation.h"
@@ -127,6 +130,64 @@ TEST(LocateOnLineTest, AZeroLengthNearestSegmentGivesAFractionThatIsNotANumber) 
   const LinePosition found = pcb::locateOnLine(contourOf({{1, 1}, {1, 1}}), {1, 2}, 5.0f);
   EXPECT_EQ(0, found.segment);
   EXPECT_TRUE(std::isnan(found.t));
+}
+
+// The nearest place by the plain definition: every segment measured, the
+// first strictly nearest one kept.
+pcb::NearestPlace nearestByEverySegment(const ScratchVector<ContourPoint>& points, cv::Point2f p) {
+  float best = std::numeric_limits<float>::max();
+  LinePosition place{-1, 0.0f};
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const cv::Point2f a = points[i - 1].pos;
+    const cv::Point2f b = points[i].pos;
+    cv::Point2f q;
+    const float dist = pcb::segmentDistance(a, b, p, &q);
+    if (!(best > dist)) continue;
+    best = dist;
+    const auto segment = static_cast<std::int32_t>(i - 1);
+    const float t = pcb::vectorLength(q - a) / pcb::vectorLength(b - a);
+    place = t < 0.001f   ? LinePosition{segment, 0.0f}
+            : t > 0.999f ? LinePosition{segment + 1, 0.0f}
+                         : LinePosition{segment, t};
+  }
+  return {best, place, {-1, 0.0f}};
+}
+
+// Segments and runs of segments far from the point are passed over without
+// being measured; the place found must be the one measuring every segment
+// gives, bit for bit: on winding lines of many runs, with repeated points,
+// with runs that touch and lines that come back to the same place (ties).
+TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFinds) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> step(-3.0f, 3.0f);
+  std::uniform_real_distribution<float> spot(-40.0f, 140.0f);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE("line " + std::to_string(trial));
+    std::vector<cv::Point2f> polyline{{50.0f, 50.0f}};
+    const int length = 2 + trial % 60;
+    for (int k = 1; k < length; ++k) {
+      const cv::Point2f last = polyline.back();
+      // Every seventh point repeats, every eleventh comes back to the start.
+      if (k % 7 == 0)
+        polyline.push_back(last);
+      else if (k % 11 == 0)
+        polyline.push_back(polyline.front());
+      else
+        polyline.push_back({last.x + 4.0f * step(random), last.y + 4.0f * step(random)});
+    }
+    const ScratchVector<ContourPoint> points = contourOf(polyline);
+    const SegmentLines segments = pcb::segmentLines(points);
+    for (int query = 0; query < 20; ++query) {
+      const cv::Point2f p = query % 5 == 0 ? polyline[query % polyline.size()]
+                                           : cv::Point2f(spot(random), spot(random));
+      const pcb::NearestPlace expected = nearestByEverySegment(points, p);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, p);
+      EXPECT_EQ(expected.distance, found.distance);
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      // On a zero-length nearest segment both fractions are not a number.
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
 }
 
 }  // namespace

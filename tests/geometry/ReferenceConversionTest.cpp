@@ -6,8 +6,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "geometry/LineComponentLabels.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/ReferenceConversion.h"
 #include "support/TempFolder.h"
@@ -317,6 +319,76 @@ TEST(ConvertTest, ExclusionsLeftOutOfAMaskTheyMissChangeNoPixel) {
       ASSERT_EQ(expected.origin, actual.origin);
       EXPECT_EQ(0, cv::countNonZero(expected.mask != actual.mask));
     }
+  }
+}
+
+// fullRecord with windows whose boxes lie in a 10 x 10 panel, so that they
+// are labelled against it.
+ReferenceData labelledRecord(int windows) {
+  ReferenceData record = fullRecord(windows);
+  for (int i = 0; i < windows; ++i) {
+    record.windows[i].roi = {static_cast<float>(i % 5), static_cast<float>(i % 3), 4, 4};
+    record.windows[i].parts[0].contour = {{0, 1}, {3, 1}, {3, 2}};
+  }
+  return record;
+}
+
+cv::Mat stripedPanel() {
+  cv::Mat image = panel(10, 10);
+  for (int row : {1, 4, 7}) image.row(row).setTo(255);
+  return image;
+}
+
+// What a call raises, as text; empty when it raises nothing.
+template <class Call>
+std::string raisedBy(const Call& call) {
+  try {
+    call();
+  } catch (const cv::Exception& error) {
+    return error.what();
+  }
+  return std::string();
+}
+
+TEST(DeriveTest, GivesWhatTheConversionAndTheLabelsGiveOneAfterTheOther) {
+  pcbtest::ScopedWorkingFolder folder;
+  const ReferenceData record = labelledRecord(40);
+  ReferenceGeometry apart;
+  pcb::convertReferenceGeometry(record, stripedPanel(), &apart);
+  pcb::labelLineComponents(stripedPanel(), &apart);
+  ReferenceGeometry derived;
+  pcb::deriveReferenceGeometry(record, stripedPanel(), &derived);
+  ASSERT_EQ(apart.windows.size(), derived.windows.size());
+  for (std::size_t i = 0; i < apart.windows.size(); ++i) {
+    const ContourLine& expected = apart.windows[i].lines.lines[0];
+    const ContourLine& got = derived.windows[i].lines.lines[0];
+    EXPECT_EQ(expected.label, got.label) << "window " << i;
+    EXPECT_EQ(expected.points.size(), got.points.size()) << "window " << i;
+  }
+  EXPECT_EQ(apart.regionMasks.size(), derived.regionMasks.size());
+  EXPECT_EQ(apart.drills.size(), derived.drills.size());
+}
+
+// The labels fail on a panel of three channels. Their error comes only after
+// the whole conversion, so an error of a later step of the conversion (an
+// empty polygon in a region group) is the one raised, as when the labels
+// follow the conversion; without it, the labels' own error is.
+TEST(DeriveTest, AnErrorOfTheConversionComesBeforeAnErrorOfTheLabels) {
+  pcbtest::ScopedWorkingFolder folder;
+  cv::Mat colour;
+  cv::cvtColor(stripedPanel(), colour, cv::COLOR_GRAY2BGR);
+  for (bool maskFails : {true, false}) {
+    SCOPED_TRACE(maskFails ? "a region mask fails" : "only the labels fail");
+    ReferenceData record = labelledRecord(30);
+    if (maskFails) record.regionGroups[1].push_back({});
+    ReferenceGeometry apart;
+    const std::string expected = raisedBy([&] {
+      pcb::convertReferenceGeometry(record, colour, &apart);
+      pcb::labelLineComponents(colour, &apart);
+    });
+    ASSERT_FALSE(expected.empty());
+    ReferenceGeometry derived;
+    EXPECT_EQ(expected, raisedBy([&] { pcb::deriveReferenceGeometry(record, colour, &derived); }));
   }
 }
 

@@ -117,8 +117,12 @@ TEST(GrayPngDecoderTest, EveryFilterTypeUnfiltersExactly) {
       {"cycling backwards", [](int row) { return static_cast<std::uint8_t>(4 - row % 5); }},
   };
   for (const FilterCase& filter : cases) {
-    for (const SizeCase& size : {SizeCase{"1x1", 1, 1}, SizeCase{"2x7", 2, 7},
-                                 SizeCase{"31x23", 31, 23}, SizeCase{"400x60", 400, 60}}) {
+    // Widths on either side of whole blocks of sixteen, and images wider
+    // than tall and taller than wide: the rows are unfiltered in place.
+    for (const SizeCase& size :
+         {SizeCase{"1x1", 1, 1}, SizeCase{"2x7", 2, 7}, SizeCase{"15x40", 15, 40},
+          SizeCase{"16x3", 16, 3}, SizeCase{"17x33", 17, 33}, SizeCase{"31x23", 31, 23},
+          SizeCase{"48x2", 48, 2}, SizeCase{"400x60", 400, 60}}) {
       const cv::Mat contents[] = {randomImage(size.width, size.height, 3),
                                   structuredImage(size.width, size.height)};
       for (const cv::Mat& content : contents) {
