@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/PixelRounding.h"
+#include "geometry/VectorLength.h"
 
 namespace pcb {
 
@@ -39,7 +40,7 @@ using Steps = std::vector<float>;
 void fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
   steps->resize(points.size() - 1);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    (*steps)[i] = vectorLength(minus(points[i + 1].pos, points[i].pos));
+    (*steps)[i] = lengthOf(minus(points[i + 1].pos, points[i].pos));
   }
 }
 
@@ -116,14 +117,14 @@ cv::Point2f pulledIn(cv::Point2f neighbour, cv::Point2f at, float step) {
 }
 
 cv::Point2f unitOrTiny(cv::Point2f d) {
-  float length = vectorLength(d);
+  float length = lengthOf(d);
   if (length == 0.0f) length = kZeroLength;
   return divided(d, length);
 }
 
 cv::Point2f chordOffset(cv::Point2f a, cv::Point2f b, cv::Point2f c) {
   const cv::Point2f d = minus(c, a);
-  const float len = vectorLength(d);
+  const float len = lengthOf(d);
   if (len == 0.0f) return {0.0f, 0.0f};
   const cv::Point2f u = divided(d, len);
   const double cross = static_cast<double>(b.x - a.x) * static_cast<double>(c.y - b.y) -
@@ -225,7 +226,7 @@ void computeTangents(ScratchVector<ContourPoint>& points) {
   if (n == 2) {
     if (closed) return;
     const cv::Point2f d = minus(points[1].pos, points[0].pos);
-    points[0].dir = points[1].dir = divided(d, vectorLength(d));
+    points[0].dir = points[1].dir = divided(d, lengthOf(d));
     return;
   }
   if (n == 3 && closed) return;
@@ -252,7 +253,7 @@ void measureLine(ContourLine& line) {
   line.length = 0.0f;
   line.maxStep = 0.0f;
   for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
-    const float s = vectorLength(minus(line.points[i + 1].pos, line.points[i].pos));
+    const float s = lengthOf(minus(line.points[i + 1].pos, line.points[i].pos));
     line.length += s;
     if (s > line.maxStep) line.maxStep = s;
   }
@@ -298,5 +299,7 @@ LineSet makeCircleLines(cv::Point2f center, float radius) {
   measureLine(line);
   return set;
 }
+
+float vectorLength(cv::Point2f d) { return lengthOf(d); }
 
 }  // namespace pcb

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <opencv2/core/types.hpp>
 #include <vector>
@@ -107,12 +106,7 @@ PCBOFFLINEDATA_EXPORT std::vector<cv::Point2f> circlePolygon(cv::Point2f center,
 // The circle polygon as a one-line set with tangents and measures.
 PCBOFFLINEDATA_EXPORT LineSet makeCircleLines(cv::Point2f center, float radius);
 
-// Length of (dx, dy) in single precision; 0 when the squared sum is not a
-// number. Inline: the line operations and the location of points call it for
-// every segment they measure.
-inline float vectorLength(cv::Point2f d) {
-  const float sum = d.x * d.x + d.y * d.y;
-  return sum >= 0.0f ? std::sqrt(sum) : 0.0f;
-}
+// Length of (dx, dy) in single precision; 0 when the squared sum is not a number.
+PCBOFFLINEDATA_EXPORT float vectorLength(cv::Point2f d);
 
 }  // namespace pcb

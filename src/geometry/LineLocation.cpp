@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "geometry/VectorLength.h"
+
 namespace pcb {
 
 namespace {
@@ -81,8 +83,8 @@ float distanceAlong(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2
   const Line2 across = acrossThrough(p, along);
   const cv::Point2f q = intersection(along, across);
   if (outsideBox(a, b, q)) {
-    const float da = vectorLength(minus(p, a));
-    const float db = vectorLength(minus(p, b));
+    const float da = lengthOf(minus(p, a));
+    const float db = lengthOf(minus(p, b));
     if (db > da) {
       *nearest = a;
       return da;
@@ -101,7 +103,7 @@ float distanceToSegment(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Po
                         cv::Point2f* nearest) {
   if (degenerate(a, b)) {
     *nearest = a;
-    return vectorLength(minus(p, a));
+    return lengthOf(minus(p, a));
   }
   return distanceAlong(a, b, along, p, nearest);
 }
@@ -197,7 +199,7 @@ SegmentLines segmentLines(const ScratchVector<ContourPoint>& points) {
 NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentLines& segments,
                            cv::Point2f p) {
   if (points.empty()) return {std::numeric_limits<float>::infinity(), {-1, 0.0f}, {-1, 0.0f}};
-  if (points.size() == 1) return {vectorLength(minus(p, points[0].pos)), {0, 0.0f}, {-1, -1.0f}};
+  if (points.size() == 1) return {lengthOf(minus(p, points[0].pos)), {0, 0.0f}, {-1, -1.0f}};
   float best = std::numeric_limits<float>::max();
   LinePosition result{-1, 0.0f};
   const QueryPoint query = queryPoint(p);
@@ -224,7 +226,7 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     if (!(best > dist)) continue;
     best = dist;
     const auto segment = static_cast<std::int32_t>(i - 1);
-    const float t = vectorLength(minus(q, from)) / vectorLength(minus(to, from));
+    const float t = lengthOf(minus(q, from)) / lengthOf(minus(to, from));
     if (t < kEndSnap) {
       result = {segment, 0.0f};
     } else if (t > kFractionSnap) {
