@@ -55,7 +55,7 @@ struct Resampled {
   float lastStep = kLineStep;
 };
 
-Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps, float total) {
+Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps, double total) {
   Resampled out;
   out.points.reserve(static_cast<std::size_t>(std::ceil(total / kLineStep)) + kExtraRoom);
   out.points.push_back(points[0]);
@@ -141,11 +141,14 @@ bool resampleInto(const ScratchVector<ContourPoint>& points,
   if (points.size() < 2) return false;
   Steps steps;
   fillSteps(points, &steps);
-  float total = 0.0f;
+  // Summed in double: a float sum stops growing once a step is below its
+  // rounding, so a line of billions of steps summed short and was resampled
+  // into more points than its length let the budget count.
+  double total = 0.0;
   for (float step : steps) total += step;
   // Segments are 32-bit, so a line that would need more points cannot be
   // addressed; an infinite length cannot be resampled at all.
-  if (!(total / kLineStep < static_cast<float>(std::numeric_limits<std::int32_t>::max()))) {
+  if (!(total / kLineStep < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
     return false;
   }
   Resampled line = resample(points, steps, total);

@@ -41,13 +41,18 @@ std::string shortNumber(double value) {
   return text;
 }
 
+// A step whose squared length is not a number counts nothing, as the
+// conversion's own step lengths count it: a NaN here made the whole line's
+// length NaN, which reads as a line the resampling leaves alone, while the
+// conversion resampled the rest of its steps.
 template <class Points>
 double polylineLength(const Points& polyline, float scale) {
   double length = 0.0;
   for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
     const double dx = static_cast<double>(polyline[i + 1].x) - polyline[i].x;
     const double dy = static_cast<double>(polyline[i + 1].y) - polyline[i].y;
-    length += std::sqrt(dx * dx + dy * dy);
+    const double squared = dx * dx + dy * dy;
+    if (squared >= 0.0) length += std::sqrt(squared);
   }
   return length * std::fabs(static_cast<double>(scale));
 }
@@ -68,13 +73,19 @@ double largestCoordinate(const Points& polyline, float scale) {
   return largest * std::fabs(static_cast<double>(scale));
 }
 
+// How far the length the conversion sums (of the scaled float points) may lie
+// from this one: the conversion's lengths are within a few float roundings of
+// each step.
+constexpr double kLengthRounding = 1e-5;
+
 // Points of one resampling of a line of `length` pixels: one per step, or
-// the line's own when the resampling leaves it alone (too long for 32-bit
-// segments, or of no finite length).
+// the line's own when the resampling surely leaves it alone (too long for
+// 32-bit segments, or of no finite length). A length the conversion may still
+// see within reach counts as resampled, with the most points it can take.
 double resampledPoints(double length, std::size_t ownPoints) {
   const double steps = length / kLineStep;
-  if (!(steps < kMaxSegments)) return static_cast<double>(ownPoints);
-  return steps + kResampleRoom;
+  if (!(steps < kMaxSegments * (1.0 + kLengthRounding))) return static_cast<double>(ownPoints);
+  return std::min(steps, kMaxSegments) + kResampleRoom;
 }
 
 // A window line: resampled once.

@@ -109,6 +109,21 @@ TEST(GeometryEstimateTest, AWindowsEstimateCoversItsLines) {
   }
 }
 
+// A point that is not a number makes its two steps count nothing in the
+// conversion, which still resamples the rest of the line: the estimate
+// counts those steps too (a NaN made it read the whole line as kept
+// unresampled, and the fuzzer's window of 3.3 GB passed the budget).
+TEST(GeometryEstimateTest, AWindowLineWithAPointThatIsNotANumberCountsItsOtherSteps) {
+  ReferenceWindow window;
+  WindowPart part;
+  for (const cv::Point2f& p : line(200000.0f, 6)) part.contour.push_back(p);
+  part.contour.insert(part.contour.begin() + 3, cv::Point2f(std::nanf(""), 0.0f));
+  window.parts.push_back(part);
+  WindowGeometry converted;
+  pcb::convertWindow(window, &converted, 1.0f);
+  expectCovers(pcb::windowBytes(window, 1.0f), heldBytes(converted.lines), kResampledFactor);
+}
+
 TEST(GeometryEstimateTest, ALineTooLongOrNotFiniteIsCountedAsKeptUnresampled) {
   const double kept = pcb::tracedLineBytes(line(1.0f, 2), 1.0f);
   for (const float scale :

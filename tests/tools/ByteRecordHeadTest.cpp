@@ -95,6 +95,24 @@ TEST(ByteRecordHeadTest, RefusesWhatItCannotReadSo) {
   }
 }
 
+// A header may declare any width the format allows: no byte of it is taken
+// on trust before the file's own size bounds it (the fuzzer's finding asked
+// for a zero row 2.9 GB wide with no byte requested).
+TEST(ByteRecordHeadTest, AWidthOnlyDeclaredIsNeverAllocated) {
+  pcbtest::TempFolder folder;
+  const std::string path = folder.file("stream.png");
+  pcb::writeByteRecordImage(path, varied(4096), 64);
+  std::vector<std::uint8_t> file = fileBytes(path);
+  // The width of the header chunk, big-endian, after the signature and the
+  // chunk's length and type.
+  const std::uint8_t wide[] = {0x7F, 0xFF, 0xFF, 0xFF};
+  std::copy(std::begin(wide), std::end(wide), file.begin() + 16);
+  const auto none = byteRecordHead(file, 0);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  EXPECT_FALSE(byteRecordHead(file, 4).has_value());
+}
+
 // A window file and the version file a call read soundly show what check
 // shows of them when it decodes them whole.
 TEST(ByteRecordHeadTest, ASoundReadShowsWhatTheWholeFileShows) {

@@ -132,8 +132,11 @@ std::optional<std::vector<std::uint8_t>> byteRecordHead(const std::vector<std::u
   const std::optional<Chunk> first = chunkAt(file, png::kSignatureBytes);
   const std::optional<Header> header = first ? grayHeader(*first) : std::nullopt;
   if (!header) return std::nullopt;
+  // No bytes asked for need no row, and no row of a width the file may only
+  // declare: its zero row above the first would be allocated at that width.
+  if (count == 0) return std::vector<std::uint8_t>();
   const std::size_t width = header->width;
-  const std::size_t rows = count == 0 ? 0 : (count + width - 1) / width;
+  const std::size_t rows = (count + width - 1) / width;
   if (rows > header->height || rows > file.size() * kMaxInflation / (width + 1)) {
     return std::nullopt;
   }
