@@ -3,6 +3,7 @@
 #include "api/PCBOfflineDataImpl.h"
 #include "common/LogFile.h"
 #include "dataset/PurposeFrame.h"
+#include "loading/ChangeCheckedLoading.h"
 #include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
 #include "loading/StageResultLoaders.h"
@@ -27,8 +28,8 @@ bool loadStageResults(PCBOfflineDataImpl& impl, int ccdIndex) {
 // folder, in the order every reference purpose loads them. The two panel
 // images decode on helper threads from the start, while the steps before
 // theirs run; each step still checks its file and logs in its turn.
-bool loadReferencePart(PCBOfflineDataImpl& impl, int ccdIndex, const std::string& folder,
-                       ReferenceSet* set) {
+bool loadReferencePartOnce(PCBOfflineDataImpl& impl, int ccdIndex, const std::string& folder,
+                           ReferenceSet* set) {
   PanelImagesAhead imagesAhead(folder, *set);
   if (!loadStationCalibration(impl.folders.calibrationFolder, ccdIndex,
                               &impl.data.stationCalibration) ||
@@ -40,6 +41,43 @@ bool loadReferencePart(PCBOfflineDataImpl& impl, int ccdIndex, const std::string
   return loadPanelImage(folder, set, imagesAhead.panelImage()) &&
          loadPanelCriticalImage(folder, set, imagesAhead.criticalImage()) &&
          loadReferenceData(folder, &set->geometry, set->panelImage.value);
+}
+
+// The first file the steps before the reference records read that is no
+// longer the one in the folder, or null: a publish exchanges the whole
+// folder, so a call that met the exchange between those steps and the records
+// read targets and panel images of the old set and records of the new one.
+const LoadStamp* firstStepReadBeforeAnExchange(const ReferenceSet& set) {
+  for (const LoadStamp* stamp :
+       {&set.ccdTargets.stamp, &set.registrationTargets.stamp, &set.complementTargets.stamp,
+        &set.panelImage.stamp, &set.panelCriticalImage.stamp}) {
+    if (!stillAsRead(*stamp)) return stamp;
+  }
+  return nullptr;
+}
+
+// A sealed set's part is loaded again when its folder was exchanged under the
+// call, up to three loads in all: each step then finds its file changed and
+// reads the new one, logging as any changed file does. The records hold to
+// their manifest on their own; this holds the steps before them to the same
+// folder. A part still exchanged under its third load fails naming the file,
+// rather than loading a mix. An unsealed set is loaded once, as ever: nothing
+// tells its writer's files from another set's.
+constexpr int kPartLoadsOfAnExchangedSet = 3;
+
+bool loadReferencePart(PCBOfflineDataImpl& impl, int ccdIndex, const std::string& folder,
+                       ReferenceSet* set) {
+  for (int load = 1;; ++load) {
+    if (!loadReferencePartOnce(impl, ccdIndex, folder, set)) return false;
+    if (set->geometry.generation.empty()) return true;
+    const LoadStamp* stale = firstStepReadBeforeAnExchange(*set);
+    if (stale == nullptr) return true;
+    if (load == kPartLoadsOfAnExchangedSet) {
+      Scribbet::put(kLogFile, "loadReferenceData",
+                    "error: " + stale->path + " changed while it was read");
+      return false;
+    }
+  }
 }
 
 }  // namespace

@@ -109,4 +109,11 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
   return true;
 }
 
+bool stillAsRead(const LoadStamp& stamp) {
+  if (!stamp.loaded) return true;
+  platform::FileStatus status;
+  if (!platform::queryFileStatus(stamp.path.c_str(), &status)) return false;
+  return loadedAsNow(stamp, loadKeysOf(stamp.path, status));
+}
+
 }  // namespace pcb

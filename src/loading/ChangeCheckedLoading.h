@@ -47,4 +47,9 @@ bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileR
 bool loadWithLastWriteTimeChecking(const char* pathText, LoadStamp* stamp, FileReader reader,
                                    void* target, ReadAhead* ahead);
 
+// True when the stamp holds no successful read, or when the file at its path
+// is still the one it read (the same keys, from one status query): false
+// once the file was rewritten, replaced or removed since. Logs nothing.
+bool stillAsRead(const LoadStamp& stamp);
+
 }  // namespace pcb

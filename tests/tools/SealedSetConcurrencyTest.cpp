@@ -36,6 +36,9 @@ constexpr std::size_t kSmallPerFile = 100;
 constexpr std::size_t kLargePerFile = 200;
 constexpr std::size_t kSmallWindows = 6 * kSmallPerFile;
 constexpr std::size_t kLargeWindows = 6 * kLargePerFile;
+// The large set's registration targets; the small set has none, so a load
+// whose targets and windows come from different sets shows as a mix too.
+constexpr std::size_t kLargeTargets = 2;
 
 pcb::ReferenceFolderContent contentWith(std::size_t perFile) {
   pcb::ReferenceFolderContent content;
@@ -131,9 +134,12 @@ class Loaders {
       return;
     }
     ++counts->successes;
-    const std::size_t windows =
-        static_cast<const OfflineData*>(ref.data)->inspectReference.geometry.windows.size();
-    if (windows != kSmallWindows && windows != kLargeWindows) ++counts->mixes;
+    const ReferenceSet& set = static_cast<const OfflineData*>(ref.data)->inspectReference;
+    const std::size_t windows = set.geometry.windows.size();
+    const std::size_t targets = set.registrationTargets.value.size();
+    const bool small = windows == kSmallWindows && targets == 0;
+    const bool large = windows == kLargeWindows && targets == kLargeTargets;
+    if (!small && !large) ++counts->mixes;
   }
 
   std::vector<std::atomic<int>> epochsDone_;
@@ -151,6 +157,7 @@ class SealedSetConcurrencyTest : public ::testing::Test {
     sets_[1] = work_.folder().file("large");
     pcbtest::writeReferenceSetFolder(sets_[0], contentWith(kSmallPerFile));
     pcbtest::writeReferenceSetFolder(sets_[1], contentWith(kLargePerFile));
+    pcb::writeTargetFiles(sets_[1], CcdTargetSet(), std::vector<TargetRecord>(kLargeTargets));
     for (const std::string& set : sets_) sealed(set);
     sealed(live_);
   }
