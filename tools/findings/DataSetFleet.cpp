@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace pcb::tool {
@@ -17,10 +19,17 @@ std::vector<ChildRun> runToolChildren(
   std::atomic<std::size_t> next{0};
   std::mutex reportLock;
   std::size_t ended = 0;
-  // Each worker waits on one child at a time: the children do the work.
+  // Each worker waits on one child at a time: the children do the work. A
+  // child that cannot be run (no memory for its capture) is that set's
+  // verdict, never an exception ending the tool from a worker thread.
   auto work = [&] {
     for (std::size_t i = next++; i < total; i = next++) {
-      runs[i] = runToolChild(argumentLists[i]);
+      try {
+        runs[i] = runToolChild(argumentLists[i]);
+      } catch (const std::exception& error) {
+        runs[i] = ChildRun();
+        runs[i].startError = error.what();
+      }
       std::lock_guard<std::mutex> lock(reportLock);
       ++ended;
       if (finished) finished(ended, total);
@@ -28,7 +37,12 @@ std::vector<ChildRun> runToolChildren(
   };
   const std::size_t workers = std::min<std::size_t>(std::max(1u, jobs), total);
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  // A worker that cannot start leaves its sets to those that did, down to
+  // the calling thread alone.
+  try {
+    for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
   work();
   for (std::thread& thread : threads) thread.join();
   return runs;
