@@ -2,7 +2,10 @@
 
 #include <libdeflate.h>
 
-#if defined(__SSE2__)
+// MSVC names no __SSE2__, but every x64 target has it: the stations' build
+// takes the sixteen-byte Sub filter too.
+#if defined(__SSE2__) || defined(_M_X64)
+#define PCB_SSE2_SUB_FILTER 1
 #include <emmintrin.h>
 #endif
 
@@ -201,7 +204,7 @@ std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
 void unfilterSub(const std::uint8_t* in, std::uint8_t* out, std::size_t width) {
   std::size_t i = 0;
   std::uint8_t left = 0;
-#if defined(__SSE2__)
+#if defined(PCB_SSE2_SUB_FILTER)
   __m128i carry = _mm_setzero_si128();
   for (; i + 16 <= width; i += 16) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
