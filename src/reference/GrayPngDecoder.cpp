@@ -23,6 +23,76 @@ namespace pcb {
 
 namespace {
 
+std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
+  const int toLeft = std::abs(int{up} - int{upLeft});
+  const int toUp = std::abs(int{left} - int{upLeft});
+  const int toUpLeft = std::abs(int{left} + int{up} - 2 * int{upLeft});
+  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+  return toUp <= toUpLeft ? up : upLeft;
+}
+
+// The Sub filter: each output byte is the sum, modulo 256, of its input
+// byte and every one before it in the row. Sixteen bytes at a time, the sums
+// within a block by four shifted adds and the carry of the blocks before as
+// the last byte of the previous block, spread over all sixteen.
+void unfilterSub(const std::uint8_t* in, std::uint8_t* out, std::size_t width) {
+  std::size_t i = 0;
+  std::uint8_t left = 0;
+#if defined(PCB_SSE2_SUB_FILTER)
+  __m128i carry = _mm_setzero_si128();
+  for (; i + 16 <= width; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+    x = _mm_add_epi8(x, carry);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), x);
+    const __m128i last = _mm_srli_si128(x, 15);
+    const __m128i pair = _mm_unpacklo_epi8(last, last);
+    carry = _mm_shuffle_epi32(_mm_shufflelo_epi16(pair, 0), 0);
+  }
+  left = static_cast<std::uint8_t>(_mm_cvtsi128_si32(carry));
+#endif
+  for (; i < width; ++i) left = out[i] = static_cast<std::uint8_t>(in[i] + left);
+}
+
+}  // namespace
+
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* prior,
+                 std::uint8_t* out, std::size_t width) {
+  switch (static_cast<png::RowFilter>(filter)) {
+    case png::RowFilter::None:
+      std::memmove(out, in, width);
+      return true;
+    case png::RowFilter::Sub:
+      unfilterSub(in, out, width);
+      return true;
+    case png::RowFilter::Up:
+      for (std::size_t i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
+      return true;
+    case png::RowFilter::Average: {
+      std::uint8_t left = 0;
+      for (std::size_t i = 0; i < width; ++i) {
+        left = out[i] = static_cast<std::uint8_t>(in[i] + ((left + prior[i]) >> 1));
+      }
+      return true;
+    }
+    case png::RowFilter::Paeth: {
+      std::uint8_t left = 0;
+      std::uint8_t upLeft = 0;
+      for (std::size_t i = 0; i < width; ++i) {
+        left = out[i] = static_cast<std::uint8_t>(in[i] + paeth(left, prior[i], upLeft));
+        upLeft = prior[i];
+      }
+      return true;
+    }
+  }
+  return false;  // libpng fails the file on an unknown filter type
+}
+
+namespace {
+
 // libpng's default user limits: a larger dimension fails its header check.
 constexpr std::uint32_t kLibpngMaxDimension = 1000000;
 // The image library's default size limits; each can be lowered in the
@@ -187,77 +257,6 @@ bool inflateExactly(Span stream, std::uint8_t* output, std::size_t outputBytes) 
   const libdeflate_result result = libdeflate_zlib_decompress_ex(
       decompressor.get(), stream.data, stream.size, output, outputBytes, &consumed, nullptr);
   return result == LIBDEFLATE_SUCCESS && consumed == stream.size;
-}
-
-std::uint8_t paeth(std::uint8_t left, std::uint8_t up, std::uint8_t upLeft) {
-  const int toLeft = std::abs(int{up} - int{upLeft});
-  const int toUp = std::abs(int{left} - int{upLeft});
-  const int toUpLeft = std::abs(int{left} + int{up} - 2 * int{upLeft});
-  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
-  return toUp <= toUpLeft ? up : upLeft;
-}
-
-// The Sub filter: each output byte is the sum, modulo 256, of its input
-// byte and every one before it in the row. Sixteen bytes at a time, the sums
-// within a block by four shifted adds and the carry of the blocks before as
-// the last byte of the previous block, spread over all sixteen.
-void unfilterSub(const std::uint8_t* in, std::uint8_t* out, std::size_t width) {
-  std::size_t i = 0;
-  std::uint8_t left = 0;
-#if defined(PCB_SSE2_SUB_FILTER)
-  __m128i carry = _mm_setzero_si128();
-  for (; i + 16 <= width; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
-    x = _mm_add_epi8(x, carry);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), x);
-    const __m128i last = _mm_srli_si128(x, 15);
-    const __m128i pair = _mm_unpacklo_epi8(last, last);
-    carry = _mm_shuffle_epi32(_mm_shufflelo_epi16(pair, 0), 0);
-  }
-  left = static_cast<std::uint8_t>(_mm_cvtsi128_si32(carry));
-#endif
-  for (; i < width; ++i) left = out[i] = static_cast<std::uint8_t>(in[i] + left);
-}
-
-// One pixel a row: the byte to the left is the previous output byte, zero
-// before the first; `prior` is the previous output row, zeros above the first.
-// `out` may lie up to a row before `in` in the same storage (never after it):
-// each input byte is read before any output byte at or past its place is
-// written.
-bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* prior,
-                 std::uint8_t* out, std::size_t width) {
-  switch (static_cast<png::RowFilter>(filter)) {
-    case png::RowFilter::None:
-      std::memmove(out, in, width);
-      return true;
-    case png::RowFilter::Sub:
-      unfilterSub(in, out, width);
-      return true;
-    case png::RowFilter::Up:
-      for (std::size_t i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(in[i] + prior[i]);
-      return true;
-    case png::RowFilter::Average: {
-      std::uint8_t left = 0;
-      for (std::size_t i = 0; i < width; ++i) {
-        left = out[i] = static_cast<std::uint8_t>(in[i] + ((left + prior[i]) >> 1));
-      }
-      return true;
-    }
-    case png::RowFilter::Paeth: {
-      std::uint8_t left = 0;
-      std::uint8_t upLeft = 0;
-      for (std::size_t i = 0; i < width; ++i) {
-        left = out[i] = static_cast<std::uint8_t>(in[i] + paeth(left, prior[i], upLeft));
-        upLeft = prior[i];
-      }
-      return true;
-    }
-  }
-  return false;  // libpng fails the file on an unknown filter type
 }
 
 // Unfilters the rows in place: filtered row r (its filter byte, then its

@@ -21,4 +21,13 @@ namespace pcb {
 // pure and thread-safe.
 bool decodeGrayPng(const std::uint8_t* bytes, std::size_t size, cv::Mat* image);
 
+// Undoes the filter `filter` of one row of one byte per pixel: the byte to
+// the left is the previous output byte, zero before the first; `prior` is the
+// previous output row, zeros above the first. `out` may lie up to a row
+// before `in` in the same storage (never after it): each input byte is read
+// before any output byte at or past its place is written. False for a filter
+// type PNG does not define.
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* prior,
+                 std::uint8_t* out, std::size_t width);
+
 }  // namespace pcb

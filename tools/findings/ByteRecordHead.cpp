@@ -2,9 +2,9 @@
 
 #include <zlib.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "reference/GrayPngDecoder.h"
 #include "reference/PngLayout.h"
 
 namespace pcb::tool {
@@ -53,47 +53,6 @@ std::optional<Header> grayHeader(const Chunk& chunk) {
                     data[png::kInterlaceOffset] == png::kInterlaceNone;
   if (!gray || header.width == 0 || header.height == 0) return std::nullopt;
   return header;
-}
-
-std::uint8_t paeth(int left, int up, int upLeft) {
-  const int estimate = left + up - upLeft;
-  const int toLeft = std::abs(estimate - left);
-  const int toUp = std::abs(estimate - up);
-  const int toUpLeft = std::abs(estimate - upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
-}
-
-// Undoes the filter of one row of one byte per pixel in place, against the
-// row above it (all zero above the first).
-bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above,
-              std::size_t width) {
-  for (std::size_t x = 0; x < width; ++x) {
-    const int left = x == 0 ? 0 : row[x - 1];
-    const int up = above[x];
-    const int upLeft = x == 0 ? 0 : above[x - 1];
-    int predicted = 0;
-    switch (static_cast<png::RowFilter>(filter)) {
-      case png::RowFilter::None:
-        break;
-      case png::RowFilter::Sub:
-        predicted = left;
-        break;
-      case png::RowFilter::Up:
-        predicted = up;
-        break;
-      case png::RowFilter::Average:
-        predicted = (left + up) / 2;
-        break;
-      case png::RowFilter::Paeth:
-        predicted = paeth(left, up, upLeft);
-        break;
-      default:
-        return false;
-    }
-    row[x] = static_cast<std::uint8_t>(row[x] + predicted);
-  }
-  return true;
 }
 
 // Inflates the image data chunks from `at` on until `raw` is full.
@@ -149,9 +108,9 @@ std::optional<std::vector<std::uint8_t>> byteRecordHead(const std::vector<std::u
   const std::vector<std::uint8_t> zeros(width);
   for (std::size_t y = 0; y < rows; ++y) {
     std::uint8_t* row = pixels.data() + y * width;
-    std::memcpy(row, raw.data() + y * (width + 1) + 1, width);
+    const std::uint8_t* filtered = raw.data() + y * (width + 1);
     const std::uint8_t* above = y == 0 ? zeros.data() : row - width;
-    if (!unfilter(raw[y * (width + 1)], row, above, width)) return std::nullopt;
+    if (!unfilterRow(filtered[0], filtered + 1, above, row, width)) return std::nullopt;
   }
   pixels.resize(count);
   return pixels;
