@@ -237,11 +237,15 @@ std::string usageOf(const CLI::App& command) {
          (command.get_parent() == nullptr ? "" : " " + command.get_name()) + "' for the details.\n";
 }
 
-// --verbose of the chosen command also says where the log went.
-void showLogPlace(const CLI::App& command, const std::string& folder) {
+std::string logPlaceLine(const CLI::App& command) {
   const CLI::Option* verbose = command.get_option_no_throw("--verbose");
-  if (verbose == nullptr || verbose->count() == 0) return;
-  std::cerr << prefixOf(command) << ": the log is in " << visibleText(logFileShown(folder)) << '\n';
+  if (verbose == nullptr || verbose->count() == 0) return "";
+  const CLI::App* tool = &command;
+  while (tool->get_parent() != nullptr) tool = tool->get_parent();
+  const CLI::Option* given = tool->get_option_no_throw("--log-folder");
+  const std::string folder =
+      toolLogFolder(given != nullptr && given->count() > 0 ? given->results().back() : "");
+  return prefixOf(command) + ": the log is in " + visibleText(logFileShown(folder)) + "\n";
 }
 
 int runCommandLine(CLI::App& app, int argc, char** argv) {
@@ -266,7 +270,7 @@ int runCommandLine(CLI::App& app, int argc, char** argv) {
   const std::string logFolder = toolLogFolder(givenLogFolder);
   if (!logFolder.empty()) Scribbet::setLogFolder(logFolder);
   const int exitCode = runAction(app);
-  showLogPlace(*chosenCommand(app), logFolder);
+  std::cerr << logPlaceLine(*chosenCommand(app));
   // What the library wrote to standard output that no document took.
   writeLeftoverDiagnostics(std::cerr);
   return exitCode;

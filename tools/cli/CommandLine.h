@@ -114,4 +114,8 @@ std::string usageOf(const CLI::App& command);
 // of that command to standard error and returns kExitBadArguments.
 int runCommandLine(CLI::App& app, int argc, char** argv);
 
+// The line with which --verbose of `command` says where the log went, or
+// empty without --verbose.
+std::string logPlaceLine(const CLI::App& command);
+
 }  // namespace pcb::tool

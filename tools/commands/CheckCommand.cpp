@@ -494,6 +494,22 @@ void printFleet(const CheckOptions& options, const std::vector<ListedDataSet>& s
   }
 }
 
+// Every child logs where this run does, and this run says where once: the
+// children's own saying so would repeat it for every set.
+void dropLogPlaceLines(const std::string& line, std::vector<ChildRun>* runs) {
+  if (line.empty()) return;
+  for (ChildRun& run : *runs) {
+    std::string& err = run.err;
+    for (std::size_t at = err.find(line); at != std::string::npos; at = err.find(line, at)) {
+      if (at == 0 || err[at - 1] == '\n') {
+        err.erase(at, line.size());
+      } else {
+        at += line.size();
+      }
+    }
+  }
+}
+
 int runFleetCheck(const CheckOptions& options, const CLI::App& command) {
   // The arguments each child would refuse, refused once.
   purposesOf(options);
@@ -521,6 +537,7 @@ int runFleetCheck(const CheckOptions& options, const CLI::App& command) {
                                            std::to_string(total) + " data sets");
                            });
   }
+  dropLogPlaceLines(logPlaceLine(command), &runs);
   if (options.json) {
     writeFleetDocument(options, sets, runs);
   } else {

@@ -1208,6 +1208,10 @@ for e in r["dataSets"]:
     run check fleet --all --ccd 0
     expect_rc 0 "check --all of sound sets"
     expect_in out.txt "check fleet --all: 3 data set(s), every one sound"
+    # The children log where this run does: the place is said once.
+    run check fleet --all --ccd 0 --verbose
+    expect_rc 0 "check --all --verbose of sound sets"
+    [ "$(grep -c 'the log is in' err.txt)" = 1 ] || { cat err.txt >&2; fail "check --all --verbose says where the log is more than once"; }
     # A root without data sets, or none at all: one line, or a document.
     # arguments | the one line
     while IFS='|' read -r arguments line; do
