@@ -44,10 +44,14 @@ using pcb::ReferenceFolderContent;
 
 constexpr int kPanelWidth = 2048;
 constexpr int kPanelHeight = 1408;
+#if !defined(_WIN32)
+#ifndef PCB_TEST_UNDER_ASAN
 // Address space of the child, the scratch region's 2 GiB among it: far below
 // what any of the blow-ups would need.
 constexpr std::uint64_t kAddressSpace = std::uint64_t{6} << 30;
+#endif
 constexpr unsigned kWatchdogSeconds = 60;
+#endif
 
 std::vector<cv::Point2f> rectangle(float left, float top, float right, float bottom) {
   return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
@@ -275,12 +279,9 @@ class BlowUpScenario {
 // Runs in the child: the limit, the watchdog, the scenario; the exit code
 // says whether it held, stderr says why not.
 void runLimited(const std::function<std::string()>& scenario) {
-#if defined(_WIN32)
-  // Windows has neither an address-space limit nor an alarm: the scenarios
-  // run on the budgets alone, and a hang ends at the test's timeout.
-  (void)kAddressSpace;
-  (void)kWatchdogSeconds;
-#else
+// Windows has neither an address-space limit nor an alarm: the scenarios
+// run on the budgets alone there, and a hang ends at the test's timeout.
+#if !defined(_WIN32)
 #ifndef PCB_TEST_UNDER_ASAN
   // The sanitizer reserves terabytes of shadow memory; its build runs the
   // scenarios on the budgets alone.
