@@ -5,7 +5,14 @@
 #include <mutex>
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -21,12 +28,29 @@ int duplicateOnto(int fd, int target) { return _dup2(fd, target); }
 int closeDescriptor(int fd) { return _close(fd); }
 int descriptorOf(std::FILE* file) { return _fileno(file); }
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// The C runtime's tmpfile() creates its file in the root folder of the
+// drive, which a station's user may not write to: the file goes in the
+// user's temporary folder, removed when it is closed.
+std::FILE* anonymousFile() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return nullptr;
+  wchar_t path[MAX_PATH];
+  if (GetTempFileNameW(folder, L"pcb", 0, path) == 0) return nullptr;
+  std::FILE* file = _wfopen(path, L"w+bTD");
+  if (file == nullptr) DeleteFileW(path);
+  return file;
+}
 #else
 int duplicate(int fd) { return ::dup(fd); }
 int duplicateOnto(int fd, int target) { return ::dup2(fd, target); }
 int closeDescriptor(int fd) { return ::close(fd); }
 int descriptorOf(std::FILE* file) { return ::fileno(file); }
 constexpr int kStandardOutput = STDOUT_FILENO;
+constexpr int kStandardError = STDERR_FILENO;
+std::FILE* anonymousFile() { return std::tmpfile(); }
 #endif
 
 struct Diverted {
@@ -76,16 +100,20 @@ LibraryOutput::LibraryOutput() {
     if (state.depth++ > 0) return;
   }
   flushStandardOutput();
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return;
   saved_ = duplicate(kStandardOutput);
-  if (saved_ < 0 || duplicateOnto(descriptorOf(file), kStandardOutput) < 0) {
-    if (saved_ >= 0) closeDescriptor(saved_);
-    saved_ = -1;
-    std::fclose(file);
+  if (saved_ < 0) return;
+  std::FILE* file = anonymousFile();
+  if (file != nullptr && duplicateOnto(descriptorOf(file), kStandardOutput) >= 0) {
+    file_ = file;
     return;
   }
-  file_ = file;
+  if (file != nullptr) std::fclose(file);
+  // Without a file to keep them in, the lines go where the tool's own
+  // messages go: the document on standard output stays whole.
+  if (duplicateOnto(kStandardError, kStandardOutput) < 0) {
+    closeDescriptor(saved_);
+    saved_ = -1;
+  }
 }
 
 LibraryOutput::~LibraryOutput() {
@@ -94,11 +122,12 @@ LibraryOutput::~LibraryOutput() {
     flushStandardOutput();
     duplicateOnto(saved_, kStandardOutput);
     closeDescriptor(saved_);
-    std::FILE* file = static_cast<std::FILE*>(file_);
-    const std::string text = contentOf(file);
-    std::fclose(file);
-    const std::lock_guard<std::mutex> hold(state.mutex);
-    keepLines(text, &state.lines);
+    if (std::FILE* file = static_cast<std::FILE*>(file_)) {
+      const std::string text = contentOf(file);
+      std::fclose(file);
+      const std::lock_guard<std::mutex> hold(state.mutex);
+      keepLines(text, &state.lines);
+    }
   }
   const std::lock_guard<std::mutex> hold(state.mutex);
   --state.depth;

@@ -14,6 +14,8 @@ namespace pcb::tool {
 // document takes it, for standard error at the end of the command. Only the
 // outermost of nested diversions diverts. Nothing of the tool's own may be
 // written to standard output meanwhile. Not for several threads at once.
+// When no temporary file can be made, the text goes to standard error as it
+// is written, and no line is kept.
 class LibraryOutput {
  public:
   LibraryOutput();
@@ -23,7 +25,7 @@ class LibraryOutput {
 
  private:
   int saved_ = -1;        // the original descriptor, -1 when nothing was diverted
-  void* file_ = nullptr;  // the temporary file the output went to
+  void* file_ = nullptr;  // the temporary file the output went to, or null
 };
 
 // The lines kept so far, handed over once: a document that takes them owns them.
