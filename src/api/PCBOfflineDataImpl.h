@@ -3,6 +3,7 @@
 #include "api/DataFolders.h"
 #include "api/OfflineDataInfo.h"
 #include "dataset/OfflineData.h"
+#include "loading/HeldReads.h"
 
 // The implementation object behind a facade: the six data folders, the
 // identity of the data and the data set. Shared by copies of a
@@ -14,4 +15,7 @@ class PCBOfflineDataImpl {
   // ccdIndex holds the index of the most recent purpose call.
   OfflineDataInfo info;
   OfflineData data;
+  // What the members read on every call were made from (guarded by
+  // `data.dataLock`, as the members are).
+  pcb::HeldReads held;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <istream>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "common/LoadLimits.h"
@@ -40,37 +41,58 @@ platform::FileRead readFileBytes(const char* pathText, std::vector<std::uint8_t>
   return legacy.fault == platform::ReadFault::Missing ? read : legacy;
 }
 
-}  // namespace
-
-std::string toGb2312(const std::string& text) { return platform::utf8ToGb2312(text); }
-
-bool loadJsonFile(const char* pathText, nlohmann::json* target) {
-  std::vector<std::uint8_t> bytes;
-  const platform::FileRead read = readFileBytes(pathText, &bytes);
-  if (!read.ok()) {
-    // A missing file is what the failure line has always meant.
-    if (read.fault != platform::ReadFault::Missing) {
-      // A refusal by size names the variable that sets the budget.
-      const std::string budget = read.fault == platform::ReadFault::TooLarge
-                                     ? std::string(" (") + kMaxJsonBytesVariable + ")"
-                                     : std::string();
-      Scribbet::put(kLogFile, kTag,
-                    std::string("error: ") + pathText + ": " + read.reason + budget);
-    }
-    Scribbet::put(kLogFile, kTag, std::string("load ") + pathText + " failed!");
-    return false;
+// Reads the file's bytes; when it cannot, logs as loadJsonFile says and
+// returns false.
+bool readJsonBytes(const char* pathText, std::vector<std::uint8_t>* bytes) {
+  const platform::FileRead read = readFileBytes(pathText, bytes);
+  if (read.ok()) return true;
+  // A missing file is what the failure line has always meant.
+  if (read.fault != platform::ReadFault::Missing) {
+    // A refusal by size names the variable that sets the budget.
+    const std::string budget = read.fault == platform::ReadFault::TooLarge
+                                   ? std::string(" (") + kMaxJsonBytesVariable + ")"
+                                   : std::string();
+    Scribbet::put(kLogFile, kTag, std::string("error: ") + pathText + ": " + read.reason + budget);
   }
+  Scribbet::put(kLogFile, kTag, std::string("load ") + pathText + " failed!");
+  return false;
+}
+
+void parseJsonBytes(std::vector<std::uint8_t>& bytes, nlohmann::json* target) {
   // The previous value goes first, without the allocation its destruction
   // by the parse's assignment would make.
   releaseJson(target);
   ByteStreamBuffer buffer(bytes);
   std::istream stream(&buffer);
   stream >> *target;
+}
+
+}  // namespace
+
+std::string toGb2312(const std::string& text) { return platform::utf8ToGb2312(text); }
+
+bool loadJsonFile(const char* pathText, nlohmann::json* target) {
+  std::vector<std::uint8_t> bytes;
+  if (!readJsonBytes(pathText, &bytes)) return false;
+  parseJsonBytes(bytes, target);
   return true;
 }
 
 bool readJsonValue(const char* pathText, void* target) {
   return loadJsonFile(pathText, static_cast<nlohmann::json*>(target));
+}
+
+bool readJsonValueUnlessSameBytes(const char* pathText, void* target) {
+  const DigestedJson& held = *static_cast<DigestedJson*>(target);
+  std::vector<std::uint8_t> bytes;
+  if (!readJsonBytes(pathText, &bytes)) return false;
+  FileDigest digest = digestOf(bytes.data(), bytes.size());
+  if (digest == *held.source) return true;
+  // A parse that throws may leave a part of a value: it holds no bytes' value.
+  *held.source = FileDigest();
+  parseJsonBytes(bytes, held.value);
+  *held.source = std::move(digest);
+  return true;
 }
 
 }  // namespace pcb
