@@ -31,10 +31,12 @@ class ByteStreamBuffer : public std::streambuf {
 
 // Reads the file under its path text or, when no file has that name, under
 // its legacy form (platform/LegacyCodePage.h), as files named in the
-// station's legacy code page are.
-platform::FileRead readFileBytes(const char* pathText, std::vector<std::uint8_t>* bytes) {
+// station's legacy code page are. `known` is what the caller knows of the
+// path text's status; the legacy form's is never known.
+platform::FileRead readFileBytes(const char* pathText, std::vector<std::uint8_t>* bytes,
+                                 platform::PathStatusKnown known) {
   const std::uint64_t budget = loadLimits().maxJsonBytes;
-  const platform::FileRead read = platform::readRegularFile(pathText, bytes, budget);
+  const platform::FileRead read = platform::readRegularFile(pathText, bytes, budget, known);
   if (read.fault != platform::ReadFault::Missing) return read;
   const platform::FileRead legacy =
       platform::readRegularFile(platform::legacyPathText(pathText), bytes, budget);
@@ -43,8 +45,9 @@ platform::FileRead readFileBytes(const char* pathText, std::vector<std::uint8_t>
 
 // Reads the file's bytes; when it cannot, logs as loadJsonFile says and
 // returns false.
-bool readJsonBytes(const char* pathText, std::vector<std::uint8_t>* bytes) {
-  const platform::FileRead read = readFileBytes(pathText, bytes);
+bool readJsonBytes(const char* pathText, std::vector<std::uint8_t>* bytes,
+                   platform::PathStatusKnown known) {
+  const platform::FileRead read = readFileBytes(pathText, bytes, known);
   if (read.ok()) return true;
   // A missing file is what the failure line has always meant.
   if (read.fault != platform::ReadFault::Missing) {
@@ -73,7 +76,7 @@ std::string toGb2312(const std::string& text) { return platform::utf8ToGb2312(te
 
 bool loadJsonFile(const char* pathText, nlohmann::json* target) {
   std::vector<std::uint8_t> bytes;
-  if (!readJsonBytes(pathText, &bytes)) return false;
+  if (!readJsonBytes(pathText, &bytes, platform::PathStatusKnown::No)) return false;
   parseJsonBytes(bytes, target);
   return true;
 }
@@ -85,7 +88,9 @@ bool readJsonValue(const char* pathText, void* target) {
 bool readJsonValueUnlessSameBytes(const char* pathText, void* target) {
   const DigestedJson& held = *static_cast<DigestedJson*>(target);
   std::vector<std::uint8_t> bytes;
-  if (!readJsonBytes(pathText, &bytes)) return false;
+  // Run by the change check, which hands its reader only a path its query
+  // has just found to be a regular file.
+  if (!readJsonBytes(pathText, &bytes, platform::PathStatusKnown::Regular)) return false;
   FileDigest digest = digestOf(bytes.data(), bytes.size());
   if (digest == *held.source) return true;
   // A parse that throws may leave a part of a value: it holds no bytes' value.

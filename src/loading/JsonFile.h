@@ -41,6 +41,8 @@ struct DigestedJson {
 // As readJsonValue, except that the value is kept, not parsed again, when
 // the bytes read are those it was parsed from: the file is read whole either
 // way, and fails and logs as loadJsonFile does. `target` is a DigestedJson.
+// REQUIRES: run by the change check (loading/ChangeCheckedLoading.h), whose
+// status query before the read stands for the read's own.
 bool readJsonValueUnlessSameBytes(const char* pathText, void* target);
 
 // FileReader of a record: parses the file into a local value, then returns
