@@ -6,9 +6,10 @@
 #include "loading/HeldReads.h"
 
 // The implementation object behind a facade: the six data folders, the
-// identity of the data and the data set. Shared by copies of a
-// PCBOfflineData2; destroyed with the last facade that shares it (the data
-// set first, which orphans every reference).
+// identity of the data, the data set and what its files read on every call
+// were made from. Shared by copies of a PCBOfflineData2; destroyed with the
+// last facade that shares it (the data set first, which orphans every
+// reference).
 class PCBOfflineDataImpl {
  public:
   pcb::DataFolders folders;
