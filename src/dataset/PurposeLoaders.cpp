@@ -20,7 +20,7 @@ bool loadStageResults(PCBOfflineDataImpl& impl, int ccdIndex) {
   const std::string& folder = impl.folders.learnResultFolder;
   OfflineData& data = impl.data;
   return loadStage1Result(folder, ccdIndex, &data.stage1Result) &&
-         loadStage2Result(folder, ccdIndex, &data.stage2Result) &&
+         loadStage2Result(folder, ccdIndex, &data.stage2Result, &impl.held) &&
          loadStage3Result(folder, ccdIndex, &data.stage3Result);
 }
 
@@ -32,7 +32,7 @@ bool loadReferencePartOnce(PCBOfflineDataImpl& impl, int ccdIndex, const std::st
                            ReferenceSet* set) {
   PanelImagesAhead imagesAhead(folder, *set);
   if (!loadStationCalibration(impl.folders.calibrationFolder, ccdIndex,
-                              &impl.data.stationCalibration) ||
+                              &impl.data.stationCalibration, &impl.held) ||
       !loadCcdTargets(folder, set) || !loadRegistrationTargets(folder, set)) {
     return false;
   }
@@ -85,7 +85,7 @@ bool loadReferencePart(PCBOfflineDataImpl& impl, int ccdIndex, const std::string
 PCBOfflineDataRef loadData4Classify(PCBOfflineDataImpl& impl, int ccdIndex) {
   return runPurpose(impl, {"loadData4Classify", PCBOfflineDataRef::Classify}, ccdIndex, [&] {
     return loadStationCalibration(impl.folders.calibrationFolder, ccdIndex,
-                                  &impl.data.stationCalibration) &&
+                                  &impl.data.stationCalibration, &impl.held) &&
            loadCcdTargets(impl.folders.inspectReferenceFolder, &impl.data.inspectReference) &&
            loadStageResults(impl, ccdIndex);
   });
@@ -134,12 +134,12 @@ PCBOfflineDataRef loadData4LearnStageTwo(PCBOfflineDataImpl& impl, int ccdIndex)
 }
 
 PCBOfflineDataRef loadData4LearnStageThree(PCBOfflineDataImpl& impl, int ccdIndex) {
-  return runPurpose(impl, {"loadData4LearnStageThree", PCBOfflineDataRef::LearnStageThree},
-                    ccdIndex, [&] {
-                      const std::string& folder = impl.folders.learnResultFolder;
-                      return loadStage1Result(folder, ccdIndex, &impl.data.stage1Result) &&
-                             loadStage2Result(folder, ccdIndex, &impl.data.stage2Result);
-                    });
+  return runPurpose(
+      impl, {"loadData4LearnStageThree", PCBOfflineDataRef::LearnStageThree}, ccdIndex, [&] {
+        const std::string& folder = impl.folders.learnResultFolder;
+        return loadStage1Result(folder, ccdIndex, &impl.data.stage1Result) &&
+               loadStage2Result(folder, ccdIndex, &impl.data.stage2Result, &impl.held);
+      });
 }
 
 PCBOfflineDataRef loadData4Debug(PCBOfflineDataImpl& impl, int ccdIndex) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "loading/JsonRelease.h"
+#include "reference/FileDigests.h"
 
 // Parsing of the data set's JSON files and the two reader shapes handed to the
 // change check (loading/ChangeCheckedLoading.h).
@@ -29,6 +30,20 @@ bool loadJsonFile(const char* pathText, nlohmann::json* target);
 
 // FileReader keeping the parsed value: `target` is a nlohmann::json.
 bool readJsonValue(const char* pathText, void* target);
+
+// The target of readJsonValueUnlessSameBytes: a parsed value and the digest
+// of the bytes it was parsed from (an empty hash when it holds none).
+struct DigestedJson {
+  nlohmann::json* value;
+  FileDigest* source;
+};
+
+// As readJsonValue, except that the value is kept, not parsed again, when
+// the bytes read are those it was parsed from: the file is read whole either
+// way, and fails and logs as loadJsonFile does. `target` is a DigestedJson.
+// REQUIRES: run by the change check (loading/ChangeCheckedLoading.h), whose
+// status query before the read stands for the read's own.
+bool readJsonValueUnlessSameBytes(const char* pathText, void* target);
 
 // FileReader of a record: parses the file into a local value, then returns
 // `readRecord(value, record)`. False when the file cannot be opened. Parse

@@ -17,17 +17,27 @@ bool loadFile(const std::string& folder, const char* name, LoadStamp* stamp, Fil
   return loadWithLastWriteTimeChecking(path.c_str(), stamp, reader, target, ahead);
 }
 
+// One calibration file into `value` through the calibration's stamp; with
+// `source`, kept unparsed when its bytes are the ones it was parsed from.
+bool loadCalibrationFile(const std::string& folder, const char* name, LoadStamp* stamp,
+                         nlohmann::json* value, FileDigest* source) {
+  if (source == nullptr) return loadFile(folder, name, stamp, readJsonValue, value);
+  DigestedJson target{value, source};
+  return loadFile(folder, name, stamp, readJsonValueUnlessSameBytes, &target);
+}
+
 }  // namespace
 
 bool loadStationCalibration(const std::string& calibrationFolder, int ccdIndex,
-                            StationCalibration* calibration) {
-  if (!loadFile(calibrationFolder, datafiles::kStationConfig, &calibration->stamp, readJsonValue,
-                &calibration->stationConfig)) {
+                            StationCalibration* calibration, HeldReads* held) {
+  if (!loadCalibrationFile(calibrationFolder, datafiles::kStationConfig, &calibration->stamp,
+                           &calibration->stationConfig,
+                           held != nullptr ? &held->stationConfig : nullptr)) {
     return false;
   }
   const std::string ccdFile = datafiles::cameraFileName(ccdIndex);
-  return loadFile(calibrationFolder, ccdFile.c_str(), &calibration->stamp, readJsonValue,
-                  &calibration->ccdConfig);
+  return loadCalibrationFile(calibrationFolder, ccdFile.c_str(), &calibration->stamp,
+                             &calibration->ccdConfig, held != nullptr ? &held->ccdConfig : nullptr);
 }
 
 bool loadCcdTargets(const std::string& referenceFolder, ReferenceSet* set) {

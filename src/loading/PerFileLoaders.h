@@ -5,6 +5,7 @@
 
 #include "common/LoadStamp.h"
 #include "loading/ChangeCheckedLoading.h"
+#include "loading/HeldReads.h"
 #include "loading/ReferenceSet.h"
 #include "loading/StationCalibration.h"
 #include "settings/LearnSettings.h"
@@ -19,9 +20,11 @@ namespace pcb {
 
 // "StationConfig.json", then "ccd<N>.json" of the calibration folder, through
 // the calibration's one stamp; the second file is not tried when the first
-// fails.
+// fails. With `held` (may be null), a file read again whose bytes are those
+// its member was parsed from keeps the member unparsed: every status query,
+// read and log line stays as it is.
 bool loadStationCalibration(const std::string& calibrationFolder, int ccdIndex,
-                            StationCalibration* calibration);
+                            StationCalibration* calibration, HeldReads* held = nullptr);
 
 bool loadCcdTargets(const std::string& referenceFolder, ReferenceSet* set);
 bool loadRegistrationTargets(const std::string& referenceFolder, ReferenceSet* set);

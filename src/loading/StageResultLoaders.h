@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "loading/HeldReads.h"
 #include "settings/Stage1Result.h"
 #include "settings/Stage2Result.h"
 #include "settings/Stage3Result.h"
@@ -20,8 +21,12 @@ bool loadStage1Result(const std::string& learnResultFolder, int ccdIndex, Stage1
 // images, bypassing the change check; a missing image leaves an empty image
 // and still gives true, one that is there but cannot be read or decoded
 // leaves an empty image, logs its cause under "loadStage2Result" and gives
-// false (the laminate image is then not read).
-bool loadStage2Result(const std::string& learnResultFolder, int ccdIndex, Stage2Result* result);
+// false (the laminate image is then not read). With `held` (may be null), an
+// image whose bytes are those of the image held there is not decoded again:
+// the member gets a copy of the held image, of its own, as a decode would
+// give it. The file is read whole either way.
+bool loadStage2Result(const std::string& learnResultFolder, int ccdIndex, Stage2Result* result,
+                      HeldReads* held = nullptr);
 
 bool loadStage3Result(const std::string& learnResultFolder, int ccdIndex, Stage3Result* result);
 

@@ -22,8 +22,15 @@ FileRead notRegularFailure(const FileStatus& status);
 FileRead tooLargeFailure(std::uint64_t size, std::uint64_t maxBytes);
 
 // What both systems refuse from the path's status before the open: a failed
-// query, anything but a regular file. Ok when the file may be opened.
-FileRead refusalBeforeOpen(const std::string& pathText);
+// query, anything but a regular file. Ok when the file may be opened, at
+// once when the caller's own query found a regular file.
+FileRead refusalBeforeOpen(const std::string& pathText, PathStatusKnown known);
+
+// The failure of an open that failed as `openFailed` says. An open made on
+// the caller's word that the path named a regular file (PathStatusKnown::
+// Regular) may have met something else put in its place since: the path's
+// status then gives the refusal the query before the open would have given.
+FileRead failedOpen(const std::string& pathText, PathStatusKnown known, FileRead openFailed);
 
 // What both systems refuse from the opened file's status: anything but a
 // regular file (the path was replaced since its query), or more than

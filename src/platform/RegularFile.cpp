@@ -32,11 +32,21 @@ FileRead tooLargeFailure(std::uint64_t size, std::uint64_t maxBytes) {
                                               std::to_string(maxBytes) + " bytes");
 }
 
-FileRead refusalBeforeOpen(const std::string& pathText) {
+FileRead refusalBeforeOpen(const std::string& pathText, PathStatusKnown known) {
+  if (known == PathStatusKnown::Regular) return FileRead();
   FileStatus pathStatus;
   if (!queryFileStatus(pathText.c_str(), &pathStatus)) return statusFailure(pathStatus);
   if (pathStatus.kind != FileKind::Regular) return notRegularFailure(pathStatus);
   return FileRead();
+}
+
+FileRead failedOpen(const std::string& pathText, PathStatusKnown known, FileRead openFailed) {
+  if (known == PathStatusKnown::Regular) {
+    if (FileRead refused = refusalBeforeOpen(pathText, PathStatusKnown::No); !refused.ok()) {
+      return refused;
+    }
+  }
+  return openFailed;
 }
 
 FileRead refusalAfterOpen(const FileStatus& opened, std::uint64_t maxBytes) {

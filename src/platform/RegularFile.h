@@ -24,15 +24,23 @@ struct [[nodiscard]] FileRead {
   bool ok() const { return fault == ReadFault::None; }
 };
 
+// What the caller knows of the path's status: nothing, or that a query of
+// it just before the read found a regular file (a change check runs its
+// reader only then), so that a second query would find what that one did.
+enum class PathStatusKnown { No, Regular };
+
 // Reads the whole file named by the path text into `bytes`. Only a regular
 // file is read: anything else is refused from its path status before it is
-// opened (opening a FIFO or a device may block or have effects), and again
-// from the opened descriptor, since the path may have been replaced in
-// between. The open never blocks (O_NONBLOCK). A file of more than
-// `maxBytes` bytes is refused before a byte of it is read. Never throws
-// except std::bad_alloc for the buffer.
+// opened (opening a FIFO or a device may block or have effects; that query
+// is the caller's with PathStatusKnown::Regular, and is made only when the
+// open fails, for the cause it gives), and again from the opened
+// descriptor, since the path may have been replaced in between. The open
+// never blocks (O_NONBLOCK). A file of more than `maxBytes` bytes is refused
+// before a byte of it is read. Never throws except std::bad_alloc for the
+// buffer.
 FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>* bytes,
-                         std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+                         std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(),
+                         PathStatusKnown known = PathStatusKnown::No);
 
 // The cause text of a failed status query ("no such file", "path too long",
 // "no access", "cannot query the file status").

@@ -44,24 +44,25 @@ bool readAll(int fd, std::vector<std::uint8_t>* bytes) {
   return true;
 }
 
+FileRead openFailure(int code) {
+  FileStatus failed;
+  failed.error = code == ENOENT         ? StatusError::Missing
+                 : code == ENAMETOOLONG ? StatusError::PathTooLong
+                                        : StatusError::Other;
+  if (failed.error != StatusError::Other) return statusFailure(failed);
+  return readFailure(ReadFault::CannotOpen, std::string("cannot open: ") + std::strerror(code));
+}
+
 }  // namespace
 
 FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>* bytes,
-                         std::uint64_t maxBytes) {
+                         std::uint64_t maxBytes, PathStatusKnown known) {
   bytes->clear();
-  if (FileRead refused = refusalBeforeOpen(pathText); !refused.ok()) return refused;
+  if (FileRead refused = refusalBeforeOpen(pathText, known); !refused.ok()) return refused;
 
   const std::string native = toNativePath(pathText);
   const Descriptor fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) {
-    const int code = errno;
-    FileStatus failed;
-    failed.error = code == ENOENT         ? StatusError::Missing
-                   : code == ENAMETOOLONG ? StatusError::PathTooLong
-                                          : StatusError::Other;
-    if (failed.error != StatusError::Other) return statusFailure(failed);
-    return readFailure(ReadFault::CannotOpen, std::string("cannot open: ") + std::strerror(code));
-  }
+  if (fd.get() < 0) return failedOpen(pathText, known, openFailure(errno));
   FileRead read;
   if (!queryOpenFileStatus(fd.get(), &read.status)) {
     return readFailure(ReadFault::CannotOpen, "cannot query the opened file");

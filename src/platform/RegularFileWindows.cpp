@@ -78,14 +78,16 @@ bool readAll(HANDLE handle, std::vector<std::uint8_t>* bytes) {
 }  // namespace
 
 FileRead readRegularFile(const std::string& pathText, std::vector<std::uint8_t>* bytes,
-                         std::uint64_t maxBytes) {
+                         std::uint64_t maxBytes, PathStatusKnown known) {
   bytes->clear();
-  if (FileRead refused = refusalBeforeOpen(pathText); !refused.ok()) return refused;
+  if (FileRead refused = refusalBeforeOpen(pathText, known); !refused.ok()) return refused;
 
   std::wstring path;
   if (toWidePath(pathText, &path) != WidePathResult::Ok) return statusFailure(FileStatus());
   const Handle handle(openForReading(path));
-  if (handle.get() == INVALID_HANDLE_VALUE) return openFailure(GetLastError());
+  if (handle.get() == INVALID_HANDLE_VALUE) {
+    return failedOpen(pathText, known, openFailure(GetLastError()));
+  }
   FileRead read;
   if (!queryOpenFileStatus(handle.get(), &read.status)) {
     return readFailure(ReadFault::CannotOpen, "cannot query the opened file");

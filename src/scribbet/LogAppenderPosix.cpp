@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,10 @@ bool LogAppender::watchIsQuiet() {
     watch(file_);
     return watch_ >= 0;
   }
+  // Asking how many bytes of events wait costs less than a read that finds
+  // none, and nearly every line finds none.
+  int waiting = 0;
+  if (::ioctl(watch_, FIONREAD, &waiting) == 0 && waiting == 0) return true;
   alignas(struct inotify_event) char events[4096];
   const ssize_t got = ::read(watch_, events, sizeof events);
   if (got < 0 && errno == EAGAIN) return true;

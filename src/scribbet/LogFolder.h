@@ -22,6 +22,11 @@ class LogFolder {
 
   mutable std::mutex mutex_;
   std::string folder_;
+  // The last name resolved: a log's lines name one file under one folder,
+  // and building the path anew costs more than the line's write.
+  mutable std::string resolvedHost_;
+  mutable std::string resolvedFile_;
+  mutable std::string resolved_;
 };
 
 }  // namespace pcb

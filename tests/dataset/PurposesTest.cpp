@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <opencv2/imgcodecs.hpp>
 #include <thread>
 
 #include "api/PCBOfflineData.h"
@@ -102,6 +103,37 @@ TEST_F(PurposesWithLoaderTest, AFirstInspectReadsEveryFileInOrderAndARepeatReads
   Lines repeat =
       expectedInspectLines("file is alerady loaded", {{kReference, "file is alerady loaded"}});
   EXPECT_EQ(newLines(), repeat);
+}
+
+// The calibration pair and the stage-two histograms are read on every call:
+// a repeat sees them rewritten with other bytes even when their size, write
+// time and identity are the ones it read before, and logs as any repeat.
+TEST_F(PurposesWithLoaderTest, ARepeatSeesFilesReadOnEveryCallRewrittenUnderTheSameKeys) {
+  const std::string camera = names_.calibrationFolder() + "/ccd0.json";
+  const std::string histogram = names_.learnResultFolder() + "/Stage2/ccd0_conductorHist1D.png";
+  const auto pngOf = [](unsigned char grey) {
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(cv::imencode(".png", cv::Mat(1, 256, CV_8UC1, cv::Scalar(grey)), bytes));
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_EQ(pngOf(30).size(), pngOf(31).size());
+  pcbtest::writeTextFileWithinOneSecond(camera, R"({"camera": 0})", 700);
+  pcbtest::writeTextFileWithinOneSecond(histogram, pngOf(30), 700);
+  PCBOfflineDataRef first = loader_.getOfflineData4Inspect(0);
+  ASSERT_TRUE(first.valid());
+  ASSERT_EQ(data(first).stage2Result.conductorHist1D.at<std::uint8_t>(0, 0), 30);
+  const cv::Mat held = data(first).stage2Result.conductorHist1D;
+  newLines();
+
+  pcbtest::writeTextFileWithinOneSecond(camera, R"({"camera": 8})", 700);
+  pcbtest::writeTextFileWithinOneSecond(histogram, pngOf(31), 700);
+  PCBOfflineDataRef second = loader_.getOfflineData4Inspect(0);
+  ASSERT_TRUE(second.valid());
+  EXPECT_EQ(newLines(), expectedInspectLines("file is alerady loaded",
+                                             {{kReference, "file is alerady loaded"}}));
+  EXPECT_EQ(data(second).stationCalibration.ccdConfig["camera"], 8);
+  EXPECT_EQ(data(second).stage2Result.conductorHist1D.at<std::uint8_t>(0, 0), 31);
+  EXPECT_EQ(held.at<std::uint8_t>(0, 0), 30);
 }
 
 TEST_F(PurposesWithLoaderTest, TemporarilyInspectFillsOnlyTheTemporarySettings) {

@@ -93,5 +93,71 @@ TEST_F(PerFileLoadersTest, TheCalibrationPairFollowsTheCameraIndex) {
   }
 }
 
+// Rewrites a file in place with the write time of every other such write, to
+// the nanosecond: same size, same time, same file, so only its bytes tell.
+void rewriteUnderOneKey(const std::string& path, const std::string& content) {
+  pcbtest::writeTextFileWithinOneSecond(path, content, 250);
+}
+
+// A calibration file read again keeps its member unparsed when its bytes are
+// those the member was parsed from, and only then: the size, write time and
+// identity of the file decide nothing. What is logged stays as it was.
+TEST_F(PerFileLoadersTest, AHeldCalibrationMemberIsKeptForItsOwnBytesAlone) {
+  const std::string calibration = work_.folder().file("cal");
+  const std::string stationFile = calibration + "/StationConfig.json";
+  const std::string cameraFile = calibration + "/ccd0.json";
+  const struct {
+    const char* change;
+    const char* station;
+    const char* camera;
+    bool stationKept;
+    bool cameraKept;
+  } cases[] = {
+      {"both rewritten with their own bytes", R"({"station": 1})", R"({"camera": 5})", true, true},
+      {"the station file with other bytes of its size", R"({"station": 2})", R"({"camera": 5})",
+       false, true},
+      {"the camera file with other bytes of its size", R"({"station": 1})", R"({"camera": 6})",
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    rewriteUnderOneKey(stationFile, R"({"station": 1})");
+    rewriteUnderOneKey(cameraFile, R"({"camera": 5})");
+    StationCalibration station;
+    HeldReads held;
+    newLines();
+    ASSERT_TRUE(loadStationCalibration(calibration, 0, &station, &held));
+    const std::vector<pcbtest::LogLine> firstLines = newLines();
+    // A mark no parse gives: it stays only in a member that was not parsed again.
+    station.stationConfig["kept"] = true;
+    station.ccdConfig["kept"] = true;
+
+    rewriteUnderOneKey(stationFile, c.station);
+    rewriteUnderOneKey(cameraFile, c.camera);
+    ASSERT_TRUE(loadStationCalibration(calibration, 0, &station, &held));
+    EXPECT_EQ(newLines(), firstLines);
+    EXPECT_EQ(station.stationConfig.contains("kept"), c.stationKept);
+    EXPECT_EQ(station.ccdConfig.contains("kept"), c.cameraKept);
+    EXPECT_EQ(station.stationConfig["station"], nlohmann::json::parse(c.station)["station"]);
+    EXPECT_EQ(station.ccdConfig["camera"], nlohmann::json::parse(c.camera)["camera"]);
+  }
+}
+
+// Bytes that failed to parse hold no value: they are parsed, and fail, again.
+TEST_F(PerFileLoadersTest, AHeldCalibrationFileThatFailsToParseFailsAgain) {
+  const std::string calibration = work_.folder().file("cal");
+  rewriteUnderOneKey(calibration + "/StationConfig.json", R"({"station": )");
+  rewriteUnderOneKey(calibration + "/ccd0.json", R"({"camera": 5})");
+  StationCalibration station;
+  HeldReads held;
+  newLines();
+  EXPECT_FALSE(loadStationCalibration(calibration, 0, &station, &held));
+  const std::vector<pcbtest::LogLine> firstLines = newLines();
+  ASSERT_EQ(firstLines.size(), 3u);
+  EXPECT_EQ(firstLines.back().message, "load failed");
+  EXPECT_FALSE(loadStationCalibration(calibration, 0, &station, &held));
+  EXPECT_EQ(newLines(), firstLines);
+}
+
 }  // namespace
 }  // namespace pcb

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <utility>
@@ -155,6 +157,81 @@ TEST_F(StageResultLoadersTest, AlternatingCameraIndexesReReadAtEverySwitch) {
     EXPECT_TRUE(loadStage3Result(learnFolder(), ccd, &stage3));
     EXPECT_EQ(newMessages(), loadedFresh(stageFile("Stage3", name)));
   }
+}
+
+// The bytes of a one-row gray PNG of `width` pixels of `grey`.
+std::string histogramPng(int width, unsigned char grey) {
+  std::vector<unsigned char> bytes;
+  EXPECT_TRUE(cv::imencode(".png", cv::Mat(1, width, CV_8UC1, cv::Scalar(grey)), bytes));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A histogram read again is decoded again only when its bytes are not those
+// of the image held from before (its size, write time and identity decide
+// nothing); either way the member is an image of its own, so what a client
+// keeps of the member before the call, or does to it, changes nothing of the
+// other. What is logged stays as it was.
+TEST_F(StageResultLoadersTest, AHeldHistogramIsDecodedAgainForOtherBytesAlone) {
+  pcbtest::writeTextFile(stageFile("Stage2", "ccd0.json"), kStage2);
+  const std::string conductor = stageFile("Stage2", "ccd0_conductorHist1D.png");
+  const std::string laminate = stageFile("Stage2", "ccd0_laminateHist1D.png");
+  const std::string before = histogramPng(256, 10);
+  const struct {
+    const char* change;
+    std::string bytes;
+    unsigned char grey;
+  } cases[] = {
+      {"rewritten with its own bytes", before, 10},
+      {"rewritten with other bytes of its size", histogramPng(256, 11), 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    ASSERT_EQ(c.bytes.size(), before.size());
+    pcbtest::writeTextFileWithinOneSecond(conductor, before, 500);
+    pcbtest::writeTextFileWithinOneSecond(laminate, histogramPng(128, 20), 500);
+    Stage2Result result;
+    HeldReads held;
+    newMessages();
+    ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+    newMessages();
+    // What a repeat logs with the files as they were.
+    ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+    const std::vector<std::string> repeatMessages = newMessages();
+    cv::Mat client = result.conductorHist1D;
+    const cv::Mat clientBefore = client.clone();
+
+    pcbtest::writeTextFileWithinOneSecond(conductor, c.bytes, 500);
+    ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+    EXPECT_EQ(newMessages(), repeatMessages);
+    EXPECT_EQ(cv::countNonZero(client != clientBefore), 0);
+    ASSERT_EQ(result.conductorHist1D.size(), cv::Size(256, 1));
+    EXPECT_EQ(cv::countNonZero(result.conductorHist1D != c.grey), 0);
+    EXPECT_EQ(result.laminateHist1D.at<unsigned char>(0, 0), 20);
+
+    // Pixels a client writes into its image never come back from a call.
+    result.conductorHist1D.setTo(99);
+    ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+    EXPECT_EQ(cv::countNonZero(result.conductorHist1D != c.grey), 0);
+    EXPECT_EQ(cv::countNonZero(client != clientBefore), 0);
+  }
+}
+
+// An image that is gone after it was held leaves the member empty, and one
+// put back with the held bytes is decoded as any other.
+TEST_F(StageResultLoadersTest, AHeldHistogramThatIsRemovedLeavesAnEmptyImage) {
+  pcbtest::writeTextFile(stageFile("Stage2", "ccd0.json"), kStage2);
+  const std::string conductor = stageFile("Stage2", "ccd0_conductorHist1D.png");
+  pcbtest::writeTextFile(conductor, histogramPng(64, 40));
+  Stage2Result result;
+  HeldReads held;
+  ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+  EXPECT_EQ(result.conductorHist1D.at<unsigned char>(0, 0), 40);
+  std::filesystem::remove(conductor);
+  ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+  EXPECT_TRUE(result.conductorHist1D.empty());
+  pcbtest::writeTextFile(conductor, histogramPng(64, 40));
+  ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+  EXPECT_EQ(result.conductorHist1D.at<unsigned char>(0, 0), 40);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,12 @@ struct RefusalCase {
   const char* reason;
 };
 
-void expectRefused(const RefusalCase& c) {
+void expectRefused(const RefusalCase& c, PathStatusKnown known = PathStatusKnown::No) {
   SCOPED_TRACE(c.reason);
   SCOPED_TRACE(c.path);
   std::vector<std::uint8_t> bytes{1, 2, 3};
-  const FileRead read = readRegularFile(pcbtest::pathTextOf(c.path), &bytes);
+  const FileRead read = readRegularFile(pcbtest::pathTextOf(c.path), &bytes,
+                                        std::numeric_limits<std::uint64_t>::max(), known);
   EXPECT_EQ(read.fault, c.fault);
   EXPECT_EQ(read.reason, c.reason);
   EXPECT_TRUE(bytes.empty());
@@ -96,6 +98,35 @@ TEST(RegularFileTest, RefusesAFifoADeviceAndASocketWithoutBlocking) {
       {folder.file("socket"), ReadFault::NotRegular, "a socket, not a regular file"},
   };
   for (const RefusalCase& c : cases) expectRefused(c);
+  ::close(socketFd);
+#endif
+}
+
+// A caller whose query found a regular file spares the read its own query;
+// a path replaced since by something else is still refused, from the opened
+// file, with the same cause.
+TEST(RegularFileTest, APathTheCallerFoundRegularIsStillRefusedFromTheOpenedFile) {
+  pcbtest::TempFolder folder;
+  pcbtest::writeTextFile(folder.file("a.json"), "[3]");
+  std::vector<std::uint8_t> bytes;
+  const FileRead read =
+      readRegularFile(pcbtest::pathTextOf(folder.file("a.json")), &bytes,
+                      std::numeric_limits<std::uint64_t>::max(), PathStatusKnown::Regular);
+  ASSERT_TRUE(read.ok()) << read.reason;
+  EXPECT_EQ(text(bytes), "[3]");
+  std::vector<RefusalCase> cases = {
+      {folder.path(), ReadFault::NotRegular, "a directory, not a regular file"},
+      {folder.file("missing.json"), ReadFault::Missing, "no such file"},
+  };
+#if !defined(_WIN32)
+  ASSERT_TRUE(pcbtest::makeFifo(folder.file("fifo")));
+  const int socketFd = bindSocket(folder.file("socket"));
+  cases.push_back({folder.file("fifo"), ReadFault::NotRegular, "a FIFO, not a regular file"});
+  cases.push_back({"/dev/zero", ReadFault::NotRegular, "a device, not a regular file"});
+  cases.push_back({folder.file("socket"), ReadFault::NotRegular, "a socket, not a regular file"});
+#endif
+  for (const RefusalCase& c : cases) expectRefused(c, PathStatusKnown::Regular);
+#if !defined(_WIN32)
   ::close(socketFd);
 #endif
 }
@@ -234,6 +265,31 @@ TEST(FileStatusTest, TheChangeKeySeesARewriteWithinTheSameSecond) {
   EXPECT_NE(changeKeyOf(first), changeKeyOf(second));
   ASSERT_TRUE(queryFileStatus(pathText.c_str(), &second));
   EXPECT_EQ(changeKeyOf(first), changeKeyOf(second));
+}
+
+TEST(FileStatusTest, TheChangeKeySpellsEveryNumberInFull) {
+  const auto statusOf = [](std::int64_t size, std::int64_t seconds, std::int64_t nanoseconds,
+                           std::uint64_t device, std::uint64_t inode) {
+    FileStatus status;
+    status.size = size;
+    status.modifiedSeconds = seconds;
+    status.modifiedNanoseconds = nanoseconds;
+    status.device = device;
+    status.inode = inode;
+    return status;
+  };
+  constexpr std::int64_t kLow = std::numeric_limits<std::int64_t>::min();
+  constexpr std::uint64_t kHigh = std::numeric_limits<std::uint64_t>::max();
+  const struct {
+    FileStatus status;
+    const char* key;
+  } cases[] = {
+      {statusOf(0, 0, 0, 0, 0), "0@0.0#0:0;"},
+      {statusOf(225, 1700000000, 250, 2049, 1234567), "225@1700000000.250#2049:1234567;"},
+      {statusOf(kLow, kLow, -1, kHigh, kHigh),
+       "-9223372036854775808@-9223372036854775808.-1#18446744073709551615:18446744073709551615;"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(changeKeyOf(c.status), c.key);
 }
 
 TEST(FileStatusTest, AFailedQuerySaysWhy) {
