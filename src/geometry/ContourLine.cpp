@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <string>
 
+#include "geometry/ConversionOutput.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/VectorLength.h"
 
@@ -45,8 +45,7 @@ void fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
 }
 
 void reportBeyondLine(std::int64_t segment) {
-  // One write per line keeps lines of parallel iterations from mixing.
-  std::cout << ("toNormal error " + std::to_string(segment) + "\n") << std::flush;
+  writeConversionLine("toNormal error " + std::to_string(segment) + "\n");
 }
 
 // The resampled line with the length of its last step.

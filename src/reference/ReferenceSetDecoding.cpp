@@ -49,7 +49,13 @@ std::string exceptionText(const std::exception_ptr& error) {
 // threads into the members of `record` they fill, which are empty. The
 // caller has read the version: once per call.
 std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record,
-                                             FileDigests* digests) {
+                                             FileDigests* digests, DecodeWatcher* watcher) {
+  WindowFileDecoded fileDecoded;
+  if (watcher != nullptr) {
+    fileDecoded = [watcher](int file, std::vector<ReferenceWindow>* windows) {
+      watcher->windowFileDecoded(file, windows);
+    };
+  }
   // One failure list per decoder, so the threads never share a container.
   std::vector<DecodeFailure> windows, panel, drills, hierarchy;
   const std::string panelFiles =
@@ -57,12 +63,18 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder(
-            "the window files", [&] { return decodeWindows(folderText, record, digests); },
-            &windows);
+            "the window files",
+            [&] { return decodeWindows(folderText, record, digests, fileDecoded); }, &windows);
       },
       [&] {
         runDecoder(
-            panelFiles, [&] { return decodePanelInfo(folderText, record, digests); }, &panel);
+            panelFiles,
+            [&] {
+              DecodeResult result = decodePanelInfo(folderText, record, digests);
+              if (result.ok() && watcher != nullptr) watcher->panelInfoDecoded(record->scale);
+              return result;
+            },
+            &panel);
       },
       [&] {
         runDecoder(
@@ -124,10 +136,12 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   clearRecord(record);
   const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
-  return decodeRecordFiles(folderText, record, nullptr);
+  return decodeRecordFiles(folderText, record, nullptr, nullptr);
 }
 
-bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests) {
+bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests,
+                       DecodeWatcher* watcher) {
+  if (watcher != nullptr) watcher->decodeStarts();
   try {
     const DecodeResult versionRead = readVersionText(folderText, &record->version, digests);
     if (!versionRead.ok()) {
@@ -139,7 +153,8 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, Fil
                        versionlayout::kAcceptedFormat);
       return false;
     }
-    const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record, digests);
+    const std::vector<DecodeFailure> failures =
+        decodeRecordFiles(folderText, record, digests, watcher);
     if (!failures.empty()) {
       logDecodeFailures(failures);
       return false;

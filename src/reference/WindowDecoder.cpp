@@ -90,7 +90,7 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
 }
 
 DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
-                           FileDigests* digests) {
+                           FileDigests* digests, const WindowFileDecoded& fileDecoded) {
   return guardedDecode([&] {
     record->windows.clear();
     record->windowFileCounts = {};
@@ -103,6 +103,7 @@ DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
         return withContext(referencefiles::windowFileName(i),
                            decodeWindowFile(path, &lists[i], digests));
       });
+      if (results[i].ok() && fileDecoded) fileDecoded(i, &lists[i]);
     });
     for (const DecodeResult& result : results) {
       if (!result.ok()) return result;
