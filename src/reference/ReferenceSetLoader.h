@@ -19,10 +19,6 @@ namespace pcb {
 // decoded set whose geometry would pass the load budgets (pcb::loadLimits())
 // fails as a decode failure of the file it came from, before anything is
 // derived. Logs under "loadReferenceData". Returns `geometry->stamp.loaded`.
-// On a first load (no windows in `geometry`) the windows of a window file
-// decoded while others still decode may be converted and labelled then
-// (WindowsConvertedAhead); what is logged, written to standard output,
-// raised and derived is what the steps one after the other give.
 //
 // Throws when a file's last write time cannot be read, and passes on what
 // the geometry derivation raises (the stamp is then not loaded and the
