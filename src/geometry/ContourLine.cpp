@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <string>
 
-#include "geometry/ConversionOutput.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/VectorLength.h"
 
@@ -45,7 +45,8 @@ void fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
 }
 
 void reportBeyondLine(std::int64_t segment) {
-  writeConversionLine("toNormal error " + std::to_string(segment) + "\n");
+  // One write per line keeps lines of parallel iterations from mixing.
+  std::cout << ("toNormal error " + std::to_string(segment) + "\n") << std::flush;
 }
 
 // The resampled line with the length of its last step.

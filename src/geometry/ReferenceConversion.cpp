@@ -6,12 +6,10 @@
 #include <exception>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <opencv2/imgproc.hpp>
 #include <thread>
 #include <utility>
 
-#include "geometry/ConversionOutput.h"
 #include "geometry/DrillConversion.h"
 #include "geometry/LineComponentLabels.h"
 #include "geometry/PixelRounding.h"
@@ -54,88 +52,18 @@ void fill(cv::Mat& image, const PixelPolygons& polygons, int value, cv::Point of
 // thread; nothing when empty. Must not throw.
 using WindowDone = std::function<void(int index, WindowGeometry* window)>;
 
-// The first window of each file in the record's list, when the files'
-// counts make up the list; none for a record put together otherwise.
-bool fileBegins(const ReferenceData& record,
-                std::array<std::size_t, datafiles::kWindowFileCount + 1>* begins) {
-  std::size_t total = 0;
-  for (int f = 0; f < datafiles::kWindowFileCount; ++f) {
-    (*begins)[f] = total;
-    total += record.windowFileCounts[f];
-  }
-  (*begins)[datafiles::kWindowFileCount] = total;
-  return total == record.windows.size();
-}
-
-// The file of `ahead` whose converted windows window i of the record is, or
-// null.
-class AheadFiles {
- public:
-  AheadFiles(const ReferenceData& record, WindowsAhead* ahead) {
-    if (ahead == nullptr || !fileBegins(record, &begins_)) return;
-    for (int f = 0; f < datafiles::kWindowFileCount; ++f) {
-      WindowFileAhead& file = ahead->files[f];
-      if (file.converted && file.windows.size() == record.windowFileCounts[f]) files_[f] = &file;
-    }
-  }
-
-  // Window i converted ahead, or null.
-  WindowGeometry* windowAt(std::size_t i) const {
-    for (int f = 0; f < datafiles::kWindowFileCount; ++f) {
-      if (files_[f] != nullptr && i >= begins_[f] && i < begins_[f + 1]) {
-        const std::size_t k = i - begins_[f];
-        return files_[f]->done[k] != 0 ? &files_[f]->windows[k] : nullptr;
-      }
-    }
-    return nullptr;
-  }
-
-  // The lines their conversion wrote, once they are taken.
-  void writeLines() const {
-    for (const WindowFileAhead* file : files_) {
-      if (file != nullptr) writeHeldConversionLines(file->lines);
-    }
-  }
-
-  // Counts the errors of the files converted ahead at their places in the
-  // record's list.
-  void addFailures(LoopFailure* conversion, LoopFailure* labels) const {
-    for (int f = 0; f < datafiles::kWindowFileCount; ++f) {
-      const WindowFileAhead* file = files_[f];
-      if (file == nullptr) continue;
-      const int begin = static_cast<int>(begins_[f]);
-      if (file->conversionError) {
-        conversion->capture(begin + file->failedConversion, file->conversionError);
-      }
-      if (file->labelError) labels->capture(begin + file->failedLabels, file->labelError);
-    }
-  }
-
- private:
-  std::array<std::size_t, datafiles::kWindowFileCount + 1> begins_{};
-  std::array<WindowFileAhead*, datafiles::kWindowFileCount> files_{};
-};
-
 void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry,
-                    const WindowDone& done, WindowsAhead* ahead, LoopFailure* labelFailure) {
+                    const WindowDone& done) {
   // The windows of the set loaded before, freed on all cores.
   clearInParallel(&geometry->windows);
   geometry->windows.resize(record.windows.size());
   WindowGeometry* const targets = geometry->windows.data();
-  const AheadFiles aheadFiles(record, ahead);
-  aheadFiles.writeLines();
   // The loop's own blocks, so that each keeps one room for its windows; the
   // error raised is still the lowest failed window's.
   LoopFailure failure;
   runBlocks(static_cast<int>(record.windows.size()), [&](int begin, int end) {
     WindowConversionRoom room;
     for (int i = begin; i < end; ++i) {
-      // A window that failed ahead keeps its error there and is left as
-      // the derivation leaves one that fails.
-      if (WindowGeometry* converted = aheadFiles.windowAt(static_cast<std::size_t>(i))) {
-        targets[i] = std::move(*converted);
-        continue;
-      }
       try {
         convertWindow(record.windows[i], &targets[i], geometry->scale, &room);
         if (done) done(i, &targets[i]);
@@ -144,10 +72,6 @@ void convertWindows(const ReferenceData& record, ReferenceGeometry* geometry,
       }
     }
   });
-  aheadFiles.addFailures(&failure, labelFailure);
-  if (ahead != nullptr) {
-    for (WindowFileAhead& file : ahead->files) file = WindowFileAhead();
-  }
   failure.rethrowIfAny();
 }
 
@@ -340,8 +264,7 @@ class NarrowedLoop {
 // later steps. A team too small to share, or a thread that cannot be
 // started, leaves the steps after the windows, as before.
 void convertOverlapped(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry,
-                       const WindowDone& windowDone, WindowsAhead* ahead,
-                       LoopFailure* labelFailure) {
+                       const WindowDone& windowDone) {
   const int team = loopThreads();
   std::exception_ptr sideError;
   std::thread side;
@@ -363,7 +286,7 @@ void convertOverlapped(const ReferenceData& record, cv::Size imageSize, Referenc
   {
     const NarrowedLoop narrowed(side.joinable() ? team - kSideThreads : team);
     try {
-      convertWindows(record, geometry, windowDone, ahead, labelFailure);
+      convertWindows(record, geometry, windowDone);
     } catch (...) {
       windowError = std::current_exception();
     }
@@ -379,82 +302,32 @@ void convertOverlapped(const ReferenceData& record, cv::Size imageSize, Referenc
 
 // The conversion, with what is done with each window once converted.
 void convertAll(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry,
-                const WindowDone& windowDone, WindowsAhead* ahead, LoopFailure* labelFailure) {
+                const WindowDone& windowDone) {
   geometry->scale = record.scale;
   geometry->scalePerMm = record.scale / kMillimetresPerInch;
-  convertOverlapped(record, imageSize, geometry, windowDone, ahead, labelFailure);
+  convertOverlapped(record, imageSize, geometry, windowDone);
 }
 
 }  // namespace
 
 void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
                               ReferenceGeometry* geometry) {
-  LoopFailure noLabels;
-  convertAll(record, panelImage.size(), geometry, WindowDone(), nullptr, &noLabels);
-}
-
-void convertWindowsAhead(const std::vector<ReferenceWindow>& windows, float scale,
-                         const cv::Mat& panelImage, int threads, const std::atomic<bool>& stop,
-                         WindowFileAhead* out) noexcept {
-  // Kept as the derivation's loop keeps them: the lowest failed window's.
-  std::mutex failureLock;
-  const auto keep = [&](int i, int* failed, std::exception_ptr* error) {
-    const std::lock_guard<std::mutex> guard(failureLock);
-    if (i < *failed) {
-      *failed = i;
-      *error = std::current_exception();
-    }
-  };
-  try {
-    const cv::Mat kernel = lineLabelKernel();
-    out->windows.resize(windows.size());
-    out->done.assign(windows.size(), 0);
-    WindowGeometry* const targets = out->windows.data();
-    char* const done = out->done.data();
-    HeldConversionLines held;
-    const NarrowedLoop narrowed(threads);
-    runBlocks(static_cast<int>(windows.size()), [&](int begin, int end) {
-      const ConversionLinesHeld linesHeld(&held);
-      WindowConversionRoom room;
-      for (int i = begin; i < end && !stop.load(std::memory_order_relaxed); ++i) {
-        done[i] = 1;
-        try {
-          convertWindow(windows[i], &targets[i], scale, &room);
-        } catch (...) {
-          keep(i, &out->failedConversion, &out->conversionError);
-          continue;
-        }
-        try {
-          labelWindowLines(panelImage, kernel, &targets[i]);
-        } catch (...) {
-          keep(i, &out->failedLabels, &out->labelError);
-        }
-      }
-    });
-    out->lines = held.take();
-    out->converted = true;
-  } catch (...) {
-    // No room for the list or the kernel: the derivation converts the file.
-    *out = WindowFileAhead();
-  }
+  convertAll(record, panelImage.size(), geometry, WindowDone());
 }
 
 void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
-                             ReferenceGeometry* geometry, WindowsAhead* ahead) {
+                             ReferenceGeometry* geometry) {
   const cv::Mat kernel = lineLabelKernel();
   // A window's labelling error waits until the conversion is through: the
   // conversion's own errors come first, as when the labels follow it.
   LoopFailure labelFailure;
-  convertAll(
-      record, panelImage.size(), geometry,
-      [&](int i, WindowGeometry* window) {
-        try {
-          labelWindowLines(panelImage, kernel, window);
-        } catch (...) {
-          labelFailure.capture(i, std::current_exception());
-        }
-      },
-      ahead, &labelFailure);
+  convertAll(record, panelImage.size(), geometry, [&](int i, WindowGeometry* window) {
+    try {
+      labelWindowLines(panelImage, kernel, window);
+    } catch (...) {
+      labelFailure.capture(i, std::current_exception());
+    }
+  });
   labelFailure.rethrowIfAny();
 }
 

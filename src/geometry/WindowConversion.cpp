@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "geometry/ConversionOutput.h"
 #include "geometry/LineLocation.h"
 
 namespace pcb {
@@ -60,7 +60,9 @@ bool located(const LinePosition& position) {
 }
 
 void reportNotOnContour(std::uint32_t windowId) {
-  writeConversionLine(kNotOnContour + std::to_string(static_cast<std::int32_t>(windowId)) + "\n");
+  // One write per line keeps lines of parallel iterations from mixing.
+  std::cout << (kNotOnContour + std::to_string(static_cast<std::int32_t>(windowId)) + "\n")
+            << std::flush;
 }
 
 // The nearest place does not depend on the tolerance, so the line is

@@ -49,13 +49,7 @@ std::string exceptionText(const std::exception_ptr& error) {
 // threads into the members of `record` they fill, which are empty. The
 // caller has read the version: once per call.
 std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, ReferenceData* record,
-                                             FileDigests* digests, DecodeWatcher* watcher) {
-  WindowFileDecoded fileDecoded;
-  if (watcher != nullptr) {
-    fileDecoded = [watcher](int file, std::vector<ReferenceWindow>* windows) {
-      watcher->windowFileDecoded(file, windows);
-    };
-  }
+                                             FileDigests* digests) {
   // One failure list per decoder, so the threads never share a container.
   std::vector<DecodeFailure> windows, panel, drills, hierarchy;
   const std::string panelFiles =
@@ -63,18 +57,12 @@ std::vector<DecodeFailure> decodeRecordFiles(const std::string& folderText, Refe
   const std::function<void()> tasks[] = {
       [&] {
         runDecoder(
-            "the window files",
-            [&] { return decodeWindows(folderText, record, digests, fileDecoded); }, &windows);
+            "the window files", [&] { return decodeWindows(folderText, record, digests); },
+            &windows);
       },
       [&] {
         runDecoder(
-            panelFiles,
-            [&] {
-              DecodeResult result = decodePanelInfo(folderText, record, digests);
-              if (result.ok() && watcher != nullptr) watcher->panelInfoDecoded(record->scale);
-              return result;
-            },
-            &panel);
+            panelFiles, [&] { return decodePanelInfo(folderText, record, digests); }, &panel);
       },
       [&] {
         runDecoder(
@@ -136,12 +124,10 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   clearRecord(record);
   const DecodeResult versionRead = readVersionText(folderText, &record->version);
   if (!versionRead.ok()) return {{"the version file", versionRead.reason()}};
-  return decodeRecordFiles(folderText, record, nullptr, nullptr);
+  return decodeRecordFiles(folderText, record, nullptr);
 }
 
-bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests,
-                       DecodeWatcher* watcher) {
-  if (watcher != nullptr) watcher->decodeStarts();
+bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests) {
   try {
     const DecodeResult versionRead = readVersionText(folderText, &record->version, digests);
     if (!versionRead.ok()) {
@@ -153,8 +139,7 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, Fil
                        versionlayout::kAcceptedFormat);
       return false;
     }
-    const std::vector<DecodeFailure> failures =
-        decodeRecordFiles(folderText, record, digests, watcher);
+    const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record, digests);
     if (!failures.empty()) {
       logDecodeFailures(failures);
       return false;

@@ -21,27 +21,13 @@ struct DecodeFailure {
 [[nodiscard]] std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
                                                             ReferenceData* record);
 
-// Told of a decode while it runs, on the decoding threads, so that work on
-// what is decoded can start before the whole set is. Its calls must not throw.
-class DecodeWatcher {
- public:
-  virtual ~DecodeWatcher() = default;
-  // A decode begins: whatever was told of an earlier one is void.
-  virtual void decodeStarts() = 0;
-  // The panel information decoded, with this scale.
-  virtual void panelInfoDecoded(float scale) = 0;
-  // As decodeWindows' fileDecoded.
-  virtual void windowFileDecoded(int file, std::vector<ReferenceWindow>* windows) = 0;
-};
-
 // Reads the version and, when it is the accepted format, decodes the set into
 // `record`, which is empty; logs what failed. False when the load must stop
 // with the stamp not loaded. A standard exception on this thread is logged
 // and lets the load go on to the scale check, which then refuses an
-// undecoded set. With `digests`, the digest of every file read is added to it;
-// with `watcher`, it is told of the decode.
+// undecoded set. With `digests`, the digest of every file read is added to it.
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record,
-                       FileDigests* digests = nullptr, DecodeWatcher* watcher = nullptr);
+                       FileDigests* digests = nullptr);
 
 // One "cannot decode" line per failure.
 void logDecodeFailures(const std::vector<DecodeFailure>& failures);

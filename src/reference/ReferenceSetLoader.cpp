@@ -1,6 +1,5 @@
 #include "reference/ReferenceSetLoader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iomanip>
@@ -19,7 +18,6 @@
 #include "reference/ReferenceLoadLog.h"
 #include "reference/ReferenceSetDecoding.h"
 #include "reference/ReferenceSetSnapshot.h"
-#include "reference/WindowsConvertedAhead.h"
 
 namespace pcb {
 
@@ -54,49 +52,20 @@ class WindowsReleasedInParallel {
   std::vector<ReferenceWindow>* windows_;
 };
 
-// removeClosingControlPoints for the windows of the files whose points were
-// not removed ahead.
-void removeClosingPointsLeft(const WindowsConvertedAhead& ahead, ReferenceData* record);
-
 }  // namespace
-
-void removeClosingControlPoints(ReferenceWindow* window) {
-  for (WindowPart& part : window->parts) {
-    auto& points = part.controlPoints;
-    // A closing point equal to the first would count that place twice.
-    if (points.size() >= 2 && points.back().x == points.front().x &&
-        points.back().y == points.front().y) {
-      points.pop_back();
-    }
-  }
-}
 
 void removeClosingControlPoints(ReferenceData* record) {
-  for (ReferenceWindow& window : record->windows) removeClosingControlPoints(&window);
-}
-
-bool isAcceptedScale(float scale) { return std::isnormal(scale) && scale > 0.0f; }
-
-namespace {
-
-void removeClosingPointsLeft(const WindowsConvertedAhead& ahead, ReferenceData* record) {
-  std::size_t begin = 0;
-  for (int file = 0; file < datafiles::kWindowFileCount; ++file) {
-    const std::size_t end =
-        std::min(begin + record->windowFileCounts[file], record->windows.size());
-    if (!ahead.closingPointsRemoved(file)) {
-      for (std::size_t i = begin; i < end; ++i) removeClosingControlPoints(&record->windows[i]);
+  for (ReferenceWindow& window : record->windows) {
+    for (WindowPart& part : window.parts) {
+      auto& points = part.controlPoints;
+      // A closing point equal to the first would count that place twice.
+      if (points.size() >= 2 && points.back().x == points.front().x &&
+          points.back().y == points.front().y) {
+        points.pop_back();
+      }
     }
-    begin = end;
-  }
-  // A record whose file counts do not make up its list was put together
-  // otherwise: the windows past them belong to no file.
-  for (std::size_t i = begin; i < record->windows.size(); ++i) {
-    removeClosingControlPoints(&record->windows[i]);
   }
 }
-
-}  // namespace
 
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
                        const cv::Mat& panelImage) {
@@ -133,21 +102,18 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   addQueriedFiles(setPaths, &snapshot);
   ReferenceData record;
   const WindowsReleasedInParallel windowsRelease(&record.windows);
-  // A first load has every core for its derivation and no windows of an
-  // earlier set to keep beside those converted ahead.
-  WindowsConvertedAhead ahead(panelImage, geometry->windows.empty() ? loopThreads() : 0,
-                              static_cast<double>(loadLimits().maxGeometryBytes));
   std::string generation;
-  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys, &generation,
-                           &ahead)) {
+  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys, &generation)) {
     return false;
   }
-  if (!isAcceptedScale(record.scale)) {
+  // Not a number, infinite, negative or too small to divide by: every length
+  // derived from such a scale would be nonsense.
+  if (!std::isnormal(record.scale) || record.scale < 0.0f) {
     if (record.scale != 0.0f) logImplausibleScale(record.scale);
     logReferenceLoad("convert failed");
     return false;
   }
-  removeClosingPointsLeft(ahead, &record);
+  removeClosingControlPoints(&record);
   if (const auto excess = findGeometryExcess(record, panelImage.size(), loadLimits())) {
     logDecodeFailures({{excess->file, excess->reason}});
     return false;
@@ -158,7 +124,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // that memory back.
   stamp.loaded = true;
   try {
-    deriveReferenceGeometry(record, panelImage, geometry, ahead.windows());
+    deriveReferenceGeometry(record, panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;
     releaseDerivedGeometry(geometry);

@@ -30,11 +30,5 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
 // In every window part, drops the last control point when it equals the
 // first exactly (float equality) and the list holds at least two points.
 void removeClosingControlPoints(ReferenceData* record);
-void removeClosingControlPoints(ReferenceWindow* window);
-
-// Whether the loader derives geometry at `scale`: a normal positive number
-// (not a number, infinite, negative or too small to divide by, every length
-// derived would be nonsense).
-bool isAcceptedScale(float scale);
 
 }  // namespace pcb

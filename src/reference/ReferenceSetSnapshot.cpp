@@ -117,15 +117,14 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys) {
 
 bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
                          SetSnapshot before, ReferenceData* record, LoadKeys* keys,
-                         std::string* generation, DecodeWatcher* watcher) {
+                         std::string* generation) {
   const std::string folderText = toWindowsPath(folder);
   for (int attempt = 1;; ++attempt) {
     ManifestRead manifest;
     if (!readManifestOf(folder, &manifest)) return false;
     const bool sealed = manifest.state == ManifestState::Read;
     FileDigests digests;
-    const bool decoded =
-        decodeAcceptedSet(folderText, record, sealed ? &digests : nullptr, watcher);
+    const bool decoded = decodeAcceptedSet(folderText, record, sealed ? &digests : nullptr);
     SetSnapshot after = snapshotOf(setPaths);
     const std::size_t changed = firstChange(before, after);
     const ManifestCheck check =

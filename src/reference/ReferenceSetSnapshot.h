@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/LoadKeys.h"
-#include "reference/ReferenceSetDecoding.h"
 #include "reference/records/ReferenceData.h"
 
 namespace pcb {
@@ -40,9 +39,9 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys);
 // `before` is what the files looked like before the first decode; `record`
 // is empty at the start. On success `keys` holds the time and file keys the
 // decoded files had, and `generation` the manifest's generation (empty for
-// an unsealed set). `watcher`, when given, is told of every decode.
+// an unsealed set).
 bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
                          SetSnapshot before, ReferenceData* record, LoadKeys* keys,
-                         std::string* generation, DecodeWatcher* watcher = nullptr);
+                         std::string* generation);
 
 }  // namespace pcb

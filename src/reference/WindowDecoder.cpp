@@ -90,7 +90,7 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
 }
 
 DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
-                           FileDigests* digests, const WindowFileDecoded& fileDecoded) {
+                           FileDigests* digests) {
   return guardedDecode([&] {
     record->windows.clear();
     record->windowFileCounts = {};
@@ -103,7 +103,6 @@ DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
         return withContext(referencefiles::windowFileName(i),
                            decodeWindowFile(path, &lists[i], digests));
       });
-      if (results[i].ok() && fileDecoded) fileDecoded(i, &lists[i]);
     });
     for (const DecodeResult& result : results) {
       if (!result.ok()) return result;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +26,7 @@ DecodeResult decodeWindowList(const std::uint8_t* data, std::size_t size,
 // decoded, or a malformed one, fails the decode and leaves `record.windows`
 // empty. Writes only `record.windows`; never throws.
 // With `digests`, the digest of every file read is added to it.
-// With `fileDecoded`, each file's list is handed to it on the thread that
-// decoded the file, as soon as that file decoded; no other thread touches
-// the list until it returns. It must not throw.
-using WindowFileDecoded = std::function<void(int file, std::vector<ReferenceWindow>* windows)>;
 DecodeResult decodeWindows(const std::string& folderText, ReferenceData* record,
-                           FileDigests* digests = nullptr,
-                           const WindowFileDecoded& fileDecoded = WindowFileDecoded());
+                           FileDigests* digests = nullptr);
 
 }  // namespace pcb
