@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <opencv2/imgproc.hpp>
+#include <thread>
 #include <utility>
 
 #include "geometry/DrillConversion.h"
@@ -226,12 +227,10 @@ void makeRegionMask(const std::vector<std::vector<cv::Point2f>>& group, float sc
 
 namespace {
 
-// The conversion, with what is done with each window once converted.
-void convertAll(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry,
-                const WindowDone& windowDone) {
-  geometry->scale = record.scale;
-  geometry->scalePerMm = record.scale / kMillimetresPerInch;
-  convertWindows(record, geometry, windowDone);
+// The steps after the windows, in their order. Each reads only the record
+// and the scale and writes members of its own, none a window's.
+void convertAfterWindows(const ReferenceData& record, cv::Size imageSize,
+                         ReferenceGeometry* geometry) {
   buildRegionTemplates(record.hierarchy, &geometry->regionTemplates);
   makeRegionMasks(record, imageSize, geometry);
   cutExclusions(record, geometry);
@@ -239,6 +238,74 @@ void convertAll(const ReferenceData& record, cv::Size imageSize, ReferenceGeomet
   convertDrills(record.drills, record.drillClasses, &geometry->drills, geometry->scale);
   scaleStepPoints(record, geometry);
   scaleStepPolygons(record, geometry);
+}
+
+// Threads the steps after the windows take from the team while the windows
+// convert: mostly the first touch of fresh pages and the fill of the
+// panel-sized value image, which are hidden under the conversion there.
+constexpr int kSideThreads = 1;
+
+// The calling thread's loop team narrowed for as long as it lives.
+class NarrowedLoop {
+ public:
+  explicit NarrowedLoop(int threads) : before_(loopThreads()) { setLoopThreads(threads); }
+  NarrowedLoop(const NarrowedLoop&) = delete;
+  NarrowedLoop& operator=(const NarrowedLoop&) = delete;
+  ~NarrowedLoop() { setLoopThreads(before_); }
+
+ private:
+  int before_;
+};
+
+// The windows on the team less kSideThreads while the steps after them run
+// on a thread of their own. What is raised is what the steps one after the
+// other raise: a window's error first (the later steps' work is then thrown
+// away with the rest of the half-converted set), then the first error of the
+// later steps. A team too small to share, or a thread that cannot be
+// started, leaves the steps after the windows, as before.
+void convertOverlapped(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry,
+                       const WindowDone& windowDone) {
+  const int team = loopThreads();
+  std::exception_ptr sideError;
+  std::thread side;
+  if (team > kSideThreads) {
+    try {
+      side = std::thread([&] {
+        setLoopThreads(kSideThreads);
+        try {
+          convertAfterWindows(record, imageSize, geometry);
+        } catch (...) {
+          sideError = std::current_exception();
+        }
+      });
+    } catch (...) {
+      // No thread to spare: the steps follow the windows on this one.
+    }
+  }
+  std::exception_ptr windowError;
+  {
+    const NarrowedLoop narrowed(side.joinable() ? team - kSideThreads : team);
+    try {
+      convertWindows(record, geometry, windowDone);
+    } catch (...) {
+      windowError = std::current_exception();
+    }
+  }
+  if (side.joinable()) {
+    side.join();
+  } else if (!windowError) {
+    convertAfterWindows(record, imageSize, geometry);
+  }
+  if (windowError) std::rethrow_exception(windowError);
+  if (sideError) std::rethrow_exception(sideError);
+}
+
+// The conversion, with what is done with each window once converted.
+void convertAll(const ReferenceData& record, cv::Size imageSize, ReferenceGeometry* geometry,
+                const WindowDone& windowDone) {
+  geometry->scale = record.scale;
+  geometry->scalePerMm = record.scale / kMillimetresPerInch;
+  convertOverlapped(record, imageSize, geometry, windowDone);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace pcb {
 // Derives every member of `geometry` except `stamp` from the decoded
 // reference records, in panel-image pixels; nothing of an earlier conversion
 // survives. Only the size of `panelImage` is used. Windows, region masks,
-// drill groups and drill classes are converted by parallel loops.
+// drill groups and drill classes are converted by parallel loops; the steps
+// after the windows (templates, masks, value image, drills, steps) run on a
+// thread of their own while the windows convert on the rest of the team.
 //
 // REQUIRES: `record.scale` is not 0 (the loader refuses such a set first).
 // Not thread-safe for one `geometry`; run under the data set's load lock.

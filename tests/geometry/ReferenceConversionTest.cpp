@@ -12,6 +12,7 @@
 #include "geometry/LineComponentLabels.h"
 #include "geometry/PixelRounding.h"
 #include "geometry/ReferenceConversion.h"
+#include "platform/ParallelLoop.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -390,6 +391,54 @@ TEST(DeriveTest, AnErrorOfTheConversionComesBeforeAnErrorOfTheLabels) {
     ReferenceGeometry derived;
     EXPECT_EQ(expected, raisedBy([&] { pcb::deriveReferenceGeometry(record, colour, &derived); }));
   }
+}
+
+// The steps after the windows run beside them. Whichever of them fail, the
+// error raised is the one of the steps one after the other on one thread: a
+// template (the first step after the windows) before a region mask, a mask
+// before the labels, which wait for the whole conversion.
+TEST(DeriveTest, TheStepsBesideTheWindowsRaiseWhatTheyRaiseOneAfterTheOther) {
+  pcbtest::ScopedWorkingFolder folder;
+  cv::Mat colour;
+  cv::cvtColor(stripedPanel(), colour, cv::COLOR_GRAY2BGR);
+  struct Case {
+    const char* name;
+    bool templateFails;
+    bool maskFails;
+    bool labelsFail;
+  };
+  const Case cases[] = {
+      {"a template, a mask and the labels", true, true, true},
+      {"a template and a mask", true, true, false},
+      {"a template and the labels", true, false, true},
+      {"a mask and the labels", false, true, true},
+      {"a mask", false, true, false},
+      {"the labels", false, false, true},
+  };
+  std::vector<std::string> raised;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceData record = labelledRecord(200);
+    if (c.templateFails) record.hierarchy.nodes["pad"][0].transform = cv::Mat::eye(3, 3, CV_64F);
+    if (c.maskFails) record.regionGroups[1].push_back({});
+    const cv::Mat& image = c.labelsFail ? colour : stripedPanel();
+    const int before = pcb::loopThreads();
+    pcb::setLoopThreads(1);
+    ReferenceGeometry alone;
+    const std::string expected =
+        raisedBy([&] { pcb::deriveReferenceGeometry(record, image, &alone); });
+    pcb::setLoopThreads(before);
+    ASSERT_FALSE(expected.empty());
+    for (int run = 0; run < 5; ++run) {
+      ReferenceGeometry beside;
+      EXPECT_EQ(expected, raisedBy([&] { pcb::deriveReferenceGeometry(record, image, &beside); }));
+    }
+    raised.push_back(expected);
+  }
+  EXPECT_EQ(raised[0], raised[2]) << "a template's error comes first";
+  EXPECT_NE(raised[0], raised[3]);
+  EXPECT_EQ(raised[3], raised[4]) << "a mask's error comes before the labels'";
+  EXPECT_NE(raised[4], raised[5]);
 }
 
 }  // namespace
