@@ -153,9 +153,9 @@ std::size_t roundSize(int t, int i) {
 }
 
 TEST_P(ScratchArenaRoundsTest, BlocksReleasedOnOtherThreadsServeTheNextRounds) {
-  constexpr int kRounds = 12;
+  constexpr int kRounds = 24;
   constexpr int kPerThread = 6000;  // about 1 MiB of small blocks a thread and round
-  ScratchArena arena(64 * ScratchArena::kSlabBytes);
+  ScratchArena arena(128 * ScratchArena::kSlabBytes);
   arena.reserve();
   std::vector<std::vector<Block>> blocks(kThreads);
   std::atomic<int> heapBlocks{0}, damaged{0};
@@ -207,9 +207,16 @@ TEST_P(ScratchArenaRoundsTest, BlocksReleasedOnOtherThreadsServeTheNextRounds) {
     for (std::thread& thread : threads) thread.join();
   }
   EXPECT_EQ(damaged.load(), 0);
-  // Twelve rounds need about three times the region: only its reuse serves them.
+  // The rounds' large requests alone need half again the region: only its
+  // reuse serves them.
   EXPECT_EQ(heapBlocks.load(), 0);
-  EXPECT_LE(arena.peakBytesInUse(), 40 * ScratchArena::kSlabBytes);
+  if (!GetParam().freshThreads) {
+    // Each thread holds its slab, at most two chunks of the round's small
+    // blocks and the round's large one. Not so where an ended thread's slab
+    // is handed back late (Wine runs a joined thread's thread_local
+    // destructors after the join may have returned).
+    EXPECT_LE(arena.peakBytesInUse(), 4 * kThreads * ScratchArena::kSlabBytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ScratchArenaRoundsTest,
