@@ -222,7 +222,7 @@ void manifestHash(benchmark::State& state, SampleSize size) {
 
 // A reload of a set whose every file changed, in a process that loaded it
 // three times before: the steady state of a long-running station, its
-// scratch region used up by the sets it replaced.
+// lists in the scratch chunks the sets it replaced gave back.
 void reloadInspect(benchmark::State& state, SampleSize size) {
   timedInChild(state, kReloadInspectFlag, sampleSet(size));
 }
