@@ -116,12 +116,12 @@ bool touchEveryFile(const SampleSet& set) {
 }
 
 // The child's report of a timed load: milliseconds, windows, and the scratch
-// region taken and left at its end, in MiB.
+// region in use and free at its end, in MiB.
 void printTimedLoad(double milliseconds, const PCBOfflineData& facade) {
   const pcb::ScratchArena& arena = pcb::scratchArena();
   constexpr double kMiB = 1024.0 * 1024.0;
-  const double taken = arena.begin() == nullptr ? 0 : (arena.cursor() - arena.begin()) / kMiB;
-  const double left = arena.begin() == nullptr ? 0 : (arena.end() - arena.cursor()) / kMiB;
+  const double taken = arena.bytesInUse() / kMiB;
+  const double left = (arena.end() - arena.begin()) / kMiB - taken;
   std::printf("%.6f %zu %.1f %.1f\n", milliseconds, inspectGeometry(facade).windows.size(), taken,
               left);
 }
@@ -177,8 +177,8 @@ void timedInChild(benchmark::State& state, const char* flag, const SampleSet& se
   }
   state.counters["windows"] = report[1];
   state.counters["us_per_window"] = report[0] * 1000.0 / std::max(report[1], 1.0);
-  state.counters["region_taken_MiB"] = report[2];
-  state.counters["region_left_MiB"] = report[3];
+  state.counters["region_in_use_MiB"] = report[2];
+  state.counters["region_free_MiB"] = report[3];
 }
 
 // ---- whole purpose calls and their floors ----
@@ -222,7 +222,7 @@ void manifestHash(benchmark::State& state, SampleSize size) {
 
 // A reload of a set whose every file changed, in a process that loaded it
 // three times before: the steady state of a long-running station, its
-// scratch region used up by the sets it replaced.
+// lists in the scratch chunks the sets it replaced gave back.
 void reloadInspect(benchmark::State& state, SampleSize size) {
   timedInChild(state, kReloadInspectFlag, sampleSet(size));
 }
@@ -517,7 +517,8 @@ void labelsOn(benchmark::State& state, SampleSize size, int threads) {
 
 // The child's part: a cold load, then reloads of a changed set. Prints, in
 // bytes, the resident memory before, at the peak of and after the cold load
-// and after the reloads, and the scratch region the cold load took.
+// and after the reloads, the scratch region in use after the cold load and
+// after the reloads, and the most of it in use at any time.
 int runMemoryProbe(const SampleSet& set) {
   const std::filesystem::path touched = inspectFile(set, kTouchedKeyFile);
   const ResidentMemory baseline = residentMemory();
@@ -526,7 +527,7 @@ int runMemoryProbe(const SampleSet& set) {
   if (!facade.getOfflineData4Inspect(0).valid()) return 1;
   const ResidentMemory cold = residentMemory();
   const pcb::ScratchArena& arena = pcb::scratchArena();
-  const long long regionUsed = arena.begin() == nullptr ? 0 : arena.cursor() - arena.begin();
+  const auto regionAfterCold = static_cast<long long>(arena.bytesInUse());
   for (int i = 0; i < kReloads; ++i) {
     // The change check has whole-second resolution.
     std::filesystem::last_write_time(
@@ -534,29 +535,34 @@ int runMemoryProbe(const SampleSet& set) {
     if (!facade.getOfflineData4Inspect(0).valid()) return 1;
   }
   const ResidentMemory reloaded = residentMemory();
-  std::printf("%lld %lld %lld %lld %lld\n", static_cast<long long>(baseline.current),
+  std::printf("%lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(baseline.current),
               static_cast<long long>(cold.peak), static_cast<long long>(cold.current),
-              static_cast<long long>(reloaded.current), regionUsed);
+              static_cast<long long>(reloaded.current), regionAfterCold,
+              static_cast<long long>(arena.bytesInUse()),
+              static_cast<long long>(arena.peakBytesInUse()));
   return 0;
 }
 
 void memoryOf(benchmark::State& state, SampleSize size) {
   const SampleSet& set = sampleSet(size);
-  std::vector<double> report(5, 0.0);
+  std::vector<double> report(7, 0.0);
   for (auto _ : state) {
-    if (!runFreshProcess(kMemoryProbeFlag, set.name, 5, &report)) {
+    if (!runFreshProcess(kMemoryProbeFlag, set.name, 7, &report)) {
       state.SkipWithError("memory probe failed");
       return;
     }
   }
   const double baseline = report[0], peak = report[1], afterCold = report[2];
   const double afterReloads = report[3], coldRegion = report[4];
+  const double reloadedRegion = report[5], peakRegion = report[6];
   constexpr double kMiB = 1024.0 * 1024.0;
   state.counters["baseline_MiB"] = baseline / kMiB;
   state.counters["cold_peak_MiB"] = peak / kMiB;
   state.counters["after_cold_MiB"] = afterCold / kMiB;
   state.counters["after_60_reloads_MiB"] = afterReloads / kMiB;
   state.counters["cold_region_MiB"] = coldRegion / kMiB;
+  state.counters["region_after_reloads_MiB"] = reloadedRegion / kMiB;
+  state.counters["region_peak_MiB"] = peakRegion / kMiB;
 }
 
 // ---- registration ----

@@ -42,8 +42,8 @@ struct SampleSummary {
 //
 // Deterministic: the same options write the same bytes. Files already under
 // `root` are overwritten, others are left alone. The window records are
-// built in the process-wide scratch arena, which never reuses memory: a
-// large sample costs its window bytes of the arena once.
+// built in the process-wide scratch arena, whose chunks serve later sets
+// once the records are released.
 //
 // Throws std::invalid_argument for cameras or scale below 1, and
 // std::runtime_error (or the image library's error) when a file cannot be

@@ -124,9 +124,13 @@ py::object jsonValue(const Json& value) {
 
 namespace {
 
-// What a view of scratch memory keeps alive: the reference it was read through.
+// What a view of scratch memory keeps alive: the reference it was read
+// through, and the scratch chunk under it, pinned, so that the region cannot
+// hand its bytes to a later set while the view lives.
 struct OriginKeeper {
   Origin origin;
+  void* pinned;
+  ~OriginKeeper() { scratchArena().release(pinned); }
 };
 
 bool inScratchRegion(const void* first, std::size_t bytes) {
@@ -142,7 +146,8 @@ py::array pointRows(const Origin& origin, const float* first, std::size_t count,
   const std::size_t bytes = count == 0 ? 0 : (count - 1) * stride + 2 * sizeof(float);
   const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(count), 2};
   if (count > 0 && inScratchRegion(first, bytes)) {
-    auto keeper = std::make_unique<OriginKeeper>(OriginKeeper{origin});
+    std::unique_ptr<OriginKeeper> keeper(new OriginKeeper{origin, nullptr});
+    if (scratchArena().pin(first)) keeper->pinned = const_cast<float*>(first);
     py::capsule base(keeper.get(), [](void* kept) { delete static_cast<OriginKeeper*>(kept); });
     keeper.release();
     py::array view(py::dtype::of<float>(), shape,

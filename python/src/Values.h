@@ -36,10 +36,11 @@ py::object imageView(const Origin& origin, const cv::Mat& image);
 py::object jsonValue(const nlohmann::json& value);
 
 // float32 (n, 2) arrays of point lists. A list in the scratch arena's
-// region is viewed in place (read-only, keeping the anchor alive): the region
-// is never freed and its memory never reused, so the view stays valid and
-// unchanged whatever later calls and the data set's end do. A list on the
-// heap (a plain vector, the region used up, or a sanitizer build) is copied.
+// region is viewed in place (read-only, keeping the anchor alive): the view
+// pins the region's chunk under it, which the region then never hands to
+// another set, so the view stays valid and unchanged whatever later calls and
+// the data set's end do. A list on the heap (a plain vector, the region full,
+// or a sanitizer build) is copied.
 // Where the points lie decides, whatever the type of the list.
 py::array pointArray(const Origin& origin, const cv::Point2f* points, std::size_t count);
 py::array contourPositions(const Origin& origin, const ScratchVector<ContourPoint>& points);

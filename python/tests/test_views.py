@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 import _member_addresses as addresses
+import pcb_offline_data as pod
 
 
 def address_of(array):
@@ -38,6 +39,23 @@ def test_point_lists_in_the_scratch_region_are_views(data_set):
     data_set.close()
     gc.collect()
     assert np.array_equal(points, kept)  # the region is never freed nor reused
+
+
+def test_point_views_keep_their_bytes_while_another_set_loads(data_set, tmp_path):
+    if os.environ.get("PCB_SCRATCH_REGION") == "0":
+        pytest.skip("a sanitizer build keeps no scratch region: point lists are copies")
+    windows = data_set.inspect(0).data.inspect_reference.geometry.windows
+    views = [line.points for window in windows for line in window.lines.lines]
+    kept = [view.copy() for view in views]
+    data_set.close()
+    gc.collect()
+    # The region hands the memory of a released set to the next one: a view
+    # keeps the memory under it from that.
+    other = tmp_path / "other"
+    summary = pod.sample.write(other, cameras=2, scale=4)
+    with pod.DataSet(other, summary["outer"], summary["inner"]) as second:
+        assert second.inspect(0).valid
+        assert all(np.array_equal(view, copy) for view, copy in zip(views, kept))
 
 
 def test_arrays_are_read_only(data_set):

@@ -14,7 +14,21 @@
 
 namespace pcb {
 
+// The calling thread's slab: [next, end) of chunk `chunk` of arena `arena`,
+// and the blocks carved from it since the thread took it.
+struct ScratchArena::ThreadSlab {
+  std::uint64_t arena = 0;
+  char* next = nullptr;
+  char* end = nullptr;
+  std::size_t chunk = 0;
+  std::int64_t carved = 0;
+};
+
 namespace {
+
+// While a thread may carve from a chunk, its count carries this bias, so that
+// releases of the blocks carved so far never bring it to 0.
+constexpr std::int64_t kSlabBias = std::int64_t{1} << 40;
 
 std::uintptr_t alignUp(std::uintptr_t value, std::size_t alignment) {
   return (value + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
@@ -25,9 +39,9 @@ std::uint64_t nextArenaId() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The arenas that exist, by id: an ending thread hands the rest of its slab
-// back only to an arena that is still there. Taken only when an arena comes
-// or goes and when a thread with a slab ends.
+// The arenas that exist, by id: a thread gives its slab back only to an arena
+// that is still there. Taken only when an arena comes or goes, when a thread
+// with a slab ends, and when a thread turns from one arena to another.
 class LiveArenas {
  public:
   void add(std::uint64_t id, ScratchArena* arena) {
@@ -38,10 +52,15 @@ class LiveArenas {
     std::lock_guard<std::mutex> guard(mutex_);
     arenas_.erase(id);
   }
-  void handBack(std::uint64_t id, char* next, char* end) {
+  void keepTail(const ScratchArena::ThreadSlab& slab) {
     std::lock_guard<std::mutex> guard(mutex_);
-    const auto found = arenas_.find(id);
-    if (found != arenas_.end()) found->second->keepTail(next, end);
+    const auto found = arenas_.find(slab.arena);
+    if (found != arenas_.end()) found->second->keepTail(slab);
+  }
+  void retire(const ScratchArena::ThreadSlab& slab) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = arenas_.find(slab.arena);
+    if (found != arenas_.end()) found->second->retireSlab(slab);
   }
 
  private:
@@ -55,24 +74,15 @@ LiveArenas& liveArenas() {
   return *arenas;
 }
 
-// The calling thread's slab: [next, end) of the region of arena `arena`.
-struct ThreadSlab {
-  std::uint64_t arena = 0;
-  char* next = nullptr;
-  char* end = nullptr;
-};
-
-// Hands the rest of the thread's slab back when the thread ends. Apart from
-// the slab itself, so that replacing the slab never runs this.
+// Hands the thread's slab back when the thread ends. Apart from the slab
+// itself, so that replacing the slab never runs this.
 struct ThreadSlabOwner {
-  ThreadSlab slab;
+  ScratchArena::ThreadSlab slab;
   ~ThreadSlabOwner() {
-    if (slab.arena != 0) liveArenas().handBack(slab.arena, slab.next, slab.end);
+    if (slab.arena != 0) liveArenas().keepTail(slab);
   }
 };
 thread_local ThreadSlabOwner threadSlabOwner;
-
-constexpr std::uint64_t kTailLengthMask = 0xFFFFFFFFu;
 
 // Where a request starts in [next, end), or 0 when it does not fit.
 std::uintptr_t startIn(const char* next, const char* end, std::size_t bytes,
@@ -83,12 +93,25 @@ std::uintptr_t startIn(const char* next, const char* end, std::size_t bytes,
   return start > to || bytes > to - start ? 0 : start;
 }
 
-char* carve(ThreadSlab* slab, std::size_t bytes, std::size_t alignment) {
+char* carve(ScratchArena::ThreadSlab* slab, std::size_t bytes, std::size_t alignment) {
   const std::uintptr_t start = startIn(slab->next, slab->end, bytes, alignment);
   if (start == 0) return nullptr;
   char* const result = slab->next + (start - reinterpret_cast<std::uintptr_t>(slab->next));
   slab->next = result + bytes;
+  ++slab->carved;
   return result;
+}
+
+constexpr std::size_t kBitsPerWord = 64;
+
+bool isFree(const std::vector<std::uint64_t>& bits, std::size_t chunk) {
+  return (bits[chunk / kBitsPerWord] >> (chunk % kBitsPerWord) & 1) != 0;
+}
+
+void setFree(std::vector<std::uint64_t>* bits, std::size_t chunk, bool free) {
+  const std::uint64_t bit = std::uint64_t{1} << (chunk % kBitsPerWord);
+  std::uint64_t& word = (*bits)[chunk / kBitsPerWord];
+  word = free ? word | bit : word & ~bit;
 }
 
 }  // namespace
@@ -102,43 +125,68 @@ ScratchArena::ScratchArena(std::size_t regionBytes)
 
 ScratchArena::~ScratchArena() {
   liveArenas().remove(id_);
-  std::free(begin_.load());
+  std::free(allocation_);
 }
 
 void ScratchArena::reserve() {
   std::lock_guard<std::mutex> guard(reserveMutex_);
   if (begin_.load() != nullptr) return;
-  // malloc(0) may give null; one byte keeps a zero-sized region distinct from
-  // "never reserved" while serving nothing from it.
-  char* region = static_cast<char*>(std::malloc(regionBytes_ == 0 ? 1 : regionBytes_));
-  if (region == nullptr) return;
-  // The region is filled front to back by many threads at once; large pages
-  // spare them one page fault per 4 KiB, which the kernel serialises.
+  // A chunk more, so that the chunks start on large pages; one byte at least
+  // keeps a zero-sized region distinct from "never reserved".
+  const std::size_t reserved = regionBytes_ == 0 ? 1 : regionBytes_ + kSlabBytes;
+  if (reserved < regionBytes_) return;
+  char* allocation = static_cast<char*>(std::malloc(reserved));
+  if (allocation == nullptr) return;
+  char* const region =
+      regionBytes_ == 0
+          ? allocation
+          : allocation + (alignUp(reinterpret_cast<std::uintptr_t>(allocation), kSlabBytes) -
+                          reinterpret_cast<std::uintptr_t>(allocation));
+  // The region is filled by many threads at once; large pages spare them one
+  // page fault per 4 KiB, which the kernel serialises.
   platform::adviseLargePages(region, regionBytes_);
-  cursor_.store(region);
-  usedUp_.store(regionBytes_ == 0);
+  allocation_ = allocation;
+  chunkCount_ = (regionBytes_ + kSlabBytes - 1) / kSlabBytes;
+  counts_.reset(new ChunkCount[chunkCount_]);
+  {
+    std::lock_guard<std::mutex> freeGuard(freeMutex_);
+    freeChunks_.assign((chunkCount_ + kBitsPerWord - 1) / kBitsPerWord, 0);
+    for (std::size_t chunk = 0; chunk < chunkCount_; ++chunk) setFree(&freeChunks_, chunk, true);
+    runLengths_.assign(chunkCount_, 0);
+  }
+  freeBytes_.store(regionBytes_);
   begin_.store(region);
-  end_.store(region + regionBytes_);
+  end_.store(region + regionBytes_, std::memory_order_release);
 }
 
-bool ScratchArena::regionUsable() const {
-  return end_.load(std::memory_order_acquire) != nullptr &&
-         !usedUp_.load(std::memory_order_relaxed);
+std::size_t ScratchArena::chunkOf(const char* address) const {
+  return static_cast<std::size_t>(address - begin_.load(std::memory_order_relaxed)) / kSlabBytes;
+}
+
+char* ScratchArena::chunkStart(std::size_t chunk) const {
+  return begin_.load(std::memory_order_relaxed) + chunk * kSlabBytes;
+}
+
+char* ScratchArena::chunkEnd(std::size_t chunk) const {
+  return chunk + 1 == chunkCount_ ? end_.load(std::memory_order_relaxed) : chunkStart(chunk + 1);
+}
+
+std::size_t ScratchArena::runBytes(std::size_t first, std::size_t count) const {
+  return static_cast<std::size_t>(chunkEnd(first + count - 1) - chunkStart(first));
+}
+
+bool ScratchArena::hasFree(std::size_t bytes) const {
+  return bytes <= freeBytes_.load(std::memory_order_relaxed);
 }
 
 void* ScratchArena::allocate(std::size_t bytes, std::size_t alignment) {
   // A block of its own even for nothing: an empty request at the very end of
   // the region would otherwise get the region's end, which is no region address.
   if (bytes == 0) bytes = 1;
-  if (regionUsable()) {
-    void* block = nullptr;
-    if (bytes < kDirectBytes) {
-      block = fromThreadSlab(bytes, alignment);
-    } else {
-      block = takeFromRegion(bytes, alignment, PieceEnd::Exact).begin;
-    }
+  // A chunk starts on a large page, so no alignment up to that costs room.
+  if (alignment <= kSlabBytes && end_.load(std::memory_order_acquire) != nullptr) {
+    void* block = bytes < kDirectBytes ? fromThreadSlab(bytes, alignment) : takeRun(bytes);
     if (block != nullptr) return block;
-    markUsedUp();
   }
   // The heap block of a request that the region cannot serve.
   return platform::allocateAligned(bytes, alignment);
@@ -148,71 +196,157 @@ void* ScratchArena::fromThreadSlab(std::size_t bytes, std::size_t alignment) {
   ThreadSlab& slab = threadSlabOwner.slab;
   if (slab.arena == id_) {
     if (char* block = carve(&slab, bytes, alignment)) return block;
+    retireSlab(slab);
+  } else if (slab.arena != 0) {
+    liveArenas().retire(slab);  // the slab of another arena, which may be gone
   }
-  Piece piece = takeTail(bytes, alignment);
-  if (piece.begin == nullptr) piece = takeFromRegion(bytes, alignment, PieceEnd::SlabBoundary);
-  if (piece.begin == nullptr) return nullptr;
-  slab = {id_, piece.begin, piece.end};
+  slab = {};
+  if (!takeSlab(bytes, alignment, &slab)) return nullptr;
   return carve(&slab, bytes, alignment);
 }
 
-ScratchArena::Piece ScratchArena::takeFromRegion(std::size_t bytes, std::size_t alignment,
-                                                 PieceEnd pieceEnd) {
-  char* const limitPointer = end_.load(std::memory_order_acquire);
-  const auto limit = reinterpret_cast<std::uintptr_t>(limitPointer);
-  char* current = cursor_.load(std::memory_order_relaxed);
-  for (;;) {
-    const auto at = reinterpret_cast<std::uintptr_t>(current);
-    const std::uintptr_t start = alignUp(at, alignment);
-    if (start > limit || bytes > limit - start) return {};
-    std::uintptr_t stop = start + bytes;
-    if (pieceEnd == PieceEnd::SlabBoundary) {
-      // Slabs end on large-page boundaries, so two threads never share one.
-      const std::uintptr_t boundary = alignUp(stop, kSlabBytes);
-      stop = boundary < limit ? boundary : limit;
+bool ScratchArena::takeSlab(std::size_t bytes, std::size_t alignment, ThreadSlab* slab) {
+  if (takeTail(bytes, alignment, slab)) return true;
+  if (!hasFree(bytes)) return false;
+  std::size_t chunk = 0;
+  {
+    std::lock_guard<std::mutex> guard(freeMutex_);
+    chunk = takeFreeChunks(1);
+  }
+  if (chunk == chunkCount_) return false;
+  counts_[chunk].live.store(kSlabBias, std::memory_order_relaxed);
+  *slab = {id_, chunkStart(chunk), chunkEnd(chunk), chunk, 0};
+  if (startIn(slab->next, slab->end, bytes, alignment) != 0) return true;
+  // Only the region's last chunk can be too short for a small request.
+  retireSlab(*slab);
+  *slab = {};
+  return false;
+}
+
+std::size_t ScratchArena::takeFreeChunks(std::size_t count) {
+  std::size_t runStart = 0;
+  for (std::size_t chunk = 0; chunk < chunkCount_; ++chunk) {
+    if (chunk % kBitsPerWord == 0 && freeChunks_[chunk / kBitsPerWord] == 0) {
+      chunk += kBitsPerWord - 1;
+      runStart = chunk + 1;
+      continue;
     }
-    char* const next = current + (stop - at);
-    if (cursor_.compare_exchange_weak(current, next, std::memory_order_relaxed)) {
-      return {current + (start - at), next};
+    if (!isFree(freeChunks_, chunk)) {
+      runStart = chunk + 1;
+      continue;
     }
+    if (chunk + 1 - runStart < count) continue;
+    for (std::size_t taken = runStart; taken <= chunk; ++taken) {
+      setFree(&freeChunks_, taken, false);
+    }
+    runLengths_[runStart] = static_cast<std::uint32_t>(count);
+    const std::size_t bytes = runBytes(runStart, count);
+    const std::size_t inUse = regionBytes_ - freeBytes_.fetch_sub(bytes) + bytes;
+    if (inUse > peakBytesInUse_.load(std::memory_order_relaxed)) {
+      peakBytesInUse_.store(inUse, std::memory_order_relaxed);
+    }
+    return runStart;
+  }
+  return chunkCount_;
+}
+
+void* ScratchArena::takeRun(std::size_t bytes) {
+  if (!hasFree(bytes)) return nullptr;
+  const std::size_t count = (bytes + kSlabBytes - 1) / kSlabBytes;
+  std::size_t first = 0;
+  {
+    std::lock_guard<std::mutex> guard(freeMutex_);
+    first = takeFreeChunks(count);
+  }
+  if (first == chunkCount_) return nullptr;
+  if (runBytes(first, count) < bytes) {
+    // The run ends with the region's short last chunk.
+    returnChunks(first);
+    return nullptr;
+  }
+  counts_[first].live.store(1, std::memory_order_relaxed);
+  return chunkStart(first);
+}
+
+void ScratchArena::addToCount(std::size_t chunk, std::int64_t amount) {
+  // Acquire and release: whoever returns the chunk sees every write to it.
+  if (counts_[chunk].live.fetch_add(amount, std::memory_order_acq_rel) + amount == 0) {
+    returnChunks(chunk);
   }
 }
 
-void ScratchArena::keepTail(char* next, char* end) {
-  const char* first = begin_.load();
-  const std::size_t length = static_cast<std::size_t>(end - next);
-  const std::size_t offset = static_cast<std::size_t>(next - first);
-  if (length < kMinTailBytes || length > kTailLengthMask || offset > kTailLengthMask) return;
-  const std::uint64_t packed = std::uint64_t{offset} << 32 | length;
-  for (std::atomic<std::uint64_t>& slot : tails_) {
-    std::uint64_t empty = 0;
-    if (slot.compare_exchange_strong(empty, packed, std::memory_order_relaxed)) return;
+void ScratchArena::returnChunks(std::size_t first) {
+  std::lock_guard<std::mutex> guard(freeMutex_);
+  const std::size_t count = runLengths_[first];
+  runLengths_[first] = 0;
+  for (std::size_t chunk = first; chunk < first + count; ++chunk) {
+    setFree(&freeChunks_, chunk, true);
   }
+  freeBytes_.fetch_add(runBytes(first, count));
 }
 
-ScratchArena::Piece ScratchArena::takeTail(std::size_t bytes, std::size_t alignment) {
+void ScratchArena::retireSlab(const ThreadSlab& slab) {
+  addToCount(slab.chunk, slab.carved - kSlabBias);
+}
+
+void ScratchArena::keepTail(const ThreadSlab& slab) {
+  const auto left = static_cast<std::size_t>(slab.end - slab.next);
+  if (left >= kMinTailBytes) {
+    // The blocks carved so far count in the chunk; the bias stays for the
+    // thread that takes the rest.
+    counts_[slab.chunk].live.fetch_add(slab.carved, std::memory_order_acq_rel);
+    const std::uint64_t packed = static_cast<std::uint64_t>(slab.next - begin_.load()) + 1;
+    for (std::atomic<std::uint64_t>& slot : tails_) {
+      std::uint64_t empty = 0;
+      if (slot.compare_exchange_strong(empty, packed, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+        keptTails_.fetch_add(1, std::memory_order_relaxed);
+        return;
+      }
+    }
+    retireSlab({slab.arena, slab.next, slab.end, slab.chunk, 0});
+    return;
+  }
+  retireSlab(slab);
+}
+
+bool ScratchArena::takeTail(std::size_t bytes, std::size_t alignment, ThreadSlab* slab) {
+  if (keptTails_.load(std::memory_order_relaxed) == 0) return false;
   for (std::atomic<std::uint64_t>& slot : tails_) {
     if (slot.load(std::memory_order_relaxed) == 0) continue;
-    const std::uint64_t packed = slot.exchange(0, std::memory_order_relaxed);
+    const std::uint64_t packed = slot.exchange(0, std::memory_order_acquire);
     if (packed == 0) continue;
-    char* const next = begin_.load() + (packed >> 32);
-    char* const end = next + (packed & kTailLengthMask);
-    if (startIn(next, end, bytes, alignment) != 0) return {next, end};
-    keepTail(next, end);  // too small for this request; another may fit
+    keptTails_.fetch_sub(1, std::memory_order_relaxed);
+    char* const next = begin_.load() + (packed - 1);
+    const std::size_t chunk = chunkOf(next);
+    *slab = {id_, next, chunkEnd(chunk), chunk, 0};
+    if (startIn(slab->next, slab->end, bytes, alignment) != 0) return true;
+    keepTail(*slab);  // too small for this request; another may fit
   }
-  return {};
+  *slab = {};
+  return false;
 }
 
-void ScratchArena::markUsedUp() {
-  usedUp_.store(true, std::memory_order_relaxed);
-  cursor_.store(end_.load());
+bool ScratchArena::pin(const void* address) {
+  const char* p = static_cast<const char*>(address);
+  const char* first = begin_.load();
+  if (first == nullptr || p < first || p >= end_.load()) return false;
+  counts_[chunkOf(p)].live.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 void ScratchArena::release(void* address) {
   const char* p = static_cast<const char*>(address);
   const char* first = begin_.load();
-  if (first != nullptr && p >= first && p < end_.load()) return;
+  if (first != nullptr && p >= first && p < end_.load()) {
+    addToCount(chunkOf(p), -1);
+    return;
+  }
   platform::releaseAligned(address);
+}
+
+std::size_t ScratchArena::bytesInUse() const {
+  return end_.load() == nullptr ? 0 : regionBytes_ - freeBytes_.load();
 }
 
 ScratchArena& scratchArena() {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -16,25 +17,34 @@
 
 namespace pcb {
 
-// A region reserved once and handed out by bumping a cursor. Memory inside the
-// region is never reused; when the region is used up every request goes to
-// the heap.
+// A region reserved once and cut into chunks of kSlabBytes (a large page),
+// whose memory is used again once every block in a chunk has been released:
+// the set of one load lives in the chunks the set before it gave back, so a
+// reload touches pages that are already resident. When no chunk is free,
+// requests go to the heap; a request finds room again once chunks come back.
+// Chunks are never returned to the system.
 //
-// Thread-safe, and without a lock on the allocation path: each thread takes a
-// slab of the region with one compare-exchange of the cursor and serves its
-// small requests from it alone, so the threads of a parallel loop neither
-// wait for each other nor fault on the same pages. Slabs end on multiples of
-// kSlabBytes (a large page); a large request takes its own piece of the
-// region directly. When a request no longer fits, the rest of the thread's
-// slab stays unused. When a thread ends, the rest of its slab (if at least
-// kMinTailBytes) is kept for the next thread that needs a slab: the parallel
-// loops' threads come and go with every load, and each would otherwise leave
-// a large part of a slab behind.
+// Thread-safe, and without a lock or an atomic step on the path of a small
+// request: each thread carves its small requests from a chunk of its own, its
+// slab, and counts them in the slab alone, so the threads of a parallel loop
+// neither wait for each other nor fault on the same pages. A chunk counts its
+// live blocks: while a thread may still carve from it the count carries a
+// large bias, and the thread adds what it carved, less the bias, when it gives
+// the slab up (the slab cannot serve a request, or the thread ends); every
+// release of a block subtracts one. Whoever brings the count to 0 returns the
+// chunk to the free set, so exactly one party frees it, and a chunk whose
+// blocks are all released while its thread still carves stays taken. Slabs
+// and runs are taken lowest chunk first under one mutex (a few hundred takes
+// per large load). A large request takes a run of whole chunks of its own.
+// When a thread ends, its slab (if at least kMinTailBytes are left) is kept
+// for the next thread that needs one: the parallel loops' threads come and go
+// with every load, and each would otherwise leave part of a chunk idle until
+// its blocks come back.
 class ScratchArena {
  public:
   static constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
-  // Requests from this size on bypass the slabs, so that no slab is given up
-  // with much of it unused.
+  // Requests from this size on take a run of whole chunks, so that no slab is
+  // given up with much of it unused.
   static constexpr std::size_t kDirectBytes = kSlabBytes / 8;
   static constexpr std::size_t kMinTailBytes = 4096;
   static constexpr std::size_t kTailSlots = 64;
@@ -50,52 +60,82 @@ class ScratchArena {
   PCBOFFLINEDATA_EXPORT void reserve();
 
   // Storage for `bytes` bytes whose address is a multiple of `alignment` (a
-  // power of two). Never throws; a failed heap allocation gives null. Once
-  // a request finds the region too full for it, the region counts as used up
-  // and every later request goes to the heap.
+  // power of two). Never throws; a failed heap allocation gives null. A
+  // request the region has no room for goes to the heap.
   PCBOFFLINEDATA_EXPORT void* allocate(std::size_t bytes, std::size_t alignment = 1);
 
-  // Releases storage from `allocate`; addresses inside the region are ignored.
+  // Releases storage from `allocate` (or a pin). Any thread may release any
+  // block; a region block's chunk returns to the free set with its last one.
   PCBOFFLINEDATA_EXPORT void release(void* address);
+
+  // Keeps the chunk of a live region block taken, as one more block of it
+  // would, until `release(address)`: for a view that outlives the block's
+  // owner. `address` lies in the first kSlabBytes of the block. False, and
+  // nothing to release, for an address outside the region.
+  PCBOFFLINEDATA_EXPORT bool pin(const void* address);
 
   const char* begin() const { return begin_.load(); }
   const char* end() const { return end_.load(); }
-  // The end of what slabs and large requests have taken of the region.
-  const char* cursor() const { return cursor_.load(); }
+  // The bytes of the region's chunks that are not in the free set: taken by a
+  // slab, a kept slab or a large request, or holding blocks still in use.
+  PCBOFFLINEDATA_EXPORT std::size_t bytesInUse() const;
+  // The most bytesInUse has been since the region was reserved.
+  std::size_t peakBytesInUse() const { return peakBytesInUse_.load(std::memory_order_relaxed); }
 
-  // Keeps [next, end), the unused rest of an ending thread's slab, for the
-  // next slab a thread takes. Dropped when too small or when every slot is
-  // full. Called by the ending thread only.
-  PCBOFFLINEDATA_EXPORT void keepTail(char* next, char* end);
+  struct ThreadSlab;
+  // Keeps the calling thread's slab, ending with the thread, for the next
+  // slab a thread takes; gives it up when too little of it is left or every
+  // slot is full. Called by the ending thread only.
+  PCBOFFLINEDATA_EXPORT void keepTail(const ThreadSlab& slab);
+  // Gives up a slab of this arena that its thread no longer carves from.
+  PCBOFFLINEDATA_EXPORT void retireSlab(const ThreadSlab& slab);
 
  private:
-  struct Piece {
-    char* begin = nullptr;
-    char* end = nullptr;
+  // Each chunk's counter on a cache line of its own: blocks of neighbouring
+  // chunks are released on different threads at once.
+  struct alignas(64) ChunkCount {
+    std::atomic<std::int64_t> live{0};
   };
-  enum class PieceEnd { Exact, SlabBoundary };
 
-  bool regionUsable() const;
+  bool hasFree(std::size_t bytes) const;
   void* fromThreadSlab(std::size_t bytes, std::size_t alignment);
-  // One atomic step on the cursor; an empty piece when the region lacks room.
-  Piece takeFromRegion(std::size_t bytes, std::size_t alignment, PieceEnd pieceEnd);
-  // A kept tail that holds the request, or an empty piece.
-  Piece takeTail(std::size_t bytes, std::size_t alignment);
-  void markUsedUp();
+  // A slab for the calling thread: a kept one that holds the request, or a
+  // free chunk; false when there is none.
+  bool takeSlab(std::size_t bytes, std::size_t alignment, ThreadSlab* slab);
+  bool takeTail(std::size_t bytes, std::size_t alignment, ThreadSlab* slab);
+  void* takeRun(std::size_t bytes);
+  // The first of `count` free chunks in a row, taken; the chunk count when
+  // there is no such run. REQUIRES: freeMutex_ held.
+  std::size_t takeFreeChunks(std::size_t count);
+  void addToCount(std::size_t chunk, std::int64_t amount);
+  void returnChunks(std::size_t first);
+  std::size_t chunkOf(const char* address) const;
+  char* chunkStart(std::size_t chunk) const;
+  char* chunkEnd(std::size_t chunk) const;
+  std::size_t runBytes(std::size_t first, std::size_t count) const;
 
   const std::size_t regionBytes_;
   // Tells a thread's slab of this arena from one of an arena gone before.
   const std::uint64_t id_;
   std::atomic<char*> begin_{nullptr};
   std::atomic<char*> end_{nullptr};
-  std::atomic<bool> usedUp_{false};
-  // Kept tails, each its offset from begin in the high 32 bits and its length
-  // in the low ones; 0 is an empty slot.
+  // Written once before end_ is published.
+  char* allocation_ = nullptr;
+  std::size_t chunkCount_ = 0;
+  std::unique_ptr<ChunkCount[]> counts_;
+  // Kept slabs, each its next byte's offset from begin plus one; 0 is an
+  // empty slot.
   std::atomic<std::uint64_t> tails_[kTailSlots];
-  // Written by every slab take: on a cache line of its own, away from the
-  // fields every request reads.
-  alignas(64) std::atomic<char*> cursor_{nullptr};
-  alignas(64) std::mutex reserveMutex_;
+  std::atomic<int> keptTails_{0};
+  // Lets a request skip the mutex when no chunk is free.
+  std::atomic<std::size_t> freeBytes_{0};
+  std::atomic<std::size_t> peakBytesInUse_{0};
+  alignas(64) std::mutex freeMutex_;
+  // One bit per chunk, set while free.
+  std::vector<std::uint64_t> freeChunks_;
+  // For the first chunk of each taken run: the run's length in chunks.
+  std::vector<std::uint32_t> runLengths_;
+  std::mutex reserveMutex_;
 };
 
 // The process-wide arena. Its region is 2 GiB, or 0 bytes in sanitizer builds

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -9,144 +10,264 @@
 namespace pcb {
 namespace {
 
+constexpr std::size_t kChunk = ScratchArena::kSlabBytes;
+constexpr std::ptrdiff_t kHeap = -1;
+
+bool inRegion(const ScratchArena& arena, const void* p) {
+  return p >= arena.begin() && p < arena.end();
+}
+
+// Where a block lies: its offset from the region's start, or kHeap.
+std::ptrdiff_t placeOf(const ScratchArena& arena, const void* p) {
+  return inRegion(arena, p) ? static_cast<const char*>(p) - arena.begin() : kHeap;
+}
+
+// One step of a scenario: allocate block `block` (bytes > 0) and expect it at
+// `at`, or release it (bytes == 0).
+struct Step {
+  int block;
+  std::size_t bytes;
+  std::ptrdiff_t at;
+  std::size_t alignment = 1;
+};
+
+Step release(int block) { return {block, 0, 0}; }
+
+struct Scenario {
+  const char* name;
+  std::size_t regionBytes;
+  std::vector<Step> steps;
+};
+
+// Runs on a thread of its own, so that no slab of an earlier test is there.
+void runScenario(const Scenario& scenario) {
+  ScratchArena arena(scenario.regionBytes);
+  arena.reserve();
+  ASSERT_EQ(reinterpret_cast<std::uintptr_t>(arena.begin()) % kChunk, 0u);
+  std::map<int, void*> live;
+  for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+    const Step& step = scenario.steps[i];
+    SCOPED_TRACE(testing::Message() << "step " << i << ", block " << step.block);
+    if (step.bytes == 0) {
+      arena.release(live.at(step.block));
+      live.erase(step.block);
+      continue;
+    }
+    void* p = arena.allocate(step.bytes, step.alignment);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % step.alignment, 0u);
+    EXPECT_EQ(placeOf(arena, p), step.at);
+    live[step.block] = p;
+  }
+  for (const auto& block : live) arena.release(block.second);
+}
+
+const std::size_t kSmall = ScratchArena::kDirectBytes - 1;
+
+const Scenario kScenarios[] = {
+    {"a slab bumps without rounding and keeps released bytes while it carves",
+     64,
+     {{0, 3, 0}, {1, 8, 3}, release(0), {2, 1, 11}}},
+    {"a request that exactly reaches the end is still served", 16, {{0, 16, 0}, {1, 1, kHeap}}},
+    {"once a request does not fit, even small ones go to the heap",
+     16,
+     {{0, 10, 0}, {1, 10, kHeap}, {2, 1, kHeap}}},
+    {"a chunk whose blocks are all released stays taken while its slab carves",
+     2 * kChunk,
+     {{0, 100, 0}, release(0), {1, 2 * kChunk, kHeap}, {2, 100, 100}}},
+    {"a chunk comes back when its slab is given up with no block left in it",
+     kChunk,
+     {{0, kSmall, 0},
+      {1, kSmall, kSmall},
+      {2, kSmall, 2 * kSmall},
+      {3, kSmall, 3 * kSmall},
+      {4, kSmall, 4 * kSmall},
+      {5, kSmall, 5 * kSmall},
+      {6, kSmall, 6 * kSmall},
+      {7, kSmall, 7 * kSmall},
+      release(0),
+      release(1),
+      release(2),
+      release(3),
+      release(4),
+      release(5),
+      release(6),
+      release(7),
+      {8, kSmall, 0}}},
+    {"a given-up slab with a block still in it comes back with that block's release",
+     kChunk,
+     {{0, kSmall, 0},
+      {1, kSmall, kSmall},
+      {2, kSmall, 2 * kSmall},
+      {3, kSmall, 3 * kSmall},
+      {4, kSmall, 4 * kSmall},
+      {5, kSmall, 5 * kSmall},
+      {6, kSmall, 6 * kSmall},
+      {7, kSmall, 7 * kSmall},
+      {8, kSmall, kHeap},
+      {9, 10, kHeap},
+      release(0),
+      {10, 10, kHeap},
+      release(1),
+      release(2),
+      release(3),
+      release(4),
+      release(5),
+      release(6),
+      {11, 10, kHeap},
+      release(7),
+      {12, 10, 0}}},
+    {"large requests take whole chunks, the lowest run that is free",
+     6 * kChunk,
+     {{0, 100, 0},
+      {1, kChunk + kChunk / 2, kChunk},
+      {2, ScratchArena::kDirectBytes, 3 * kChunk},
+      release(1),
+      {3, 2 * kChunk, kChunk},
+      {4, 3 * kChunk, kHeap},
+      release(2),
+      release(3),
+      {5, 3 * kChunk, kChunk},
+      {6, 10, 100}}},
+    {"a request beyond the short last chunk goes to the heap",
+     kChunk + kChunk / 2,
+     {{0, kChunk + kChunk / 4, 0},
+      {1, 100, kHeap},
+      release(0),
+      {2, 100, 0},
+      {3, kChunk / 2 + 1, kHeap},
+      {4, kChunk / 2, kChunk}}},
+    {"alignments up to a chunk are served from the region",
+     4 * kChunk,
+     {{0, 3, 0},
+      {1, 8, 64, 64},
+      {2, 8, 4096, 4096},
+      {3, 100000, 65536, 65536},
+      {4, ScratchArena::kDirectBytes, kChunk, kChunk},
+      {5, 8, kHeap, 2 * kChunk},
+      {6, ScratchArena::kDirectBytes, kHeap, 2 * kChunk},
+      {7, 1, 65536 + 100000}}},
+};
+
+TEST(ScratchArenaTest, Scenarios) {
+  for (const Scenario& scenario : kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    std::thread([&scenario] { runScenario(scenario); }).join();
+  }
+}
+
 TEST(ScratchArenaTest, BeforeReservationEveryRequestGoesToTheHeap) {
   ScratchArena arena(64);
   void* p = arena.allocate(8);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(arena.begin(), nullptr);
+  EXPECT_EQ(arena.bytesInUse(), 0u);
+  EXPECT_FALSE(arena.pin(p));
   arena.release(p);  // goes to free(); the sanitizer build would flag a bad release
-}
-
-TEST(ScratchArenaTest, BumpsWithoutRoundingAndNeverReusesReleasedBytes) {
-  ScratchArena arena(64);
-  arena.reserve();
-  const char* begin = arena.begin();
-  EXPECT_EQ(arena.end(), begin + 64);
-  void* first = arena.allocate(3);
-  void* second = arena.allocate(8);
-  EXPECT_EQ(first, begin);
-  EXPECT_EQ(second, begin + 3);
-  arena.release(first);
-  EXPECT_EQ(arena.allocate(1), begin + 11);
-}
-
-TEST(ScratchArenaTest, ARequestThatExactlyReachesTheEndIsStillServed) {
-  ScratchArena arena(16);
-  arena.reserve();
-  EXPECT_EQ(arena.allocate(16), arena.begin());
-  void* next = arena.allocate(1);
-  EXPECT_FALSE(next >= arena.begin() && next < arena.end());
-  arena.release(next);
-}
-
-TEST(ScratchArenaTest, AfterAnOverflowEvenSmallRequestsGoToTheHeap) {
-  ScratchArena arena(16);
-  arena.reserve();
-  ASSERT_EQ(arena.allocate(10), arena.begin());
-  void* overflow = arena.allocate(10);
-  void* small = arena.allocate(1);
-  for (void* p : {overflow, small}) {
-    EXPECT_FALSE(p >= arena.begin() && p < arena.end());
-    arena.release(p);
-  }
-}
-
-TEST(ScratchArenaTest, RequestsAreAlignedToTheirElementType) {
-  ScratchArena arena(256);
-  arena.reserve();
-  ASSERT_EQ(arena.allocate(3), arena.begin());
-  for (std::size_t alignment : {4u, 8u, 16u}) {
-    void* p = arena.allocate(8, alignment);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignment, 0u) << alignment;
-    arena.allocate(1);
-  }
 }
 
 TEST(ScratchArenaTest, AZeroSizedRegionSendsEverythingToTheHeap) {
   ScratchArena arena(0);
   arena.reserve();
-  void* p = arena.allocate(4);
+  void* small = arena.allocate(4);
+  void* large = arena.allocate(3 * kChunk, 64);
   EXPECT_EQ(arena.begin(), arena.end());
-  EXPECT_NE(p, arena.begin());
-  arena.release(p);
-}
-
-TEST(ScratchArenaTest, ParallelAllocationsNeverOverlap) {
-  ScratchArena arena(1 << 20);
-  arena.reserve();
-  std::vector<std::vector<char*>> blocks(8);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 1000; ++i) {
-        char* p = static_cast<char*>(arena.allocate(16, 8));
-        std::fill(p, p + 16, static_cast<char>(t));
-        blocks[t].push_back(p);
-      }
-    });
+  for (void* p : {small, large}) {
+    EXPECT_FALSE(inRegion(arena, p));
+    EXPECT_FALSE(arena.pin(p));
+    arena.release(p);
   }
-  for (auto& thread : threads) thread.join();
-  for (int t = 0; t < 8; ++t) {
-    for (char* p : blocks[t]) {
-      for (int k = 0; k < 16; ++k) ASSERT_EQ(p[k], static_cast<char>(t));
-    }
-  }
-  // A region smaller than a slab serves one thread; the others get heap blocks.
-  for (const auto& list : blocks) {
-    for (char* p : list) arena.release(p);
-  }
+  EXPECT_EQ(arena.bytesInUse(), 0u);
 }
 
 TEST(ScratchArenaTest, AThreadsSmallRequestsFollowEachOtherUpToItsSlabsEnd) {
-  ScratchArena arena(4 * ScratchArena::kSlabBytes);
+  ScratchArena arena(4 * kChunk);
   arena.reserve();
   constexpr std::size_t kBytes = 100;
-  char* previous = static_cast<char*>(arena.allocate(kBytes));
+  std::vector<void*> blocks{arena.allocate(kBytes)};
+  char* previous = static_cast<char*>(blocks[0]);
   int newSlabs = 0;
-  // About 5 MiB: at least one whole slab is used up on the way, wherever the
-  // region starts, and no part of one is ever served twice.
+  // About 5 MiB: two whole slabs are used up on the way, and no part of one
+  // is ever served twice.
   for (int i = 0; i < 50000; ++i) {
     char* next = static_cast<char*>(arena.allocate(kBytes));
+    blocks.push_back(next);
     if (next == previous + kBytes) {
       previous = next;
       continue;
     }
-    // A gap only where the request no longer fit: the new slab starts on a
-    // large-page boundary right after the old one's end.
+    // A gap only where the request no longer fit: the new slab is the next
+    // chunk, which starts on a large page right after the old one's end.
     SCOPED_TRACE(i);
     const auto at = reinterpret_cast<std::uintptr_t>(next);
-    EXPECT_EQ(at % ScratchArena::kSlabBytes, 0u);
+    EXPECT_EQ(at % kChunk, 0u);
     EXPECT_GT(previous + 2 * kBytes, next);
     EXPECT_LT(previous + kBytes, next);
     previous = next;
     ++newSlabs;
   }
-  EXPECT_GE(newSlabs, 2);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arena.cursor()) % ScratchArena::kSlabBytes, 0u);
-}
-
-TEST(ScratchArenaTest, ALargeRequestTakesItsOwnPieceAndKeepsTheSlab) {
-  ScratchArena arena(8 * ScratchArena::kSlabBytes);
-  arena.reserve();
-  char* small = static_cast<char*>(arena.allocate(10));
-  const char* slabEnd = arena.cursor();
-  char* large = static_cast<char*>(arena.allocate(ScratchArena::kDirectBytes, 16));
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % 16, 0u);
-  EXPECT_GE(large, slabEnd);
-  EXPECT_EQ(arena.cursor(), large + ScratchArena::kDirectBytes);
-  EXPECT_EQ(arena.allocate(5), small + 10);
+  EXPECT_EQ(newSlabs, 2);
+  EXPECT_EQ(arena.bytesInUse(), 3 * kChunk);
+  for (void* p : blocks) arena.release(p);
+  // The slab still carving keeps its chunk.
+  EXPECT_EQ(arena.bytesInUse(), kChunk);
+  EXPECT_EQ(arena.peakBytesInUse(), 3 * kChunk);
 }
 
 TEST(ScratchArenaTest, AnotherThreadStartsASlabOnTheNextLargePage) {
-  ScratchArena arena(8 * ScratchArena::kSlabBytes);
+  ScratchArena arena(8 * kChunk);
   arena.reserve();
-  arena.allocate(10);
-  const char* firstSlabEnd = arena.cursor();
+  arena.release(arena.allocate(10));
   char* other = nullptr;
   std::thread([&] { other = static_cast<char*>(arena.allocate(10)); }).join();
-  EXPECT_EQ(other, firstSlabEnd);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(other) % ScratchArena::kSlabBytes, 0u);
-  EXPECT_EQ(arena.cursor(), other + ScratchArena::kSlabBytes);
+  EXPECT_EQ(other, arena.begin() + kChunk);
+  // The ended thread's slab is kept for the next thread, so stays in use.
+  EXPECT_EQ(arena.bytesInUse(), 2 * kChunk);
+  arena.release(other);
+}
+
+// What a set of lists does over reloads: allocated, released together, and
+// allocated again. The region holds one set: with its memory used again, every
+// round is served from it, at the same addresses.
+TEST(ScratchArenaTest, ReleasedChunksServeTheNextRoundAtTheSameAddresses) {
+  std::thread([] {
+    constexpr std::size_t kBlock = 1024;  // a chunk holds a whole number of them
+    constexpr std::size_t kBlocks = 3 * kChunk / kBlock;
+    ScratchArena arena(3 * kChunk);
+    arena.reserve();
+    std::vector<void*> first;
+    for (std::size_t i = 0; i < kBlocks; ++i) first.push_back(arena.allocate(kBlock, 8));
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      for (void* p : first) arena.release(p);
+      for (std::size_t i = 0; i < kBlocks; ++i) {
+        void* p = arena.allocate(kBlock, 8);
+        ASSERT_EQ(p, first[i]) << "block " << i;
+      }
+    }
+    for (void* p : first) arena.release(p);
+    EXPECT_EQ(arena.peakBytesInUse(), 3 * kChunk);
+  }).join();
+}
+
+TEST(ScratchArenaTest, APinnedBlockKeepsItsChunkPastItsRelease) {
+  std::thread([] {
+    ScratchArena arena(kChunk);
+    arena.reserve();
+    void* block = arena.allocate(ScratchArena::kDirectBytes);
+    ASSERT_EQ(block, arena.begin());
+    ASSERT_TRUE(arena.pin(static_cast<char*>(block) + 8));
+    arena.release(block);
+    void* whilePinned = arena.allocate(ScratchArena::kDirectBytes);
+    EXPECT_FALSE(inRegion(arena, whilePinned));
+    EXPECT_FALSE(arena.pin(whilePinned));
+    arena.release(whilePinned);
+    arena.release(static_cast<char*>(block) + 8);
+    EXPECT_EQ(arena.bytesInUse(), 0u);
+    void* again = arena.allocate(ScratchArena::kDirectBytes);
+    EXPECT_EQ(again, arena.begin());
+    arena.release(again);
+  }).join();
 }
 
 TEST(ScratchArenaTest, AnEmptyRequestGetsAnAddressItsReleaseIgnoresOrFrees) {
@@ -157,7 +278,7 @@ TEST(ScratchArenaTest, AnEmptyRequestGetsAnAddressItsReleaseIgnoresOrFrees) {
     arena.release(arena.allocate(region));
     void* empty = arena.allocate(0);
     ASSERT_NE(empty, nullptr);
-    arena.release(empty);  // a region address would be ignored; the heap's is freed
+    arena.release(empty);
   }
 }
 
@@ -172,6 +293,20 @@ TEST(ScratchArenaTest, ASlabOfAnEarlierArenaIsNeverServedByALaterOne) {
   later.reserve();
   EXPECT_EQ(later.allocate(8), later.begin());
   (void)earlier;
+}
+
+TEST(ScratchArenaTest, AThreadTurningToAnotherArenaGivesItsSlabBack) {
+  std::thread([] {
+    ScratchArena first(kChunk);
+    ScratchArena second(kChunk);
+    first.reserve();
+    second.reserve();
+    first.release(first.allocate(8));
+    second.release(second.allocate(8));
+    EXPECT_EQ(first.bytesInUse(), 0u);
+    EXPECT_EQ(first.allocate(kChunk), first.begin());
+    first.release(const_cast<char*>(first.begin()));
+  }).join();
 }
 
 TEST(ScratchAllocatorTest, VectorsOfDoublesWorkThroughTheProcessArena) {

@@ -111,9 +111,10 @@ TEST_F(ConcurrencyTest, ScratchArenaServesDisjointAlignedBlocksToParallelThreads
   pcb::ScratchArena arena(64 * 1024);
   arena.reserve();
   std::atomic<int> failures{0};
+  std::atomic<int> heapBlocks{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads * 2; ++t) {
-    threads.emplace_back([&arena, &failures, t] {
+    threads.emplace_back([&arena, &failures, &heapBlocks, t] {
       struct Block {
         std::uint8_t* data;
         std::size_t size;
@@ -129,6 +130,8 @@ TEST_F(ConcurrencyTest, ScratchArenaServesDisjointAlignedBlocksToParallelThreads
         }
         std::memset(data, t, size);
         blocks.push_back({data, size});
+        const char* at = reinterpret_cast<const char*>(data);
+        if (at < arena.begin() || at >= arena.end()) ++heapBlocks;
       }
       // A block shared with another thread would show that thread's bytes.
       for (const Block& block : blocks) {
@@ -141,7 +144,7 @@ TEST_F(ConcurrencyTest, ScratchArenaServesDisjointAlignedBlocksToParallelThreads
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(arena.cursor(), arena.end());
+  EXPECT_GT(heapBlocks.load(), 0) << "the region never ran out";
 }
 
 TEST_F(ConcurrencyTest, ScratchVectorsGrowOnParallelThreads) {
