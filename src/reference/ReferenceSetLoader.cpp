@@ -31,8 +31,8 @@ void logImplausibleScale(float scale) {
 }
 
 // Frees the decoded windows of a record on all cores when the load ends, on
-// every way out: once the scratch region is used up, each of their many
-// small vectors is a heap block of its own.
+// every way out: each of their many small vectors is a release on its chunk
+// of the scratch region, or a heap block of its own when the region is full.
 class WindowsReleasedInParallel {
  public:
   explicit WindowsReleasedInParallel(std::vector<ReferenceWindow>* windows) : windows_(windows) {}
