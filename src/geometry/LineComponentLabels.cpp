@@ -1,5 +1,6 @@
 #include "geometry/LineComponentLabels.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -35,29 +36,46 @@ bool regionOf(const cv::Rect2f& roi, cv::Size image, cv::Rect* region) {
   return true;
 }
 
-// Component numbers of the region, saturated to 8 bits and grown by one pixel
-// so that a line running just beside a component still lands on it. The
-// labelling without statistics numbers the components exactly as the one
-// with them does; the statistics would go unused.
-cv::Mat componentLabels(const cv::Mat& region, const cv::Mat& square) {
-  cv::Mat labels16;
-  cv::connectedComponents(region, labels16, 8, CV_16U);
-  cv::Mat labels;
-  labels16.convertTo(labels, CV_8U, 1, 0);
-  cv::dilate(labels, labels, square, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-             cv::morphologyDefaultBorderValue());
-  return labels;
+// Component numbers of the region, 8-connected. The labelling without
+// statistics numbers the components exactly as the one with them does; the
+// statistics would go unused.
+cv::Mat componentNumbers(const cv::Mat& region) {
+  cv::Mat numbers;
+  cv::connectedComponents(region, numbers, 8, CV_16U);
+  return numbers;
+}
+
+// The component number at (x, y) saturated to 8 bits and grown by one pixel,
+// so that a line running just beside a component still lands on it: the
+// largest number among the pixel and its neighbours inside the region, which
+// is what a 3 x 3 dilation of the saturated numbers (its border never
+// counting) holds there. Worked out at the points only: the lines' points are
+// a small part of a region's pixels, and a dilation per window cost more
+// than the labelling itself.
+std::uint8_t grownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y) {
+  const int top = std::max(y - 1, 0);
+  const int bottom = std::min(y + 1, numbers.rows - 1);
+  const int left = std::max(x - 1, 0);
+  const int right = std::min(x + 1, numbers.cols - 1);
+  std::uint16_t largest = 0;
+  for (int row = top; row <= bottom; ++row) {
+    const std::uint16_t* const pixels = numbers.ptr<std::uint16_t>(row);
+    for (int column = left; column <= right; ++column) {
+      largest = std::max(largest, pixels[column]);
+    }
+  }
+  return static_cast<std::uint8_t>(std::min<std::uint16_t>(largest, 255));
 }
 
 // The label under most points; the smaller label wins a tie, 0 when none.
 // Labels are 8-bit, so one counter per value replaces an ordered map.
-std::int32_t votedLabel(const ContourLine& line, const cv::Mat& labels) {
+std::int32_t votedLabel(const ContourLine& line, const cv::Mat& numbers) {
   std::array<int, 256> votes{};
   for (const ContourPoint& point : line.points) {
     const std::int32_t x = roundHalfAwayFromZero(point.pos.x);
     const std::int32_t y = roundHalfAwayFromZero(point.pos.y);
-    if (x < 0 || x >= labels.cols || y < 0 || y >= labels.rows) continue;
-    ++votes[labels.at<std::uint8_t>(y, x)];
+    if (x < 0 || x >= numbers.cols || y < 0 || y >= numbers.rows) continue;
+    ++votes[grownLabelAt(numbers, x, y)];
   }
   int best = 0;
   std::int32_t chosen = 0;
@@ -70,34 +88,31 @@ std::int32_t votedLabel(const ContourLine& line, const cv::Mat& labels) {
   return chosen;
 }
 
-void labelWindow(const cv::Mat& panelImage, const cv::Mat& square, WindowGeometry* window) {
+void labelWindow(const cv::Mat& panelImage, WindowGeometry* window) {
   cv::Rect region;
   if (!regionOf(window->roi, panelImage.size(), &region)) {
     for (ContourLine& line : window->lines.lines) line.label = 0;
     return;
   }
-  const cv::Mat labels = componentLabels(panelImage(region), square);
-  for (ContourLine& line : window->lines.lines) line.label = votedLabel(line, labels);
+  const cv::Mat numbers = componentNumbers(panelImage(region));
+  for (ContourLine& line : window->lines.lines) line.label = votedLabel(line, numbers);
 }
 
 }  // namespace
 
-cv::Mat lineLabelKernel() { return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)); }
-
-void labelWindowLines(const cv::Mat& panelImage, const cv::Mat& kernel, WindowGeometry* window) {
+void labelWindowLines(const cv::Mat& panelImage, WindowGeometry* window) {
   measureFeatureWidths(window);
-  labelWindow(panelImage, kernel, window);
+  labelWindow(panelImage, window);
 }
 
 void labelLineComponents(const cv::Mat& panelImage, ReferenceGeometry* geometry) {
-  const cv::Mat square = lineLabelKernel();
-  // Each window reads only the shared image and kernel and writes only its
+  // Each window reads only the shared image and writes only its
   // own record, so the windows need no order among themselves; the loop
   // raises the error of the lowest window that failed, as one in window
   // order would.
   WindowGeometry* const windows = geometry->windows.data();
   parallelFor(static_cast<int>(geometry->windows.size()),
-              [&](int i) { labelWindowLines(panelImage, square, &windows[i]); });
+              [&](int i) { labelWindowLines(panelImage, &windows[i]); });
 }
 
 }  // namespace pcb

@@ -22,12 +22,8 @@ namespace pcb {
 // converted with (background 0).
 void labelLineComponents(const cv::Mat& panelImage, ReferenceGeometry* geometry);
 
-// The structuring element the labels are grown with.
-cv::Mat lineLabelKernel();
-
-// labelLineComponents of one window, `kernel` being lineLabelKernel(): for
-// labelling each window right after it is converted. Reads only the image
-// and the kernel and writes only `window`.
-void labelWindowLines(const cv::Mat& panelImage, const cv::Mat& kernel, WindowGeometry* window);
+// labelLineComponents of one window: for labelling each window right after
+// it is converted. Reads only the image and writes only `window`.
+void labelWindowLines(const cv::Mat& panelImage, WindowGeometry* window);
 
 }  // namespace pcb

@@ -317,13 +317,12 @@ void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelI
 
 void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
                              ReferenceGeometry* geometry) {
-  const cv::Mat kernel = lineLabelKernel();
   // A window's labelling error waits until the conversion is through: the
   // conversion's own errors come first, as when the labels follow it.
   LoopFailure labelFailure;
   convertAll(record, panelImage.size(), geometry, [&](int i, WindowGeometry* window) {
     try {
-      labelWindowLines(panelImage, kernel, window);
+      labelWindowLines(panelImage, window);
     } catch (...) {
       labelFailure.capture(i, std::current_exception());
     }

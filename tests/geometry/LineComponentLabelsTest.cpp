@@ -113,6 +113,51 @@ TEST(LabelLineComponentsTest, ComponentsFrom255OnShareTheLabel255) {
   EXPECT_EQ((std::vector<std::int32_t>{1, 254, 255, 255, 255}), labelsOf(geometry));
 }
 
+// What each pixel of a region is labelled with when the saturated component
+// numbers are grown by a 3 x 3 dilation of the whole region, its border never
+// counting: the growth the labels stand for.
+cv::Mat dilatedLabels(const cv::Mat& region) {
+  cv::Mat numbers;
+  cv::connectedComponents(region, numbers, 8, CV_16U);
+  cv::Mat labels;
+  numbers.convertTo(labels, CV_8U);
+  cv::dilate(labels, labels, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+  return labels;
+}
+
+TEST(LabelLineComponentsTest, EveryPixelOfARegionHasTheLabelOfTheDilatedNumbers) {
+  // Pixels at even places never touch, so about half of the 768 of them make
+  // more than 255 components; a few pixels between join some. Regions at the
+  // image's corners and inside it: one line on each pixel of a region, its
+  // border rows and columns among them.
+  cv::Mat image = cv::Mat::zeros(64, 48, CV_8UC1);
+  cv::RNG random(7);
+  for (int y = 0; y < image.rows; ++y) {
+    for (int x = 0; x < image.cols; ++x) {
+      const bool even = x % 2 == 0 && y % 2 == 0;
+      if (random.uniform(0, even ? 2 : 16) == 0) image.at<std::uint8_t>(y, x) = 255;
+    }
+  }
+  const cv::Rect regions[] = {{0, 0, 48, 64}, {0, 0, 5, 3}, {43, 61, 5, 3}, {10, 20, 17, 1}};
+  for (const cv::Rect& region : regions) {
+    SCOPED_TRACE(region);
+    std::vector<Points> lines;
+    for (int y = 0; y < region.height; ++y) {
+      for (int x = 0; x < region.width; ++x) {
+        lines.push_back({{static_cast<float>(x), static_cast<float>(y)}});
+      }
+    }
+    ReferenceGeometry geometry = geometryWith(cv::Rect2f(region), lines);
+    pcb::labelLineComponents(image, &geometry);
+    const cv::Mat expected = dilatedLabels(image(region));
+    std::vector<std::int32_t> wanted;
+    for (int y = 0; y < region.height; ++y) {
+      for (int x = 0; x < region.width; ++x) wanted.push_back(expected.at<std::uint8_t>(y, x));
+    }
+    EXPECT_EQ(wanted, labelsOf(geometry));
+  }
+}
+
 TEST(LabelLineComponentsTest, ARegionOutsideThePanelOrEmptyGivesLabelZero) {
   struct Case {
     const char* name;
