@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "platform/AlignedHeap.h"
 #include "platform/MemoryAdvice.h"
+#include "platform/ThreadExitSlot.h"
 
 #ifndef PCB_SCRATCH_REGION_BYTES
 #define PCB_SCRATCH_REGION_BYTES 2147483648ULL
@@ -74,15 +76,32 @@ LiveArenas& liveArenas() {
   return *arenas;
 }
 
-// Hands the thread's slab back when the thread ends. Apart from the slab
-// itself, so that replacing the slab never runs this.
-struct ThreadSlabOwner {
-  ScratchArena::ThreadSlab slab;
-  ~ThreadSlabOwner() {
-    if (slab.arena != 0) liveArenas().keepTail(slab);
+// Hands an ending thread's slab back. The slab is heap storage of its own
+// rather than a thread_local object: with MinGW's emulated thread-local
+// storage, a thread_local destructor may run on memory already freed.
+void PCB_THREAD_EXIT_CALL handBackAtExit(void* value) {
+  auto* const slab = static_cast<ScratchArena::ThreadSlab*>(value);
+  if (slab->arena != 0) liveArenas().keepTail(*slab);
+  delete slab;
+}
+
+platform::ThreadExitSlot& slabSlot() {
+  // Never destroyed: threads may end after the statics are gone.
+  static platform::ThreadExitSlot* slot = new platform::ThreadExitSlot(&handBackAtExit);
+  return *slot;
+}
+
+// The calling thread's slab, made on its first small request; null when
+// there is no memory for it.
+ScratchArena::ThreadSlab* threadSlab() {
+  platform::ThreadExitSlot& slot = slabSlot();
+  auto* slab = static_cast<ScratchArena::ThreadSlab*>(slot.get());
+  if (slab == nullptr) {
+    slab = new (std::nothrow) ScratchArena::ThreadSlab();
+    if (slab != nullptr) slot.set(slab);
   }
-};
-thread_local ThreadSlabOwner threadSlabOwner;
+  return slab;
+}
 
 // Where a request starts in [next, end), or 0 when it does not fit.
 std::uintptr_t startIn(const char* next, const char* end, std::size_t bytes,
@@ -193,7 +212,9 @@ void* ScratchArena::allocate(std::size_t bytes, std::size_t alignment) {
 }
 
 void* ScratchArena::fromThreadSlab(std::size_t bytes, std::size_t alignment) {
-  ThreadSlab& slab = threadSlabOwner.slab;
+  ThreadSlab* const own = threadSlab();
+  if (own == nullptr) return nullptr;
+  ThreadSlab& slab = *own;
   if (slab.arena == id_) {
     if (char* block = carve(&slab, bytes, alignment)) return block;
     retireSlab(slab);
