@@ -85,20 +85,32 @@ void PCB_THREAD_EXIT_CALL handBackAtExit(void* value) {
   delete slab;
 }
 
-platform::ThreadExitSlot& slabSlot() {
+// Null when there is none: every small request then goes to the heap.
+platform::ThreadExitSlot* slabSlot() {
   // Never destroyed: threads may end after the statics are gone.
-  static platform::ThreadExitSlot* slot = new platform::ThreadExitSlot(&handBackAtExit);
-  return *slot;
+  static platform::ThreadExitSlot* const slot = [] {
+    auto* made = new (std::nothrow) platform::ThreadExitSlot(&handBackAtExit);
+    if (made != nullptr && !made->made()) {
+      delete made;
+      made = nullptr;
+    }
+    return made;
+  }();
+  return slot;
 }
 
 // The calling thread's slab, made on its first small request; null when
-// there is no memory for it.
+// there is no memory or no slot for it: a slab that would never be handed
+// back would keep its chunk from every later set.
 ScratchArena::ThreadSlab* threadSlab() {
-  platform::ThreadExitSlot& slot = slabSlot();
-  auto* slab = static_cast<ScratchArena::ThreadSlab*>(slot.get());
-  if (slab == nullptr) {
-    slab = new (std::nothrow) ScratchArena::ThreadSlab();
-    if (slab != nullptr) slot.set(slab);
+  platform::ThreadExitSlot* const slot = slabSlot();
+  if (slot == nullptr) return nullptr;
+  auto* slab = static_cast<ScratchArena::ThreadSlab*>(slot->get());
+  if (slab != nullptr) return slab;
+  slab = new (std::nothrow) ScratchArena::ThreadSlab();
+  if (slab != nullptr && !slot->set(slab)) {
+    delete slab;
+    slab = nullptr;
   }
   return slab;
 }

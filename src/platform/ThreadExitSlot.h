@@ -18,19 +18,23 @@ using ThreadExitCall = void(PCB_THREAD_EXIT_CALL*)(void* value);
 // caller's own: the call does not read the thread's storage, which MinGW's
 // emulated thread-local storage may already have freed when thread_local
 // destructors run. A value set while the thread is ending may never be
-// handed on. Made once per process and never destroyed.
+// handed on. Made once per process and never destroyed. Never throws: a
+// slot the system could not make holds nothing (made() is false).
 class ThreadExitSlot {
  public:
   explicit ThreadExitSlot(ThreadExitCall atExit);
   ThreadExitSlot(const ThreadExitSlot&) = delete;
   ThreadExitSlot& operator=(const ThreadExitSlot&) = delete;
 
-  // The calling thread's value; null when none is set.
+  bool made() const { return made_; }
+  // The calling thread's value; null when none is set. REQUIRES: made().
   void* get() const;
-  void set(void* value);
+  // False when the system keeps no value for the thread. REQUIRES: made().
+  bool set(void* value);
 
  private:
   std::uint64_t key_ = 0;
+  bool made_ = false;
 };
 
 }  // namespace pcb::platform

@@ -2,20 +2,18 @@
 
 #include <windows.h>
 
-#include <new>
-
 namespace pcb::platform {
 
 // Fiber-local storage: its callback gets the value when the thread ends,
 // before the thread's own storage is torn down.
 ThreadExitSlot::ThreadExitSlot(ThreadExitCall atExit) {
   const DWORD index = FlsAlloc(atExit);
-  if (index == FLS_OUT_OF_INDEXES) throw std::bad_alloc();
-  key_ = index;
+  made_ = index != FLS_OUT_OF_INDEXES;
+  if (made_) key_ = index;
 }
 
 void* ThreadExitSlot::get() const { return FlsGetValue(static_cast<DWORD>(key_)); }
 
-void ThreadExitSlot::set(void* value) { FlsSetValue(static_cast<DWORD>(key_), value); }
+bool ThreadExitSlot::set(void* value) { return FlsSetValue(static_cast<DWORD>(key_), value) != 0; }
 
 }  // namespace pcb::platform
