@@ -51,6 +51,7 @@
 #include "reference/VersionLayout.h"
 #include "reference/WindowDecoder.h"
 #include "reference/WindowLayout.h"
+#include "scribbet/LogFolder.h"
 
 namespace pcbbench {
 
@@ -257,24 +258,20 @@ void statusFloorOf(benchmark::State& state, SampleSize size) {
   state.counters["files"] = found;
 }
 
-// Where the calls log: the library's own name, or its file in the folder a
-// host names through PCB_LOG_FOLDER.
-std::filesystem::path logFilePath() {
-  const char* folder = std::getenv("PCB_LOG_FOLDER");
-  if (folder == nullptr || *folder == '\0') return pcb::kLogFile;
-  return std::filesystem::path(folder) / std::filesystem::path(pcb::kLogFile).filename();
-}
-
-// The lines a warm Inspect call of `facade` logs, as the log file holds them.
+// The lines a warm Inspect call of `facade` logs, as the log file holds them;
+// empty when the log cannot be read.
 std::vector<std::string> warmCallLines(PCBOfflineData& facade, benchmark::State& state) {
   inspect(facade, state);
-  const std::filesystem::path file = logFilePath();
-  std::error_code ignored;
-  const auto before = std::filesystem::file_size(file, ignored);
+  // Where the calls log, by the log's own rule (a host's PCB_LOG_FOLDER).
+  const std::filesystem::path file = pcb::LogFolder().resolve(pcb::kLogFile);
+  std::error_code error;
+  const auto before = std::filesystem::file_size(file, error);
   inspect(facade, state);
+  std::vector<std::string> lines;
+  if (error) return lines;
   std::ifstream log(file, std::ios::binary);
   log.seekg(static_cast<std::streamoff>(before));
-  std::vector<std::string> lines;
+  if (!log) return lines;
   for (std::string line; std::getline(log, line);) lines.push_back(line + '\n');
   return lines;
 }
@@ -282,10 +279,14 @@ std::vector<std::string> warmCallLines(PCBOfflineData& facade, benchmark::State&
 void warmFloorOf(benchmark::State& state, SampleSize size) {
   const SampleSet& set = sampleSet(size);
   const std::vector<std::string> lines = warmCallLines(*makeFacade(set), state);
+  if (lines.empty()) {
+    state.SkipWithError("cannot read the warm call's lines from the log");
+    return;
+  }
   const std::vector<std::string> texts = warmStatusQueries(set);
   // A file of its own beside the log, opened for appending as a log is.
-  const int fd =
-      ::open("warm-floor.log", O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const char* const floorLog = "warm-floor.log";
+  const int fd = ::open(floorLog, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     state.SkipWithError("cannot open warm-floor.log");
     return;
@@ -293,7 +294,12 @@ void warmFloorOf(benchmark::State& state, SampleSize size) {
   int found = 0;
   for (auto _ : state) found = warmFloor(texts, lines, fd);
   ::close(fd);
-  if (found != static_cast<int>(texts.size())) state.SkipWithError("a queried file is missing");
+  ::unlink(floorLog);
+  if (found < 0) {
+    state.SkipWithError("cannot write warm-floor.log");
+  } else if (found != static_cast<int>(texts.size())) {
+    state.SkipWithError("a queried file is missing");
+  }
   state.counters["files"] = found;
   state.counters["log_lines"] = static_cast<double>(lines.size());
 }

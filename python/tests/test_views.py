@@ -38,7 +38,7 @@ def test_point_lists_in_the_scratch_region_are_views(data_set):
     kept = points.copy()
     data_set.close()
     gc.collect()
-    assert np.array_equal(points, kept)  # the region is never freed nor reused
+    assert np.array_equal(points, kept)  # the view pins its chunk of the region
 
 
 def test_point_views_keep_their_bytes_while_another_set_loads(data_set, tmp_path):
