@@ -401,19 +401,17 @@ std::vector<std::string> forwardedArguments(const CLI::App& command) {
     const std::string name = "--" + option->get_lnames().front();
     if (name == "--all" || name == "--jobs" || name == "--help") continue;
     if (option->get_items_expected_max() == 0) {
-      arguments.push_back(name);
+      // A flag given as --json=false is off in the child too.
+      if (option->as<bool>()) arguments.push_back(name);
       continue;
     }
-    for (const std::string& value : option->results()) {
-      arguments.push_back(name);
-      arguments.push_back(value);
-    }
+    // One word each, so that a value beginning with '-' stays a value.
+    for (const std::string& value : option->results()) arguments.push_back(name + "=" + value);
   }
   // The tool's own --log-folder: every child logs where this run does.
   const CLI::Option* logFolder = command.get_parent()->get_option_no_throw("--log-folder");
   if (logFolder != nullptr && logFolder->count() > 0) {
-    arguments.push_back("--log-folder");
-    arguments.push_back(logFolder->results().back());
+    arguments.push_back("--log-folder=" + logFolder->results().back());
   }
   return arguments;
 }
@@ -524,8 +522,10 @@ int runFleetCheck(const CheckOptions& options, const CLI::App& command) {
   const std::vector<std::string> forwarded = forwardedArguments(command);
   std::vector<std::vector<std::string>> argumentLists;
   for (const ListedDataSet& set : sets) {
-    std::vector<std::string> arguments{"check", root, set.outer, set.inner};
+    // The names after "--": a folder named like an option is a data set.
+    std::vector<std::string> arguments{"check"};
     arguments.insert(arguments.end(), forwarded.begin(), forwarded.end());
+    arguments.insert(arguments.end(), {"--", root, set.outer, set.inner});
     argumentLists.push_back(arguments);
   }
   std::vector<ChildRun> runs;

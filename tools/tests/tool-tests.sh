@@ -1208,6 +1208,20 @@ for e in r["dataSets"]:
     run check fleet --all --ccd 0
     expect_rc 0 "check --all of sound sets"
     expect_in out.txt "check fleet --all: 3 data set(s), every one sound"
+    # A set named like an option is judged as a set, and a flag given as
+    # false stays off in every child.
+    run sample named --cameras 1 --scale 1 --outer A --inner=--help
+    run check named --all --ccd 0 --json
+    expect_rc 0 "check --all of a set named --help"
+    "$python" -c '
+import json
+d = json.load(open("out.txt"))["result"]["dataSets"][0]
+assert d["dataSet"]["inner"] == "--help" and d["success"] and d["result"] is not None, d
+' || fail "the fleet did not judge the set named --help"
+    run check named --all --ccd 0 --json=false
+    expect_rc 0 "check --all --json=false"
+    expect_in out.txt "check named --all: 1 data set(s), every one sound"
+    if grep -q '"schemaVersion"' out.txt; then fail "check --all --json=false printed documents"; fi
     # The children log where this run does: the place is said once.
     run check fleet --all --ccd 0 --verbose
     expect_rc 0 "check --all --verbose of sound sets"
