@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/DataFileNames.h"
+#include "common/LoadLimits.h"
 #include "common/LogFile.h"
 #include "common/PathText.h"
 #include "loading/ChangeCheckedLoading.h"
@@ -23,9 +24,11 @@ std::string stageFilePath(const std::string& learnResultFolder, const char* stag
   return toWindowsPath(learnResultFolder) + "\\\\" + stage + "\\\\" + fileName;
 }
 
-// True when the file's bytes are those the held image was decoded from.
+// True when the file's bytes are those the held image was decoded from and
+// the image is still within the image budget, which a host may have lowered
+// since: the decode then refuses it as it would have.
 bool bytesOfHeldImage(const std::string& pathText, const HeldImage& held) {
-  if (held.source.hash.empty()) return false;
+  if (held.source.hash.empty() || held.image.total() > loadLimits().maxImagePixels) return false;
   std::vector<std::uint8_t> bytes;
   if (!platform::readRegularFile(pathText, &bytes, held.source.size).ok()) return false;
   return digestOf(bytes.data(), bytes.size()) == held.source;

@@ -9,6 +9,7 @@
 
 #include "loading/StageResultLoaders.h"
 #include "support/DataSetWriter.h"
+#include "support/ScopedLoadLimits.h"
 #include "support/TempFolder.h"
 
 namespace pcb {
@@ -232,6 +233,20 @@ TEST_F(StageResultLoadersTest, AHeldHistogramThatIsRemovedLeavesAnEmptyImage) {
   pcbtest::writeTextFile(conductor, histogramPng(64, 40));
   ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
   EXPECT_EQ(result.conductorHist1D.at<unsigned char>(0, 0), 40);
+}
+
+// A held image is kept only within the image budget: one the host has
+// lowered since is refused as the decode refuses it.
+TEST_F(StageResultLoadersTest, AHeldHistogramAboveALoweredBudgetIsRefused) {
+  pcbtest::writeTextFile(stageFile("Stage2", "ccd0.json"), kStage2);
+  pcbtest::writeTextFile(stageFile("Stage2", "ccd0_conductorHist1D.png"), histogramPng(64, 40));
+  Stage2Result result;
+  HeldReads held;
+  ASSERT_TRUE(loadStage2Result(learnFolder(), 0, &result, &held));
+  LoadLimits lowered = loadLimits();
+  lowered.maxImagePixels = 63;
+  const pcbtest::ScopedLoadLimits limits(lowered);
+  EXPECT_FALSE(loadStage2Result(learnFolder(), 0, &result, &held));
 }
 
 }  // namespace
