@@ -668,12 +668,6 @@ struct FolderImage {
   cv::Mat image;
 };
 
-cv::Mat byteRecordImage(const Bytes& stream) {
-  cv::Mat image = cv::Mat::zeros(byteRecordImageSize(stream.size(), streamWidth(stream)), CV_8UC1);
-  if (!stream.empty()) std::memcpy(image.data, stream.data(), stream.size());
-  return image;
-}
-
 std::vector<FolderImage> folderImages(const Bytes& version, const SampleBoard& board) {
   std::vector<FolderImage> images;
   for (const ReferenceFileStream& file : referenceFileStreams(version, board.streams)) {
@@ -713,7 +707,9 @@ void writeSampleReferenceFolders(const std::vector<std::string>& nativeFolders,
   // every folder: encoding is most of a large sample's time.
   runJobsOnThreads(static_cast<int>(images.size()), [&](int i) {
     const FolderImage& file = images[static_cast<std::size_t>(i)];
-    const cv::Mat image = file.stream != nullptr ? byteRecordImage(*file.stream) : file.image;
+    const cv::Mat image = file.stream != nullptr
+                              ? byteRecordImage(*file.stream, streamWidth(*file.stream))
+                              : file.image;
     std::vector<std::uint8_t> png;
     if (!cv::imencode(".png", image, png)) throw std::runtime_error("cannot encode " + file.name);
     for (const std::string& folder : nativeFolders) writeFile(folder + "/" + file.name, png);

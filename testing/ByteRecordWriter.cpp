@@ -286,9 +286,14 @@ cv::Size byteRecordImageSize(std::size_t bytes, int width) {
   return {width, static_cast<int>(bytes == 0 ? 1 : (bytes + columns - 1) / columns)};
 }
 
-void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width) {
+cv::Mat byteRecordImage(const Bytes& stream, int width) {
   cv::Mat image = cv::Mat::zeros(byteRecordImageSize(stream.size(), width), CV_8UC1);
   if (!stream.empty()) std::memcpy(image.data, stream.data(), stream.size());
+  return image;
+}
+
+void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width) {
+  const cv::Mat image = byteRecordImage(stream, width);
   const std::filesystem::path path(nativePath);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   if (!cv::imwrite(nativePath, image)) throw std::runtime_error("cannot write " + nativePath);

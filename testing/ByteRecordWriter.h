@@ -113,6 +113,10 @@ Bytes versionStream(std::int32_t major, std::int32_t minor, std::int32_t patch);
 // zeros (one row of zeros for an empty stream).
 cv::Size byteRecordImageSize(std::size_t bytes, int width);
 
+// `stream` as the pixels of a gray image of byteRecordImageSize, zero past
+// its end.
+cv::Mat byteRecordImage(const Bytes& stream, int width);
+
 // Writes `stream` as a PNG of byteRecordImageSize (creating its folders).
 // `nativePath` is a native path, not a path text.
 void writeByteRecordImage(const std::string& nativePath, const Bytes& stream, int width = 64);
