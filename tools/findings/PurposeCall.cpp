@@ -45,16 +45,15 @@ FailureCause failureCause(const PurposeCall& call) {
 const ReferenceSet* loadedReferenceSet(const PurposeCall& call) {
   if (!call.succeeded()) return nullptr;
   const OfflineData& data = *offlineDataOf(call.ref);
-  switch (call.purpose) {
-    case Purpose::Inspect:
-    case Purpose::TemporarilyInspect:
-    case Purpose::Debug:
+  switch (loadedReferenceOf(call.purpose)) {
+    case LoadedReference::Inspect:
       return &data.inspectReference;
-    case Purpose::Learn:
+    case LoadedReference::Learn:
       return &data.learnReference;
-    default:
-      return nullptr;
+    case LoadedReference::None:
+      break;
   }
+  return nullptr;
 }
 
 void reportFailure(std::ostream& out, const std::string& command, const PurposeCall& call,

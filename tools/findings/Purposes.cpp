@@ -150,17 +150,29 @@ std::vector<PurposeFile> purposeFiles(Purpose purpose, const DataFolders& folder
   return files;
 }
 
-std::string referenceFolderOf(Purpose purpose, const DataFolders& folders) {
+LoadedReference loadedReferenceOf(Purpose purpose) {
   switch (purpose) {
     case Purpose::Inspect:
     case Purpose::TemporarilyInspect:
     case Purpose::Debug:
-      return folders.inspectReferenceFolder;
+      return LoadedReference::Inspect;
     case Purpose::Learn:
-      return folders.learnReferenceFolder;
+      return LoadedReference::Learn;
     default:
-      return std::string();
+      return LoadedReference::None;
   }
+}
+
+std::string referenceFolderOf(Purpose purpose, const DataFolders& folders) {
+  switch (loadedReferenceOf(purpose)) {
+    case LoadedReference::Inspect:
+      return folders.inspectReferenceFolder;
+    case LoadedReference::Learn:
+      return folders.learnReferenceFolder;
+    case LoadedReference::None:
+      break;
+  }
+  return std::string();
 }
 
 PurposeRunner::PurposeRunner(const std::string& root, const std::string& outer,

@@ -45,6 +45,10 @@ struct PurposeFile {
 std::vector<PurposeFile> purposeFiles(Purpose purpose, const DataFolders& folders, int ccd,
                                       const std::string& settingsFolder);
 
+// Which reference set a purpose's call loads: the one place that says so.
+enum class LoadedReference { None, Inspect, Learn };
+LoadedReference loadedReferenceOf(Purpose purpose);
+
 // The reference folder a purpose loads, or empty when it loads none.
 std::string referenceFolderOf(Purpose purpose, const DataFolders& folders);
 
