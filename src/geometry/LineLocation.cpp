@@ -98,14 +98,12 @@ float distanceAlong(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2
 
 bool degenerate(cv::Point2f a, cv::Point2f b) { return a.x == b.x && a.y == b.y; }
 
-// segmentDistance with the segment's line given (not used when a equals b).
-float distanceToSegment(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2f p,
-                        cv::Point2f* nearest) {
+float distanceToSegment(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest) {
   if (degenerate(a, b)) {
     *nearest = a;
     return lengthOf(minus(p, a));
   }
-  return distanceAlong(a, b, along, p, nearest);
+  return distanceAlong(a, b, lineAlong(a, minus(b, a)), p, nearest);
 }
 
 // What segmentDistance may come out below the distance from p to the
@@ -152,39 +150,78 @@ QueryPoint queryPoint(cv::Point2f p) {
           std::isfinite(p.x) && std::isfinite(p.y)};
 }
 
-// True when segmentDistance(a, b, p) cannot come out below `best`, so the
-// segment of `box` cannot hold the nearest place. Never true on coordinates
-// that are not finite, which take the exact path.
+// The square of the distance from p to the box.
+double squaredGap(const SegmentBox& box, const QueryPoint& p) {
+  const double dx = std::max({box.minX - p.x, p.x - box.maxX, 0.0});
+  const double dy = std::max({box.minY - p.y, p.y - box.maxY, 0.0});
+  return dx * dx + dy * dy;
+}
+
+// True when segmentDistance(a, b, p) surely comes out above `best`, so the
+// segment of `box` cannot hold the nearest place, not even as the first of
+// equally near ones. Never true on coordinates that are not finite, which
+// take the exact path.
 bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
   if (!(best < std::numeric_limits<float>::max())) return false;
   if (!box.finite || !p.finite) return false;
   const double size = std::max(static_cast<double>(box.size), p.size);
-  const double dx = std::max({box.minX - p.x, p.x - box.maxX, 0.0});
-  const double dy = std::max({box.minY - p.y, p.y - box.maxY, 0.0});
   const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
-  return dx * dx + dy * dy > reach * reach;
+  return squaredGap(box, p) > reach * reach;
+}
+
+// The index of the finite box of [first, last) nearest to p, or `last`.
+std::size_t nearestBox(const std::vector<SegmentBox>& boxes, std::size_t first, std::size_t last,
+                       const QueryPoint& p) {
+  std::size_t nearest = last;
+  double nearestGap = std::numeric_limits<double>::infinity();
+  for (std::size_t i = first; i < last; ++i) {
+    if (!boxes[i].finite) continue;
+    const double gap = squaredGap(boxes[i], p);
+    if (gap < nearestGap) {
+      nearestGap = gap;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+// The measured distance of a segment likely to be nearly the nearest one
+// (the segment of the nearest box in the run of the nearest box), or the
+// largest float when there is none. Measured exactly as the search measures,
+// it is never below the distance the search ends with, so every segment
+// surely farther than it can be passed over from the start: the search then
+// measures only the few segments near the point, wherever on the line they
+// are.
+float likelyNearDistance(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
+                         const QueryPoint& query, cv::Point2f p) {
+  constexpr float kNone = std::numeric_limits<float>::max();
+  if (!query.finite) return kNone;
+  const std::size_t runs = segments.chunks.size();
+  const std::size_t run = nearestBox(segments.chunks, 0, runs, query);
+  if (run == runs) return kNone;
+  const std::size_t first = run * SegmentBoxes::kSegmentsPerChunk;
+  const std::size_t last = std::min(segments.boxes.size(), first + SegmentBoxes::kSegmentsPerChunk);
+  const std::size_t segment = nearestBox(segments.boxes, first, last, query);
+  if (segment == last) return kNone;
+  cv::Point2f q;
+  const float dist = distanceToSegment(points[segment].pos, points[segment + 1].pos, p, &q);
+  return dist < kNone ? dist : kNone;
 }
 
 }  // namespace
 
 float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* nearest) {
-  const Line2 along = degenerate(a, b) ? Line2() : lineAlong(a, minus(b, a));
-  return distanceToSegment(a, b, along, p, nearest);
+  return distanceToSegment(a, b, p, nearest);
 }
 
-SegmentLines segmentLines(const ScratchVector<ContourPoint>& points) {
-  SegmentLines segments;
+SegmentBoxes segmentBoxes(const ScratchVector<ContourPoint>& points) {
+  SegmentBoxes segments;
   const std::size_t count = points.empty() ? 0 : points.size() - 1;
-  segments.lines.resize(count);
   segments.boxes.resize(count);
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const cv::Point2f from = points[i - 1].pos;
-    const cv::Point2f to = points[i].pos;
-    // A zero-length segment has no line; its distance is taken to its point.
-    if (!degenerate(from, to)) segments.lines[i - 1] = lineAlong(from, minus(to, from));
-    segments.boxes[i - 1] = boxOf(from, to);
+    segments.boxes[i - 1] = boxOf(points[i - 1].pos, points[i].pos);
   }
-  constexpr std::size_t kRun = SegmentLines::kSegmentsPerChunk;
+  constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
   segments.chunks.reserve((count + kRun - 1) / kRun);
   for (std::size_t first = 0; first < count; first += kRun) {
     SegmentBox chunk = segments.boxes[first];
@@ -196,35 +233,39 @@ SegmentLines segmentLines(const ScratchVector<ContourPoint>& points) {
   return segments;
 }
 
-NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentLines& segments,
+NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
                            cv::Point2f p) {
   if (points.empty()) return {std::numeric_limits<float>::infinity(), {-1, 0.0f}, {-1, 0.0f}};
   if (points.size() == 1) return {lengthOf(minus(p, points[0].pos)), {0, 0.0f}, {-1, -1.0f}};
   float best = std::numeric_limits<float>::max();
   LinePosition result{-1, 0.0f};
   const QueryPoint query = queryPoint(p);
-  constexpr std::size_t kRun = SegmentLines::kSegmentsPerChunk;
+  // Segments surely farther than `limit` cannot hold the place: it is never
+  // below the distance the search ends with.
+  float limit = likelyNearDistance(points, segments, query, p);
+  constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
   for (std::size_t i = 1; i < points.size(); ++i) {
-    // A run whose box is surely farther than the nearest so far holds only
-    // segments whose own boxes are, by at least as much: each of them would
-    // be passed over below, so the run is passed over at once. The test
-    // rounds monotonically, so this holds for the computed values too.
+    // A run whose box is surely farther than the limit holds only segments
+    // whose own boxes are, by at least as much: each of them would be passed
+    // over below, so the run is passed over at once. The test rounds
+    // monotonically, so this holds for the computed values too.
     const std::size_t segmentIndex = i - 1;
     if (segmentIndex % kRun == 0 &&
-        surelyFarther(segments.chunks[segmentIndex / kRun], query, best)) {
+        surelyFarther(segments.chunks[segmentIndex / kRun], query, limit)) {
       i += kRun - 1;
       continue;
     }
-    // A segment surely farther than the nearest so far would be passed over
-    // below anyway; skipping its exact distance leaves the result as it was.
-    if (surelyFarther(segments.boxes[i - 1], query, best)) continue;
+    // A segment surely farther than the limit would not be kept below
+    // anyway; skipping its exact distance leaves the result as it was.
+    if (surelyFarther(segments.boxes[i - 1], query, limit)) continue;
     const cv::Point2f from = points[i - 1].pos;
     const cv::Point2f to = points[i].pos;
     cv::Point2f q;
-    const float dist = distanceToSegment(from, to, segments.lines[i - 1], p, &q);
+    const float dist = distanceToSegment(from, to, p, &q);
     // Strict: of equally near segments the first keeps the place.
     if (!(best > dist)) continue;
     best = dist;
+    if (best < limit) limit = best;
     const auto segment = static_cast<std::int32_t>(i - 1);
     const float t = lengthOf(minus(q, from)) / lengthOf(minus(to, from));
     if (t < kEndSnap) {
@@ -244,7 +285,7 @@ LinePosition withinTolerance(const NearestPlace& nearest, float tolerance) {
 
 LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f p,
                           float tolerance) {
-  return withinTolerance(nearestOnLine(points, segmentLines(points), p), tolerance);
+  return withinTolerance(nearestOnLine(points, segmentBoxes(points), p), tolerance);
 }
 
 }  // namespace pcb

@@ -49,21 +49,19 @@ struct SegmentBox {
 };
 
 // What locating several points on one polyline needs of its segments, worked
-// out once: the line along each segment (a default line for a segment of
-// zero length), its box, and the box of each run of
+// out once: the box of each segment, and the box of each run of
 // kSegmentsPerChunk segments (the last run may be shorter), so that a run
 // far from a point is passed over at once.
-struct SegmentLines {
+struct SegmentBoxes {
   static constexpr std::size_t kSegmentsPerChunk = 8;
-  std::vector<Line2> lines;
   std::vector<SegmentBox> boxes;
   std::vector<SegmentBox> chunks;
 };
 
 namespace pcb {
 
-// The lines and boxes of the segments of `points`.
-SegmentLines segmentLines(const ScratchVector<ContourPoint>& points);
+// The boxes of the segments of `points`.
+SegmentBoxes segmentBoxes(const ScratchVector<ContourPoint>& points);
 
 // Where a point is nearest to a polyline: the distance, the place, and what
 // locating gives when the distance is not within the tolerance.
@@ -74,8 +72,8 @@ struct NearestPlace {
 };
 
 // The nearest place of `p` on `points`, whose segments are `segments`
-// (segmentLines of the same points).
-NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentLines& segments,
+// (segmentBoxes of the same points).
+NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
                            cv::Point2f p);
 
 // The place when `nearest` is closer than `tolerance`, else the miss.

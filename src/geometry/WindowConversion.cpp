@@ -68,8 +68,8 @@ void reportNotOnContour(std::uint32_t windowId) {
 // The nearest place does not depend on the tolerance, so the line is
 // searched once and the tolerances are tried on its distance.
 LinePosition locateControlPoint(const ScratchVector<ContourPoint>& points,
-                                const SegmentLines& lines, cv::Point2f q, std::uint32_t windowId) {
-  const NearestPlace nearest = nearestOnLine(points, lines, q);
+                                const SegmentBoxes& boxes, cv::Point2f q, std::uint32_t windowId) {
+  const NearestPlace nearest = nearestOnLine(points, boxes, q);
   LinePosition position;
   for (float tolerance : {kToleranceOnLine, kToleranceNear, kToleranceFar}) {
     position = withinTolerance(nearest, tolerance);
@@ -94,9 +94,9 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
 }
 
 void addTriples(const WindowPart& part, float s, const ScratchVector<ContourPoint>& points,
-                const SegmentLines& lines, ContourLine* line) {
+                const SegmentBoxes& boxes, ContourLine* line) {
   const auto locate = [&](cv::Point2f p) {
-    return withinTolerance(nearestOnLine(points, lines, scaled(p, s)), kToleranceFar);
+    return withinTolerance(nearestOnLine(points, boxes, scaled(p, s)), kToleranceFar);
   };
   line->triples.reserve(part.items.size());
   for (const PartItem& item : part.items) {
@@ -123,12 +123,12 @@ ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId,
   line.partFlag = part.partFlag;
   addContour(part, s, raw);
   // Every point of the part is located on the same, still unresampled line.
-  const SegmentLines lines = segmentLines(*raw);
+  const SegmentBoxes boxes = segmentBoxes(*raw);
   line.positions.reserve(part.controlPoints.size());
   for (const cv::Point2f& c : part.controlPoints) {
-    line.positions.push_back(locateControlPoint(*raw, lines, scaled(c, s), windowId));
+    line.positions.push_back(locateControlPoint(*raw, boxes, scaled(c, s), windowId));
   }
-  addTriples(part, s, *raw, lines, &line);
+  addTriples(part, s, *raw, boxes, &line);
   return line;
 }
 

@@ -156,7 +156,8 @@ pcb::NearestPlace nearestByEverySegment(const ScratchVector<ContourPoint>& point
 // Segments and runs of segments far from the point are passed over without
 // being measured; the place found must be the one measuring every segment
 // gives, bit for bit: on winding lines of many runs, with repeated points,
-// with runs that touch and lines that come back to the same place (ties).
+// with runs that touch and lines that come back to the same place or go back
+// the way they came (ties).
 TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFinds) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> step(-3.0f, 3.0f);
@@ -175,8 +176,11 @@ TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFind
       else
         polyline.push_back({last.x + 4.0f * step(random), last.y + 4.0f * step(random)});
     }
+    // Every third line goes back the way it came: each place has an equally
+    // near twin in a later run, where the search may start.
+    if (trial % 3 == 0) polyline.insert(polyline.end(), polyline.rbegin(), polyline.rend());
     const ScratchVector<ContourPoint> points = contourOf(polyline);
-    const SegmentLines segments = pcb::segmentLines(points);
+    const SegmentBoxes segments = pcb::segmentBoxes(points);
     for (int query = 0; query < 20; ++query) {
       const cv::Point2f p = query % 5 == 0 ? polyline[query % polyline.size()]
                                            : cv::Point2f(spot(random), spot(random));
