@@ -7,6 +7,7 @@
 #include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
 #include "loading/StageResultLoaders.h"
+#include "reference/ReferenceSetAhead.h"
 #include "reference/ReferenceSetLoader.h"
 #include "scribbet/Scribbet.h"
 
@@ -26,11 +27,14 @@ bool loadStageResults(PCBOfflineDataImpl& impl, int ccdIndex) {
 
 // Calibration, targets, panel images and reference records of one reference
 // folder, in the order every reference purpose loads them. The two panel
-// images decode on helper threads from the start, while the steps before
-// theirs run; each step still checks its file and logs in its turn.
+// images and the records of a set not loaded yet decode on helper threads
+// from the start, while the steps before theirs run; each step still checks
+// its files and logs in its turn.
 bool loadReferencePartOnce(PCBOfflineDataImpl& impl, int ccdIndex, const std::string& folder,
                            ReferenceSet* set) {
   PanelImagesAhead imagesAhead(folder, *set);
+  ReferenceSetAhead recordsAhead;
+  recordsAhead.start(folder, set->geometry.stamp);
   if (!loadStationCalibration(impl.folders.calibrationFolder, ccdIndex,
                               &impl.data.stationCalibration, &impl.held) ||
       !loadCcdTargets(folder, set) || !loadRegistrationTargets(folder, set)) {
@@ -40,7 +44,7 @@ bool loadReferencePartOnce(PCBOfflineDataImpl& impl, int ccdIndex, const std::st
   loadComplementTargets(folder, set);
   return loadPanelImage(folder, set, imagesAhead.panelImage()) &&
          loadPanelCriticalImage(folder, set, imagesAhead.criticalImage()) &&
-         loadReferenceData(folder, &set->geometry, set->panelImage.value);
+         loadReferenceData(folder, &set->geometry, set->panelImage.value, &recordsAhead);
 }
 
 // The first file the steps before the reference records read that is no

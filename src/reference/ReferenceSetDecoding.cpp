@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "reference/DrillDecoder.h"
 #include "reference/DrillLayout.h"
@@ -127,28 +128,65 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
   return decodeRecordFiles(folderText, record, nullptr);
 }
 
+namespace {
+
+// How a decode of the set ended, before anything of it is logged.
+enum class SetDecodeEnd { VersionUnread, VersionRefused, FilesFailed, Decoded };
+
+struct SetDecodeOutcome {
+  SetDecodeEnd end = SetDecodeEnd::VersionUnread;
+  std::vector<DecodeFailure> failures;
+};
+
+// Reads the version and, when it is the accepted format, decodes the files.
+// Raises what reading the version raises.
+SetDecodeOutcome decodeVersionedSet(const std::string& folderText, ReferenceData* record,
+                                    FileDigests* digests) {
+  const DecodeResult versionRead = readVersionText(folderText, &record->version, digests);
+  if (!versionRead.ok()) {
+    return {SetDecodeEnd::VersionUnread, {{"the version file", versionRead.reason()}}};
+  }
+  if (compareVersion(record->version) != 0) return {SetDecodeEnd::VersionRefused, {}};
+  std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record, digests);
+  if (!failures.empty()) return {SetDecodeEnd::FilesFailed, std::move(failures)};
+  return {SetDecodeEnd::Decoded, {}};
+}
+
+}  // namespace
+
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests) {
   try {
-    const DecodeResult versionRead = readVersionText(folderText, &record->version, digests);
-    if (!versionRead.ok()) {
-      logDecodeFailures({{"the version file", versionRead.reason()}});
-      return false;
+    const SetDecodeOutcome outcome = decodeVersionedSet(folderText, record, digests);
+    switch (outcome.end) {
+      case SetDecodeEnd::VersionRefused:
+        logReferenceLoad("reference version " + record->version + " cannot be loaded. expect " +
+                         versionlayout::kAcceptedFormat);
+        return false;
+      case SetDecodeEnd::VersionUnread:
+      case SetDecodeEnd::FilesFailed:
+        logDecodeFailures(outcome.failures);
+        return false;
+      case SetDecodeEnd::Decoded:
+        logDecodedSet(*record);
+        break;
     }
-    if (compareVersion(record->version) != 0) {
-      logReferenceLoad("reference version " + record->version + " cannot be loaded. expect " +
-                       versionlayout::kAcceptedFormat);
-      return false;
-    }
-    const std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record, digests);
-    if (!failures.empty()) {
-      logDecodeFailures(failures);
-      return false;
-    }
-    logReferenceLoad("parse refData success. V" + record->version);
   } catch (const std::exception& error) {
     logReferenceLoad(error.what());
   }
   return true;
+}
+
+bool decodeWholeSetQuietly(const std::string& folderText, ReferenceData* record,
+                           FileDigests* digests) noexcept {
+  try {
+    return decodeVersionedSet(folderText, record, digests).end == SetDecodeEnd::Decoded;
+  } catch (...) {
+    return false;
+  }
+}
+
+void logDecodedSet(const ReferenceData& record) {
+  logReferenceLoad("parse refData success. V" + record.version);
 }
 
 void logDecodeFailures(const std::vector<DecodeFailure>& failures) {

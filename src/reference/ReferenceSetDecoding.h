@@ -29,6 +29,15 @@ struct DecodeFailure {
 bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record,
                        FileDigests* digests = nullptr);
 
+// Decodes the set as decodeAcceptedSet does, logging nothing: true only when
+// the version is the accepted format and every file decoded, with nothing
+// raised. Otherwise `record` holds whatever was decoded before the end.
+bool decodeWholeSetQuietly(const std::string& folderText, ReferenceData* record,
+                           FileDigests* digests) noexcept;
+
+// The line of a set that decoded whole.
+void logDecodedSet(const ReferenceData& record);
+
 // One "cannot decode" line per failure.
 void logDecodeFailures(const std::vector<DecodeFailure>& failures);
 

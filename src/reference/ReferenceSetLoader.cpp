@@ -1,6 +1,7 @@
 #include "reference/ReferenceSetLoader.h"
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <iomanip>
 #include <sstream>
@@ -68,15 +69,15 @@ void removeClosingControlPoints(ReferenceData* record) {
 }
 
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
-                       const cv::Mat& panelImage) {
+                       const cv::Mat& panelImage, ReferenceSetAhead* ahead) {
   LoadStamp& stamp = geometry->stamp;
   const std::string folderText = toWindowsPath(folder);
   logReferenceLoad(folderText);
 
-  std::vector<std::string> paths;
-  for (const std::string& name : referencefiles::changeKeyFiles()) {
-    paths.push_back(filePathText(folder, name));
-  }
+  const std::vector<std::string> setPaths = watchedSetPaths(folder);
+  const std::vector<std::string> paths(
+      setPaths.begin(),
+      setPaths.begin() + static_cast<std::ptrdiff_t>(referencefiles::changeKeyFiles().size()));
   SetSnapshot snapshot;
   if (!queryKeyFiles(paths, &snapshot)) {
     stamp.loaded = false;
@@ -91,19 +92,12 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   }
   stamp.loaded = false;
 
-  std::vector<std::string> setPaths = paths;
-  // Decoded as well, and so watched for changes during a decode.
-  // The manifest is watched as well: a set sealed or replaced during a
-  // decode is decoded again.
-  for (const char* name :
-       {panellayout::kStepInfoFile, drilllayout::kFile, referencefiles::kManifestFile}) {
-    setPaths.push_back(filePathText(folder, name));
-  }
   addQueriedFiles(setPaths, &snapshot);
   ReferenceData record;
   const WindowsReleasedInParallel windowsRelease(&record.windows);
   std::string generation;
-  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys, &generation)) {
+  if (!decodeUnchangingSet(folder, setPaths, std::move(snapshot), &record, &keys, &generation,
+                           ahead)) {
     return false;
   }
   // Not a number, infinite, negative or too small to divide by: every length

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "geometry/ReferenceGeometry.h"
+#include "reference/ReferenceSetAhead.h"
 #include "reference/ReferenceSetDecoding.h"
 #include "reference/records/ReferenceData.h"
 
@@ -20,12 +21,15 @@ namespace pcb {
 // fails as a decode failure of the file it came from, before anything is
 // derived. Logs under "loadReferenceData". Returns `geometry->stamp.loaded`.
 //
+// The set's first decode is taken from `ahead` (may be null) when that one
+// decoded the very files this load finds; every line is logged as without it.
+//
 // Throws when a file's last write time cannot be read, and passes on what
 // the geometry derivation raises (the stamp is then not loaded and the
 // derived members are released).
 // REQUIRES: the caller holds the data set's load lock.
 bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
-                       const cv::Mat& panelImage);
+                       const cv::Mat& panelImage, ReferenceSetAhead* ahead = nullptr);
 
 // In every window part, drops the last control point when it equals the
 // first exactly (float equality) and the list holds at least two points.

@@ -1,14 +1,18 @@
 #include "reference/ReferenceSetSnapshot.h"
 
+#include <map>
 #include <utility>
 
 #include "common/PathText.h"
 #include "platform/FileStatus.h"
 #include "platform/ParallelLoop.h"
 #include "platform/WriteTime.h"
+#include "reference/DrillLayout.h"
 #include "reference/ManifestCheck.h"
+#include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"
 #include "reference/ReferenceLoadLog.h"
+#include "reference/ReferenceSetAhead.h"
 #include "reference/ReferenceSetDecoding.h"
 #include "reference/SetManifest.h"
 
@@ -41,12 +45,6 @@ void addFile(const platform::FileStatus* status, SetSnapshot* snapshot) {
   if (keyFile && status != nullptr) {
     snapshot->writeTime += platform::formatWriteTime(status->modifiedSeconds);
   }
-}
-
-SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
-  SetSnapshot snapshot;
-  addQueriedFiles(setPaths, &snapshot);
-  return snapshot;
 }
 
 // Index of the first file whose key differs, or the file count.
@@ -87,7 +85,45 @@ bool readManifestOf(const std::string& folder, ManifestRead* read) {
   return false;
 }
 
+// One decode of the set into `record`, which is empty, with the folder's
+// manifest and, for a sealed set, the digest of every file read; taken from
+// `ahead` (may be null) when it may be. `decoded` says whether the set
+// decoded whole. False (logged) when the manifest is damaged.
+bool decodeOnce(const std::string& folder, const SetSnapshot& before, ReferenceSetAhead* ahead,
+                ManifestRead* manifest, std::map<std::string, FileDigest>* digests,
+                ReferenceData* record, bool* decoded) {
+  if (ahead != nullptr && ahead->takeFrom(before, manifest, digests, record)) {
+    logDecodedSet(*record);
+    *decoded = true;
+    return true;
+  }
+  if (!readManifestOf(folder, manifest)) return false;
+  const bool sealed = manifest->state == ManifestState::Read;
+  FileDigests read;
+  *decoded = decodeAcceptedSet(toWindowsPath(folder), record, sealed ? &read : nullptr);
+  *digests = read.byName();
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::string> watchedSetPaths(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const std::string& name : referencefiles::changeKeyFiles()) {
+    paths.push_back(filePathText(folder, name));
+  }
+  for (const char* name :
+       {panellayout::kStepInfoFile, drilllayout::kFile, referencefiles::kManifestFile}) {
+    paths.push_back(filePathText(folder, name));
+  }
+  return paths;
+}
+
+SetSnapshot snapshotOf(const std::vector<std::string>& setPaths) {
+  SetSnapshot snapshot;
+  addQueriedFiles(setPaths, &snapshot);
+  return snapshot;
+}
 
 bool queryKeyFiles(const std::vector<std::string>& paths, SetSnapshot* snapshot) {
   for (const std::string& path : paths) {
@@ -117,20 +153,21 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys) {
 
 bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
                          SetSnapshot before, ReferenceData* record, LoadKeys* keys,
-                         std::string* generation) {
-  const std::string folderText = toWindowsPath(folder);
+                         std::string* generation, ReferenceSetAhead* ahead) {
   for (int attempt = 1;; ++attempt) {
     ManifestRead manifest;
-    if (!readManifestOf(folder, &manifest)) return false;
+    std::map<std::string, FileDigest> digests;
+    bool decoded = false;
+    if (!decodeOnce(folder, before, attempt == 1 ? ahead : nullptr, &manifest, &digests, record,
+                    &decoded)) {
+      return false;
+    }
     const bool sealed = manifest.state == ManifestState::Read;
-    FileDigests digests;
-    const bool decoded = decodeAcceptedSet(folderText, record, sealed ? &digests : nullptr);
     SetSnapshot after = snapshotOf(setPaths);
     const std::size_t changed = firstChange(before, after);
-    const ManifestCheck check =
-        sealed && changed == setPaths.size()
-            ? checkAgainstManifest(folder, manifest.manifest, digests.byName())
-            : ManifestCheck();
+    const ManifestCheck check = sealed && changed == setPaths.size()
+                                    ? checkAgainstManifest(folder, manifest.manifest, digests)
+                                    : ManifestCheck();
     const Unsettled unsettled = unsettledBy(setPaths, changed, check);
     if (unsettled.path.empty() && check.verdict == ManifestVerdict::Refused) {
       logReferenceLoad("error: file " + check.path + " " + check.cause);

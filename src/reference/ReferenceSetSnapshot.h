@@ -16,6 +16,14 @@ struct SetSnapshot {
   std::string writeTime;  // time key of the key files
 };
 
+class ReferenceSetAhead;
+
+// The files of the set of `folder` that a load watches for changes while it
+// decodes, as path texts: the key files in key order, then the step
+// information and the drills, decoded as well, and the manifest, so that a
+// set sealed or replaced during a decode is decoded again.
+std::vector<std::string> watchedSetPaths(const std::string& folder);
+
 // The status of every key file, taken once: the existence check, the change
 // keys and the snapshot the first decode starts from read the same query.
 // Fails with the first missing file or one that is no regular file, logging
@@ -24,6 +32,9 @@ bool queryKeyFiles(const std::vector<std::string>& paths, SetSnapshot* snapshot)
 
 // Queries the files of `setPaths` that the snapshot does not hold yet.
 void addQueriedFiles(const std::vector<std::string>& setPaths, SetSnapshot* snapshot);
+
+// The status of every file of `setPaths`, taken now; logs nothing.
+SetSnapshot snapshotOf(const std::vector<std::string>& setPaths);
 
 // The time and file keys of the key files in `snapshot`.
 void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys);
@@ -39,9 +50,10 @@ void takeKeys(const SetSnapshot& snapshot, LoadKeys* keys);
 // `before` is what the files looked like before the first decode; `record`
 // is empty at the start. On success `keys` holds the time and file keys the
 // decoded files had, and `generation` the manifest's generation (empty for
-// an unsealed set).
+// an unsealed set). The first decode is taken from `ahead` (may be null)
+// when that one decoded the set whole from files as `before` found them.
 bool decodeUnchangingSet(const std::string& folder, const std::vector<std::string>& setPaths,
                          SetSnapshot before, ReferenceData* record, LoadKeys* keys,
-                         std::string* generation);
+                         std::string* generation, ReferenceSetAhead* ahead);
 
 }  // namespace pcb
