@@ -308,15 +308,10 @@ void convertAll(const ReferenceData& record, cv::Size imageSize, ReferenceGeomet
   convertOverlapped(record, imageSize, geometry, windowDone);
 }
 
-}  // namespace
-
-void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
-                              ReferenceGeometry* geometry) {
-  convertAll(record, panelImage.size(), geometry, WindowDone());
-}
-
-void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
-                             ReferenceGeometry* geometry) {
+// The derivation; with `sources` (the record's windows), each window's
+// source is released right after its geometry is derived, on the same thread.
+void derive(const ReferenceData& record, const cv::Mat& panelImage, ReferenceGeometry* geometry,
+            ReferenceWindow* sources) {
   // A window's labelling error waits until the conversion is through: the
   // conversion's own errors come first, as when the labels follow it.
   LoopFailure labelFailure;
@@ -326,8 +321,27 @@ void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelIm
     } catch (...) {
       labelFailure.capture(i, std::current_exception());
     }
+    // Nothing reads a window's source after its conversion.
+    if (sources != nullptr) sources[i] = ReferenceWindow();
   });
   labelFailure.rethrowIfAny();
+}
+
+}  // namespace
+
+void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                              ReferenceGeometry* geometry) {
+  convertAll(record, panelImage.size(), geometry, WindowDone());
+}
+
+void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
+                             ReferenceGeometry* geometry) {
+  derive(record, panelImage, geometry, nullptr);
+}
+
+void deriveReleasingWindows(ReferenceData* record, const cv::Mat& panelImage,
+                            ReferenceGeometry* geometry) {
+  derive(*record, panelImage, geometry, record->windows.data());
 }
 
 }  // namespace pcb

@@ -35,6 +35,15 @@ void convertReferenceGeometry(const ReferenceData& record, const cv::Mat& panelI
 void deriveReferenceGeometry(const ReferenceData& record, const cv::Mat& panelImage,
                              ReferenceGeometry* geometry);
 
+// deriveReferenceGeometry, releasing each of the record's windows right
+// after its geometry is derived, on the thread that derived it: the memory
+// of the windows done (chunks of the scratch region, whose pages are
+// resident already) is there for the windows still to come, and the record
+// holds few windows to release afterwards. A window whose conversion raised
+// is left as it was.
+void deriveReleasingWindows(ReferenceData* record, const cv::Mat& panelImage,
+                            ReferenceGeometry* geometry);
+
 // Releases everything the derivation wrote into `geometry`, leaving every
 // member but `stamp` as a default record has it. Never throws.
 void releaseDerivedGeometry(ReferenceGeometry* geometry) noexcept;

@@ -32,8 +32,10 @@ void logImplausibleScale(float scale) {
 }
 
 // Frees the decoded windows of a record on all cores when the load ends, on
-// every way out: each of their many small vectors is a release on its chunk
-// of the scratch region, or a heap block of its own when the region is full.
+// every way out (the derivation releases each window it derived; this is
+// for the windows of a load that ended before): each of their many small
+// vectors is a release on its chunk of the scratch region, or a heap block
+// of its own when the region is full.
 class WindowsReleasedInParallel {
  public:
   explicit WindowsReleasedInParallel(std::vector<ReferenceWindow>* windows) : windows_(windows) {}
@@ -118,7 +120,7 @@ bool loadReferenceData(const std::string& folder, ReferenceGeometry* geometry,
   // that memory back.
   stamp.loaded = true;
   try {
-    deriveReferenceGeometry(record, panelImage, geometry);
+    deriveReleasingWindows(&record, panelImage, geometry);
   } catch (...) {
     stamp.loaded = false;
     releaseDerivedGeometry(geometry);

@@ -370,6 +370,35 @@ TEST(DeriveTest, GivesWhatTheConversionAndTheLabelsGiveOneAfterTheOther) {
   EXPECT_EQ(apart.drills.size(), derived.drills.size());
 }
 
+// Releasing each window's source once its geometry is derived changes
+// nothing of the geometry nor of what is raised, and leaves no source behind.
+TEST(DeriveTest, ReleasingEachWindowOnceDerivedGivesTheSameGeometryAndErrors) {
+  pcbtest::ScopedWorkingFolder folder;
+  cv::Mat colour;
+  cv::cvtColor(stripedPanel(), colour, cv::COLOR_GRAY2BGR);
+  const cv::Mat striped = stripedPanel();
+  for (const cv::Mat* image : {&striped, static_cast<const cv::Mat*>(&colour)}) {
+    SCOPED_TRACE(image == &colour ? "the labels fail" : "nothing fails");
+    const ReferenceData record = labelledRecord(120);
+    ReferenceGeometry kept;
+    const std::string expected =
+        raisedBy([&] { pcb::deriveReferenceGeometry(record, *image, &kept); });
+    ReferenceData released = record;
+    ReferenceGeometry derived;
+    EXPECT_EQ(expected,
+              raisedBy([&] { pcb::deriveReleasingWindows(&released, *image, &derived); }));
+    ASSERT_EQ(kept.windows.size(), derived.windows.size());
+    for (std::size_t i = 0; i < kept.windows.size(); ++i) {
+      const ContourLine& a = kept.windows[i].lines.lines[0];
+      const ContourLine& b = derived.windows[i].lines.lines[0];
+      EXPECT_EQ(a.label, b.label) << "window " << i;
+      ASSERT_EQ(a.points.size(), b.points.size()) << "window " << i;
+      for (std::size_t k = 0; k < a.points.size(); ++k) EXPECT_EQ(a.points[k].pos, b.points[k].pos);
+      EXPECT_TRUE(released.windows[i].parts.empty()) << "window " << i << " kept its source";
+    }
+  }
+}
+
 // The labels fail on a panel of three channels. Their error comes only after
 // the whole conversion, so an error of a later step of the conversion (an
 // empty polygon in a region group) is the one raised, as when the labels
