@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reference/ReferenceFiles.h"
+#include "reference/ReferenceSetAhead.h"
+#include "reference/ReferenceSetLoader.h"
+#include "support/SystemFiles.h"
+#include "support/TempFolder.h"
+#include "testing/ByteRecordWriter.h"
+
+namespace pcb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWindowFiles = static_cast<int>(datafiles::kWindowFileCount);
+// The key files before the window files in a set's change key: hierarchy,
+// panel information, version.
+constexpr std::size_t kKeysBeforeWindows = 3;
+constexpr std::uint32_t kIdsPerFile = 1000000;
+
+// Version `version` of window file `file`: one to three windows whose ids
+// tell the file and the version.
+std::vector<ReferenceWindow> windowsOf(int file, int version) {
+  std::vector<ReferenceWindow> windows(1 + version % 3);
+  for (std::size_t k = 0; k < windows.size(); ++k) {
+    windows[k].id = static_cast<std::uint32_t>(file) * kIdsPerFile +
+                    static_cast<std::uint32_t>(version) * 10 + static_cast<std::uint32_t>(k);
+  }
+  return windows;
+}
+
+// Replaces one window file after the other by rename, each with a new
+// version; remembers which version each file (by inode) holds. Every version
+// keeps a second name, so no inode is freed and given to a later version.
+class WindowFileWriter {
+ public:
+  explicit WindowFileWriter(std::string folder) : folder_(std::move(folder)) {}
+
+  void writeVersion(int file, int version) {
+    const std::string name = referencefiles::windowFileName(file);
+    const std::string kept = folder_ + "/kept-" + std::to_string(version) + "-" + name;
+    writeByteRecordImage(kept, windowFileStream(windowsOf(file, version)));
+    const std::string next = folder_ + "/next-" + name;
+    fs::create_hard_link(kept, next);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      versionOfInode_[pcbtest::fileIdentityOf(kept)] = version;
+    }
+    fs::rename(next, folder_ + "/" + name);
+  }
+
+  // The version of the window file with this inode; -1 when unknown.
+  int versionOf(const std::string& inode) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = versionOfInode_.find(inode);
+    return found == versionOfInode_.end() ? -1 : found->second;
+  }
+
+ private:
+  const std::string folder_;
+  std::mutex mutex_;
+  std::map<std::string, int> versionOfInode_;
+};
+
+// The identity part of every key of a set's change key
+// ("size@seconds.nanoseconds#device:inode;" each), in key order.
+std::vector<std::string> identitiesOf(const std::string& fileKey) {
+  std::vector<std::string> identities;
+  std::size_t start = 0;
+  for (std::size_t end = fileKey.find(';'); end != std::string::npos;
+       start = end + 1, end = fileKey.find(';', start)) {
+    const std::size_t hash = fileKey.rfind('#', end);
+    identities.push_back(fileKey.substr(hash + 1, end - hash - 1));
+  }
+  return identities;
+}
+
+// The window files are replaced while sets are decoded ahead and loaded: a
+// set loaded holds, for every window file, exactly the windows of the
+// version its change key names, whether the load took the decode ahead or
+// decoded again.
+TEST(ReferenceSetAheadConcurrencyTest, ALoadedSetHoldsTheWindowsOfTheFilesItsKeyNames) {
+  if (pcbtest::runsUnderWine()) {
+    GTEST_SKIP() << "Wine refuses a rename over an open file whatever its sharing";
+  }
+  pcbtest::ScopedWorkingFolder work;
+  const std::string folder = work.folder().file("ref");
+  writeReferenceFolder(folder);
+  WindowFileWriter writer(folder);
+  for (int file = 0; file < kWindowFiles; ++file) writer.writeVersion(file, 0);
+  std::atomic<bool> done{false};
+  std::thread station([&] {
+    for (int version = 1; !done; ++version) {
+      writer.writeVersion(version % kWindowFiles, version);
+      // Quiet spells long enough for whole loads between the changes.
+      if (version % kWindowFiles == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const cv::Mat panel(8, 8, CV_8UC1, cv::Scalar(0));
+  int loaded = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ReferenceSetAhead ahead;
+    ahead.start(folder, LoadStamp());
+    // The steps before the records' (targets, panel images) take a while,
+    // in which files may change after the decode ahead read them.
+    std::this_thread::sleep_for(std::chrono::microseconds(400 * (round % 6)));
+    ReferenceGeometry geometry;
+    if (!loadReferenceData(folder, &geometry, panel, &ahead)) continue;
+    ++loaded;
+    const std::vector<std::string> identities = identitiesOf(geometry.stamp.fileKey);
+    ASSERT_EQ(identities.size(), kKeysBeforeWindows + kWindowFiles);
+    std::vector<std::uint32_t> expected;
+    for (int file = 0; file < kWindowFiles; ++file) {
+      const int version = writer.versionOf(identities[kKeysBeforeWindows + file]);
+      ASSERT_GE(version, 0) << "window file " << file;
+      for (const ReferenceWindow& window : windowsOf(file, version)) expected.push_back(window.id);
+    }
+    std::vector<std::uint32_t> got;
+    for (const WindowGeometry& window : geometry.windows) got.push_back(window.id);
+    EXPECT_EQ(expected, got);
+  }
+  done = true;
+  station.join();
+  EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace pcb
