@@ -27,19 +27,21 @@ bool loadStageResults(PCBOfflineDataImpl& impl, int ccdIndex) {
 
 // Calibration, targets, panel images and reference records of one reference
 // folder, in the order every reference purpose loads them. The two panel
-// images and the records of a set not loaded yet decode on helper threads
-// from the start, while the steps before theirs run; each step still checks
-// its files and logs in its turn.
+// images decode on helper threads from the start, while the steps before
+// theirs run, and so do the records of a set not loaded yet once the quick
+// steps that can fail a call have passed: a call failing there would
+// otherwise decode the whole set for nothing and wait for it. Each step
+// still checks its files and logs in its turn.
 bool loadReferencePartOnce(PCBOfflineDataImpl& impl, int ccdIndex, const std::string& folder,
                            ReferenceSet* set) {
   PanelImagesAhead imagesAhead(folder, *set);
-  ReferenceSetAhead recordsAhead;
-  recordsAhead.start(folder, set->geometry.stamp);
   if (!loadStationCalibration(impl.folders.calibrationFolder, ccdIndex,
                               &impl.data.stationCalibration, &impl.held) ||
       !loadCcdTargets(folder, set) || !loadRegistrationTargets(folder, set)) {
     return false;
   }
+  ReferenceSetAhead recordsAhead;
+  recordsAhead.start(folder, set->geometry.stamp);
   // Complement targets are optional: a missing or bad file never fails a purpose.
   loadComplementTargets(folder, set);
   return loadPanelImage(folder, set, imagesAhead.panelImage()) &&
