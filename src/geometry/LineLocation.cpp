@@ -185,27 +185,42 @@ std::size_t nearestBox(const std::vector<SegmentBox>& boxes, std::size_t first, 
   return nearest;
 }
 
-// The measured distance of a segment likely to be nearly the nearest one
-// (the segment of the nearest box in the run of the nearest box), or the
-// largest float when there is none. Measured exactly as the search measures,
-// it is never below the distance the search ends with, so every segment
-// surely farther than it can be passed over from the start: the search then
-// measures only the few segments near the point, wherever on the line they
-// are.
-float likelyNearDistance(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
-                         const QueryPoint& query, cv::Point2f p) {
-  constexpr float kNone = std::numeric_limits<float>::max();
-  if (!query.finite) return kNone;
+// A segment likely to be nearly the nearest one (the segment of the nearest
+// box in the run of the nearest box), measured exactly as the search
+// measures: its distance is never below the distance the search ends with,
+// so every segment surely farther than it can be passed over from the start,
+// and the search then measures only the few segments near the point,
+// wherever on the line they are. The search takes the measure of that
+// segment from here instead of measuring it again.
+struct LikelyNear {
+  static constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
+  std::size_t segment = kNoSegment;
+  float distance = std::numeric_limits<float>::max();  // as measured; the largest float when none
+  cv::Point2f nearest;                                 // of the segment, as measured
+};
+
+LikelyNear likelyNear(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
+                      const QueryPoint& query, cv::Point2f p) {
+  LikelyNear likely;
+  if (!query.finite) return likely;
   const std::size_t runs = segments.chunks.size();
   const std::size_t run = nearestBox(segments.chunks, 0, runs, query);
-  if (run == runs) return kNone;
+  if (run == runs) return likely;
   const std::size_t first = run * SegmentBoxes::kSegmentsPerChunk;
   const std::size_t last = std::min(segments.boxes.size(), first + SegmentBoxes::kSegmentsPerChunk);
   const std::size_t segment = nearestBox(segments.boxes, first, last, query);
-  if (segment == last) return kNone;
-  cv::Point2f q;
-  const float dist = distanceToSegment(points[segment].pos, points[segment + 1].pos, p, &q);
-  return dist < kNone ? dist : kNone;
+  if (segment == last) return likely;
+  likely.segment = segment;
+  likely.distance =
+      distanceToSegment(points[segment].pos, points[segment + 1].pos, p, &likely.nearest);
+  return likely;
+}
+
+// The limit a search starts from: the likely segment's distance, or the
+// largest float when it is not below that.
+float startingLimit(const LikelyNear& likely) {
+  constexpr float kNone = std::numeric_limits<float>::max();
+  return likely.distance < kNone ? likely.distance : kNone;
 }
 
 }  // namespace
@@ -242,7 +257,8 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
   const QueryPoint query = queryPoint(p);
   // Segments surely farther than `limit` cannot hold the place: it is never
   // below the distance the search ends with.
-  float limit = likelyNearDistance(points, segments, query, p);
+  const LikelyNear likely = likelyNear(points, segments, query, p);
+  float limit = startingLimit(likely);
   constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
   for (std::size_t i = 1; i < points.size(); ++i) {
     // A run whose box is surely farther than the limit holds only segments
@@ -260,8 +276,9 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     if (surelyFarther(segments.boxes[i - 1], query, limit)) continue;
     const cv::Point2f from = points[i - 1].pos;
     const cv::Point2f to = points[i].pos;
-    cv::Point2f q;
-    const float dist = distanceToSegment(from, to, p, &q);
+    cv::Point2f q = likely.nearest;
+    const float dist =
+        segmentIndex == likely.segment ? likely.distance : distanceToSegment(from, to, p, &q);
     // Strict: of equally near segments the first keeps the place.
     if (!(best > dist)) continue;
     best = dist;

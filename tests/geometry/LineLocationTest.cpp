@@ -194,4 +194,34 @@ TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFind
   }
 }
 
+// The search starts from the measure of the segment whose box lies nearest
+// and takes that segment's distance from there: on lines whose points or
+// distances are not finite it must still give what measuring every segment
+// gives.
+TEST(NearestOnLineTest, LinesOfPointsOrDistancesThatAreNotFiniteFindWhatEverySegmentFinds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float huge = 3e38f;
+  const std::vector<std::vector<cv::Point2f>> lines = {
+      {{0, 0}, {inf, 0}, {10, 10}, {20, 10}},
+      {{0, 0}, {5, nan}, {10, 10}, {20, 10}},
+      {{-huge, -huge}, {huge, huge}, {huge, -huge}},
+      {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {-huge, huge}},
+  };
+  const std::vector<cv::Point2f> queries = {{0, 0},       {15, 9},  {1, 0},  {-huge, 0},
+                                            {huge, huge}, {inf, 0}, {nan, 1}};
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const ScratchVector<ContourPoint> points = contourOf(lines[l]);
+    const SegmentBoxes segments = pcb::segmentBoxes(points);
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      SCOPED_TRACE("line " + std::to_string(l) + ", query " + std::to_string(q));
+      const pcb::NearestPlace expected = nearestByEverySegment(points, queries[q]);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, queries[q]);
+      EXPECT_EQ(0, std::memcmp(&expected.distance, &found.distance, sizeof(float)));
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
+}
+
 }  // namespace
