@@ -45,6 +45,21 @@ cv::Mat componentNumbers(const cv::Mat& region) {
   return numbers;
 }
 
+// The largest of three numbers from `pixels` on.
+std::uint16_t largestOfThree(const std::uint16_t* pixels) {
+  return std::max({pixels[0], pixels[1], pixels[2]});
+}
+
+// grownLabelAt of a pixel whose eight neighbours all lie inside the region,
+// the commonest case, without the clamping of the rows and columns.
+std::uint8_t innerGrownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y) {
+  const std::uint16_t largest =
+      std::max({largestOfThree(numbers.ptr<std::uint16_t>(y - 1) + (x - 1)),
+                largestOfThree(numbers.ptr<std::uint16_t>(y) + (x - 1)),
+                largestOfThree(numbers.ptr<std::uint16_t>(y + 1) + (x - 1))});
+  return static_cast<std::uint8_t>(std::min<std::uint16_t>(largest, 255));
+}
+
 // The component number at (x, y) saturated to 8 bits and grown by one pixel,
 // so that a line running just beside a component still lands on it: the
 // largest number among the pixel and its neighbours inside the region, which
@@ -53,6 +68,8 @@ cv::Mat componentNumbers(const cv::Mat& region) {
 // a small part of a region's pixels, and a dilation per window cost more
 // than the labelling itself.
 std::uint8_t grownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y) {
+  if (x > 0 && y > 0 && x + 1 < numbers.cols && y + 1 < numbers.rows)
+    return innerGrownLabelAt(numbers, x, y);
   const int top = std::max(y - 1, 0);
   const int bottom = std::min(y + 1, numbers.rows - 1);
   const int left = std::max(x - 1, 0);
