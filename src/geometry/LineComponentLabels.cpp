@@ -36,6 +36,16 @@ bool regionOf(const cv::Rect2f& roi, cv::Size image, cv::Rect* region) {
   return true;
 }
 
+// The pixels of `region` of `image`, in a header that takes no share of the
+// image's storage (which outlives it): every share taken and given back is
+// an atomic step on the panel image's one counter, which the threads
+// labelling windows took turns at several times per window.
+cv::Mat viewOf(const cv::Mat& image, const cv::Rect& region) {
+  std::uint8_t* const first =
+      const_cast<std::uint8_t*>(image.ptr<std::uint8_t>(region.y)) + region.x * image.elemSize();
+  return cv::Mat(region.height, region.width, image.type(), first, image.step[0]);
+}
+
 // Component numbers of the region, 8-connected. The labelling without
 // statistics numbers the components exactly as the one with them does; the
 // statistics would go unused.
@@ -111,7 +121,7 @@ void labelWindow(const cv::Mat& panelImage, WindowGeometry* window) {
     for (ContourLine& line : window->lines.lines) line.label = 0;
     return;
   }
-  const cv::Mat numbers = componentNumbers(panelImage(region));
+  const cv::Mat numbers = componentNumbers(viewOf(panelImage, region));
   for (ContourLine& line : window->lines.lines) line.label = votedLabel(line, numbers);
 }
 
