@@ -96,6 +96,10 @@ PCBOFFLINEDATA_EXPORT void computeTangents(ScratchVector<ContourPoint>& points);
 
 PCBOFFLINEDATA_EXPORT void measureLine(ContourLine& line);
 
+// computeTangents of the line's points, then measureLine, each step's length
+// worked out once for both.
+PCBOFFLINEDATA_EXPORT void tangentsAndMeasure(ContourLine& line);
+
 // Scales and shifts the contours, then resamples, smooths and measures each.
 PCBOFFLINEDATA_EXPORT LineSet traceContours(const ContourList& contours, float scale,
                                             cv::Point2f offset);

@@ -163,8 +163,7 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
   for (std::size_t p = 0; p < set.lines.size(); ++p) {
     ContourLine& line = set.lines[p];
     renormaliseFrom(raw[p], line);
-    computeTangents(line.points);
-    measureLine(line);
+    tangentsAndMeasure(line);
   }
   std::size_t controlPoints = 0;
   for (const WindowPart& part : source.parts) controlPoints += part.controlPoints.size();
