@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kEndSnap = 0.001f;       // a remainder this short ends on the given end point
 constexpr float kFractionSnap = 0.999f;  // a fraction this close to 1 is the next point
-constexpr std::size_t kExtraRoom = 10;
 constexpr float kShortStep = 1.0f;       // neighbours farther than this are pulled in to one pixel
 constexpr float kZeroLength = 0.00001f;  // stands in for a zero length so tangents stay finite
 constexpr double kTwoPi = 6.283185307179586;
@@ -62,9 +61,25 @@ struct Resampled {
   float lastStep = kLineStep;
 };
 
+// Room for the resampled points beyond one per step of the total. A line
+// ends at most one point past that (its start, and the rest of its last
+// step); the remainder carried from step to step in float drifts by at most
+// 2^-24 of each step it is added to, and the double total may round, each
+// worth one more point at most while the line has fewer than 2^23 steps and
+// segments together. A longer line keeps the wider room the budget counts.
+// Room not needed is memory first touched for nothing: the scratch region
+// is not given back until the set is replaced.
+std::size_t resampleRoom(double total, std::size_t segments) {
+  constexpr std::size_t kRoom = 3;
+  constexpr std::size_t kLongLineRoom = 10;
+  constexpr double kDriftBound = 8388608.0;  // 2^23
+  return total / kLineStep + static_cast<double>(segments) < kDriftBound ? kRoom : kLongLineRoom;
+}
+
 Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps, double total) {
   Resampled out;
-  out.points.reserve(static_cast<std::size_t>(std::ceil(total / kLineStep)) + kExtraRoom);
+  out.points.reserve(static_cast<std::size_t>(std::ceil(total / kLineStep)) +
+                     resampleRoom(total, steps.size()));
   out.points.push_back(points[0]);
   float carry = 0.0f;
   for (std::size_t i = 0; i < steps.size(); ++i) {
