@@ -34,6 +34,17 @@ cv::Point2f intersection(const Line2& l1, const Line2& l2) {
           static_cast<float>((l1.c * l2.a - l2.c * l1.a) / det)};
 }
 
+// lineAlong, inline for the measure of every segment a search does not pass
+// over.
+inline Line2 lineInDirection(cv::Point2f p, cv::Point2f direction) {
+  const double dx = direction.x;
+  const double dy = direction.y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const float ux = static_cast<float>(dx / len);
+  const float uy = static_cast<float>(dy / len);
+  return lineOf(uy, -ux, ux * p.y - uy * p.x);
+}
+
 bool outsideBox(cv::Point2f a, cv::Point2f b, cv::Point2f q) {
   const float e = kBoxSlack;
   return (a.x - e > q.x && b.x - e > q.x) || (a.y - e > q.y && b.y - e > q.y) ||
@@ -46,14 +57,7 @@ Line2 lineThrough(cv::Point2f p1, cv::Point2f p2) {
   return lineOf(p2.y - p1.y, p1.x - p2.x, p2.x * p1.y - p1.x * p2.y);
 }
 
-Line2 lineAlong(cv::Point2f p, cv::Point2f direction) {
-  const double dx = direction.x;
-  const double dy = direction.y;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  const float ux = static_cast<float>(dx / len);
-  const float uy = static_cast<float>(dy / len);
-  return lineOf(uy, -ux, ux * p.y - uy * p.x);
-}
+Line2 lineAlong(cv::Point2f p, cv::Point2f direction) { return lineInDirection(p, direction); }
 
 float signedDistance(cv::Point2f p, const Line2& line) {
   return static_cast<float>((p.y * line.b + p.x * line.a + line.c) / line.norm);
@@ -103,7 +107,7 @@ float distanceToSegment(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f
     *nearest = a;
     return lengthOf(minus(p, a));
   }
-  return distanceAlong(a, b, lineAlong(a, minus(b, a)), p, nearest);
+  return distanceAlong(a, b, lineInDirection(a, minus(b, a)), p, nearest);
 }
 
 // What segmentDistance may come out below the distance from p to the
@@ -294,10 +298,6 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     }
   }
   return {best, result, {-1, 0.0f}};
-}
-
-LinePosition withinTolerance(const NearestPlace& nearest, float tolerance) {
-  return tolerance > nearest.distance ? nearest.place : nearest.miss;
 }
 
 LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f p,
