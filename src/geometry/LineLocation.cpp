@@ -34,6 +34,13 @@ cv::Point2f intersection(const Line2& l1, const Line2& l2) {
           static_cast<float>((l1.c * l2.a - l2.c * l1.a) / det)};
 }
 
+// absDistance, inline for the measure of every segment a search does not
+// pass over.
+inline double distanceFromLine(const Line2& line, double x, double y) {
+  if (!line.valid) return -1.0;
+  return std::fabs(y * line.b + x * line.a + line.c) / line.norm;
+}
+
 // lineAlong, inline for the measure of every segment a search does not pass
 // over.
 inline Line2 lineInDirection(cv::Point2f p, cv::Point2f direction) {
@@ -63,10 +70,7 @@ float signedDistance(cv::Point2f p, const Line2& line) {
   return static_cast<float>((p.y * line.b + p.x * line.a + line.c) / line.norm);
 }
 
-double absDistance(const Line2& line, double x, double y) {
-  if (!line.valid) return -1.0;
-  return std::fabs(y * line.b + x * line.a + line.c) / line.norm;
-}
+double absDistance(const Line2& line, double x, double y) { return distanceFromLine(line, x, y); }
 
 namespace {
 
@@ -97,7 +101,7 @@ float distanceAlong(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2
     return db;
   }
   *nearest = q;
-  return static_cast<float>(std::fabs(absDistance(along, p.x, p.y)));
+  return static_cast<float>(std::fabs(distanceFromLine(along, p.x, p.y)));
 }
 
 bool degenerate(cv::Point2f a, cv::Point2f b) { return a.x == b.x && a.y == b.y; }
