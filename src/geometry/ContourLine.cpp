@@ -90,7 +90,7 @@ Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps
     for (std::int64_t j = 1; j <= k; ++j) {
       const float along = static_cast<float>(j) * kLineStep - carry;
       const cv::Point2f base = points[i].pos;
-      out.points.push_back({{base.x + along * u.x, base.y + along * u.y}, {0.0f, 0.0f}});
+      appendPoint(out.points, {base.x + along * u.x, base.y + along * u.y});
     }
     carry = acc - static_cast<float>(k) * kLineStep;
   }
@@ -235,7 +235,7 @@ LineSet buildLineSet(const ContourList& contours) {
     ContourLine& line = set.lines[i];
     line.index = static_cast<std::int32_t>(i);
     line.points.reserve(contours[i].size());
-    for (const cv::Point2f& p : contours[i]) line.points.push_back({p, {0.0f, 0.0f}});
+    for (const cv::Point2f& p : contours[i]) appendPoint(line.points, p);
   }
   set.count = static_cast<std::int32_t>(contours.size());
   return set;

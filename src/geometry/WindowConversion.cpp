@@ -85,7 +85,7 @@ void addContour(const WindowPart& part, float s, ScratchVector<ContourPoint>* po
     const cv::Point2f p = scaled(source, s);
     // Repeated points would give zero-length segments nothing can be located on.
     if (!points->empty() && points->back().pos == p) continue;
-    points->push_back({p, {0.0f, 0.0f}});
+    appendPoint(*points, p);
   }
 }
 
