@@ -239,21 +239,25 @@ float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* 
 
 SegmentBoxes segmentBoxes(const ScratchVector<ContourPoint>& points) {
   SegmentBoxes segments;
+  fillSegmentBoxes(points, &segments);
+  return segments;
+}
+
+void fillSegmentBoxes(const ScratchVector<ContourPoint>& points, SegmentBoxes* segments) {
   const std::size_t count = points.empty() ? 0 : points.size() - 1;
-  segments.boxes.resize(count);
+  segments->boxes.resize(count);
   for (std::size_t i = 1; i < points.size(); ++i) {
-    segments.boxes[i - 1] = boxOf(points[i - 1].pos, points[i].pos);
+    segments->boxes[i - 1] = boxOf(points[i - 1].pos, points[i].pos);
   }
   constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
-  segments.chunks.reserve((count + kRun - 1) / kRun);
+  segments->chunks.resize((count + kRun - 1) / kRun);
   for (std::size_t first = 0; first < count; first += kRun) {
-    SegmentBox chunk = segments.boxes[first];
+    SegmentBox chunk = segments->boxes[first];
     for (std::size_t i = first + 1; i < std::min(count, first + kRun); ++i) {
-      chunk = unionOf(chunk, segments.boxes[i]);
+      chunk = unionOf(chunk, segments->boxes[i]);
     }
-    segments.chunks.push_back(chunk);
+    segments->chunks[first / kRun] = chunk;
   }
-  return segments;
 }
 
 NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,

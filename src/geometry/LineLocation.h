@@ -63,6 +63,10 @@ namespace pcb {
 // The boxes of the segments of `points`.
 SegmentBoxes segmentBoxes(const ScratchVector<ContourPoint>& points);
 
+// segmentBoxes into `segments`, whose lists keep their storage: for whoever
+// works out the boxes of many lines one after the other.
+void fillSegmentBoxes(const ScratchVector<ContourPoint>& points, SegmentBoxes* segments);
+
 // Where a point is nearest to a polyline: the distance, the place, and what
 // locating gives when the distance is not within the tolerance.
 struct NearestPlace {

@@ -118,12 +118,13 @@ void addTriples(const WindowPart& part, float s, const ScratchVector<ContourPoin
 // The part's line before resampling is `raw`; the line keeps only the
 // resampled points.
 ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId,
-                        ScratchVector<ContourPoint>* raw) {
+                        ScratchVector<ContourPoint>* raw, SegmentBoxes* segments) {
   ContourLine line;
   line.partFlag = part.partFlag;
   addContour(part, s, raw);
   // Every point of the part is located on the same, still unresampled line.
-  const SegmentBoxes boxes = segmentBoxes(*raw);
+  fillSegmentBoxes(*raw, segments);
+  const SegmentBoxes& boxes = *segments;
   line.positions.reserve(part.controlPoints.size());
   for (const cv::Point2f& c : part.controlPoints) {
     line.positions.push_back(locateControlPoint(*raw, boxes, scaled(c, s), windowId));
@@ -155,7 +156,7 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
   ScratchVector<ContourPoint>* const raw = room->rawLines.data();
   set.lines.reserve(source.parts.size());
   for (std::size_t p = 0; p < source.parts.size(); ++p) {
-    set.lines.push_back(convertPart(source.parts[p], s, source.id, &raw[p]));
+    set.lines.push_back(convertPart(source.parts[p], s, source.id, &raw[p], &room->boxes));
     set.lines.back().index = set.count;
     ++set.count;
   }

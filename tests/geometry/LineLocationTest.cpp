@@ -224,4 +224,48 @@ TEST(NearestOnLineTest, LinesOfPointsOrDistancesThatAreNotFiniteFindWhatEverySeg
   }
 }
 
+void expectSameBoxes(const std::vector<SegmentBox>& expected,
+                     const std::vector<SegmentBox>& actual) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("box " + std::to_string(i));
+    EXPECT_EQ(expected[i].minX, actual[i].minX);
+    EXPECT_EQ(expected[i].maxX, actual[i].maxX);
+    EXPECT_EQ(expected[i].minY, actual[i].minY);
+    EXPECT_EQ(expected[i].maxY, actual[i].maxY);
+    EXPECT_EQ(expected[i].size, actual[i].size);
+    EXPECT_EQ(expected[i].finite, actual[i].finite);
+  }
+}
+
+// Boxes worked out into the lists of an earlier line: lines longer and
+// shorter than the one before, one point and none, must give what boxes
+// worked out afresh give, and locate the same places.
+TEST(SegmentBoxesTest, BoxesFilledIntoTheListsOfAnEarlierLineAreThoseOfTheLineAlone) {
+  const std::vector<std::vector<cv::Point2f>> lines = {
+      {{0, 0}, {3, 0}, {3, 4}, {9, 4}, {9, 9}, {1, 9}, {1, 2}, {0, 5}, {2, 7}, {4, 4}, {6, 1}},
+      {{5, 5}, {6, 6}},
+      {},
+      {{1, 1}},
+      {{0, 0}, {1, 0}, {1, 0}, {2, 3}, {4, 4}, {7, 1}, {8, 8}, {0, 9}, {3, 3}, {5, 0}},
+  };
+  SegmentBoxes reused;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    SCOPED_TRACE("line " + std::to_string(l));
+    const ScratchVector<ContourPoint> points = contourOf(lines[l]);
+    pcb::fillSegmentBoxes(points, &reused);
+    const SegmentBoxes fresh = pcb::segmentBoxes(points);
+    ASSERT_EQ(fresh.boxes.size(), reused.boxes.size());
+    ASSERT_EQ(fresh.chunks.size(), reused.chunks.size());
+    expectSameBoxes(fresh.boxes, reused.boxes);
+    expectSameBoxes(fresh.chunks, reused.chunks);
+    for (const cv::Point2f& p : {cv::Point2f(2, 2), cv::Point2f(8, 5), cv::Point2f(-1, 4)}) {
+      const pcb::NearestPlace expected = pcb::nearestOnLine(points, fresh, p);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, reused, p);
+      EXPECT_EQ(0, std::memcmp(&expected.distance, &found.distance, sizeof(float)));
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
+}
+
 }  // namespace
