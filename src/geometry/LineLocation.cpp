@@ -169,28 +169,58 @@ double squaredGap(const SegmentBox& box, const QueryPoint& p) {
 // segment of `box` cannot hold the nearest place, not even as the first of
 // equally near ones. Never true on coordinates that are not finite, which
 // take the exact path.
-bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
-  if (!(best < std::numeric_limits<float>::max())) return false;
-  if (!box.finite || !p.finite) return false;
-  const double size = std::max(static_cast<double>(box.size), p.size);
-  const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
-  return squaredGap(box, p) > reach * reach;
+bool farTestApplies(const SegmentBox& box, const QueryPoint& p, float best) {
+  return best < std::numeric_limits<float>::max() && box.finite && p.finite;
 }
 
-// The index of the finite box of [first, last) nearest to p, or `last`.
+double squaredReach(const SegmentBox& box, const QueryPoint& p, float best) {
+  const double size = std::max(static_cast<double>(box.size), p.size);
+  const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
+  return reach * reach;
+}
+
+bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
+  return farTestApplies(box, p, best) && squaredGap(box, p) > squaredReach(box, p, best);
+}
+
+// surelyFarther of a box whose squaredGap from p is `gap`.
+bool surelyFartherBy(double gap, const SegmentBox& box, const QueryPoint& p, float best) {
+  return farTestApplies(box, p, best) && gap > squaredReach(box, p, best);
+}
+
+// The squared gaps of a line's runs from the point, as the search for the
+// nearest run works them out, kept for the pass over the runs; kept for the
+// first kRuns runs of a line of no more.
+struct RunGaps {
+  static constexpr std::size_t kRuns = 64;
+  std::size_t count = 0;  // 0 when none are kept; the gap of a box not finite is never kept
+  double gaps[kRuns];
+};
+
+// The index of the finite box of [first, last) nearest to p, or `last`; each
+// finite box's squared gap goes to gaps[i - first] unless `gaps` is null.
 std::size_t nearestBox(const std::vector<SegmentBox>& boxes, std::size_t first, std::size_t last,
-                       const QueryPoint& p) {
+                       const QueryPoint& p, double* gaps = nullptr) {
   std::size_t nearest = last;
   double nearestGap = std::numeric_limits<double>::infinity();
   for (std::size_t i = first; i < last; ++i) {
     if (!boxes[i].finite) continue;
     const double gap = squaredGap(boxes[i], p);
+    if (gaps != nullptr) gaps[i - first] = gap;
     if (gap < nearestGap) {
       nearestGap = gap;
       nearest = i;
     }
   }
   return nearest;
+}
+
+// surelyFarther of run `run`, from its kept gap where there is one.
+bool runSurelyFarther(const SegmentBoxes& segments, const RunGaps& runGaps, std::size_t run,
+                      const QueryPoint& p, float best) {
+  const SegmentBox& box = segments.chunks[run];
+  return run < runGaps.count ? surelyFartherBy(runGaps.gaps[run], box, p, best)
+                             : surelyFarther(box, p, best);
 }
 
 // A segment likely to be nearly the nearest one (the segment of the nearest
@@ -208,11 +238,14 @@ struct LikelyNear {
 };
 
 LikelyNear likelyNear(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
-                      const QueryPoint& query, cv::Point2f p) {
+                      const QueryPoint& query, cv::Point2f p, RunGaps* runGaps) {
   LikelyNear likely;
   if (!query.finite) return likely;
   const std::size_t runs = segments.chunks.size();
-  const std::size_t run = nearestBox(segments.chunks, 0, runs, query);
+  const bool keep = runs <= RunGaps::kRuns;
+  const std::size_t run =
+      nearestBox(segments.chunks, 0, runs, query, keep ? runGaps->gaps : nullptr);
+  if (keep) runGaps->count = runs;
   if (run == runs) return likely;
   const std::size_t first = run * SegmentBoxes::kSegmentsPerChunk;
   const std::size_t last = std::min(segments.boxes.size(), first + SegmentBoxes::kSegmentsPerChunk);
@@ -269,7 +302,8 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
   const QueryPoint query = queryPoint(p);
   // Segments surely farther than `limit` cannot hold the place: it is never
   // below the distance the search ends with.
-  const LikelyNear likely = likelyNear(points, segments, query, p);
+  RunGaps runGaps;
+  const LikelyNear likely = likelyNear(points, segments, query, p, &runGaps);
   float limit = startingLimit(likely);
   constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -279,7 +313,7 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     // monotonically, so this holds for the computed values too.
     const std::size_t segmentIndex = i - 1;
     if (segmentIndex % kRun == 0 &&
-        surelyFarther(segments.chunks[segmentIndex / kRun], query, limit)) {
+        runSurelyFarther(segments, runGaps, segmentIndex / kRun, query, limit)) {
       i += kRun - 1;
       continue;
     }

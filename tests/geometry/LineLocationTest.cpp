@@ -194,6 +194,34 @@ TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFind
   }
 }
 
+// The gaps of a line's runs found while seeking the nearest run are kept
+// for the pass over the runs on lines of up to 64 runs; longer lines work
+// them out again. Both must find what measuring every segment finds.
+TEST(NearestOnLineTest, LinesOfManyRunsFindWhatMeasuringEverySegmentFinds) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> step(-3.0f, 3.0f);
+  std::uniform_real_distribution<float> spot(-100.0f, 300.0f);
+  for (const int length : {500, 513, 520, 700}) {
+    SCOPED_TRACE("points " + std::to_string(length));
+    std::vector<cv::Point2f> polyline{{100.0f, 100.0f}};
+    for (int k = 1; k < length; ++k) {
+      const cv::Point2f last = polyline.back();
+      polyline.push_back({last.x + 4.0f * step(random), last.y + 4.0f * step(random)});
+    }
+    const ScratchVector<ContourPoint> points = contourOf(polyline);
+    const SegmentBoxes segments = pcb::segmentBoxes(points);
+    for (int query = 0; query < 40; ++query) {
+      const cv::Point2f p = query % 4 == 0 ? polyline[(query * 37) % polyline.size()]
+                                           : cv::Point2f(spot(random), spot(random));
+      const pcb::NearestPlace expected = nearestByEverySegment(points, p);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, p);
+      EXPECT_EQ(expected.distance, found.distance);
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
+}
+
 // The search starts from the measure of the segment whose box lies nearest
 // and takes that segment's distance from there: on lines whose points or
 // distances are not finite it must still give what measuring every segment
