@@ -98,15 +98,19 @@ std::uint8_t grownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y
 // Labels are 8-bit, so one counter per value replaces an ordered map.
 std::int32_t votedLabel(const ContourLine& line, const cv::Mat& numbers) {
   std::array<int, 256> votes{};
+  // No label above the highest one voted for can win.
+  std::int32_t highest = 0;
   for (const ContourPoint& point : line.points) {
     const std::int32_t x = roundHalfAwayFromZero(point.pos.x);
     const std::int32_t y = roundHalfAwayFromZero(point.pos.y);
     if (x < 0 || x >= numbers.cols || y < 0 || y >= numbers.rows) continue;
-    ++votes[grownLabelAt(numbers, x, y)];
+    const std::uint8_t label = grownLabelAt(numbers, x, y);
+    ++votes[label];
+    highest = std::max<std::int32_t>(highest, label);
   }
   int best = 0;
   std::int32_t chosen = 0;
-  for (std::int32_t label = 1; label < 256; ++label) {
+  for (std::int32_t label = 1; label <= highest; ++label) {
     if (votes[label] > best) {
       best = votes[label];
       chosen = label;
