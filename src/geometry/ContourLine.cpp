@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kEndSnap = 0.001f;       // a remainder this short ends on the given end point
 constexpr float kFractionSnap = 0.999f;  // a fraction this close to 1 is the next point
-constexpr std::size_t kExtraRoom = 10;
 constexpr float kShortStep = 1.0f;       // neighbours farther than this are pulled in to one pixel
 constexpr float kZeroLength = 0.00001f;  // stands in for a zero length so tangents stay finite
 constexpr double kTwoPi = 6.283185307179586;
@@ -37,11 +36,18 @@ bool isClosed(const ScratchVector<ContourPoint>& points) {
 // replaced).
 using Steps = std::vector<float>;
 
-void fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
+// The step lengths of a line of two points or more, and their sum. Summed in
+// double: a float sum stops growing once a step is below its rounding, so a
+// line of billions of steps summed short and was resampled into more points
+// than its length let the budget count.
+double fillSteps(const ScratchVector<ContourPoint>& points, Steps* steps) {
   steps->resize(points.size() - 1);
+  double total = 0.0;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     (*steps)[i] = lengthOf(minus(points[i + 1].pos, points[i].pos));
+    total += (*steps)[i];
   }
+  return total;
 }
 
 void reportBeyondLine(std::int64_t segment) {
@@ -55,9 +61,25 @@ struct Resampled {
   float lastStep = kLineStep;
 };
 
+// Room for the resampled points beyond one per step of the total. A line
+// ends at most one point past that (its start, and the rest of its last
+// step); the remainder carried from step to step in float drifts by at most
+// 2^-24 of each step it is added to, and the double total may round, each
+// worth one more point at most while the line has fewer than 2^23 steps and
+// segments together. A longer line keeps the wider room the budget counts.
+// Room not needed is memory first touched for nothing: the scratch region
+// is not given back until the set is replaced.
+std::size_t resampleRoom(double total, std::size_t segments) {
+  constexpr std::size_t kRoom = 3;
+  constexpr std::size_t kLongLineRoom = 10;
+  constexpr double kDriftBound = 8388608.0;  // 2^23
+  return total / kLineStep + static_cast<double>(segments) < kDriftBound ? kRoom : kLongLineRoom;
+}
+
 Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps, double total) {
   Resampled out;
-  out.points.reserve(static_cast<std::size_t>(std::ceil(total / kLineStep)) + kExtraRoom);
+  out.points.reserve(static_cast<std::size_t>(std::ceil(total / kLineStep)) +
+                     resampleRoom(total, steps.size()));
   out.points.push_back(points[0]);
   float carry = 0.0f;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -68,7 +90,7 @@ Resampled resample(const ScratchVector<ContourPoint>& points, const Steps& steps
     for (std::int64_t j = 1; j <= k; ++j) {
       const float along = static_cast<float>(j) * kLineStep - carry;
       const cv::Point2f base = points[i].pos;
-      out.points.push_back({{base.x + along * u.x, base.y + along * u.y}, {0.0f, 0.0f}});
+      appendPoint(out.points, {base.x + along * u.x, base.y + along * u.y});
     }
     carry = acc - static_cast<float>(k) * kLineStep;
   }
@@ -140,12 +162,7 @@ bool resampleInto(const ScratchVector<ContourPoint>& points,
                   const std::vector<LinePosition*>& positions, ScratchVector<ContourPoint>* out) {
   if (points.size() < 2) return false;
   Steps steps;
-  fillSteps(points, &steps);
-  // Summed in double: a float sum stops growing once a step is below its
-  // rounding, so a line of billions of steps summed short and was resampled
-  // into more points than its length let the budget count.
-  double total = 0.0;
-  for (float step : steps) total += step;
+  const double total = fillSteps(points, &steps);
   // Segments are 32-bit, so a line that would need more points cannot be
   // addressed; an infinite length cannot be resampled at all.
   if (!(total / kLineStep < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
@@ -169,6 +186,46 @@ std::vector<LinePosition*> positionsOf(ContourLine& line) {
   return positions;
 }
 
+// computeTangents of a line of two points or more whose step lengths are
+// `steps`.
+void tangentsFromSteps(const Steps& steps, ScratchVector<ContourPoint>& points) {
+  const std::size_t n = points.size();
+  const bool closed = isClosed(points);
+  if (n == 2) {
+    if (closed) return;
+    const cv::Point2f d = minus(points[1].pos, points[0].pos);
+    points[0].dir = points[1].dir = divided(d, lengthOf(d));
+    return;
+  }
+  if (n == 3 && closed) return;
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const cv::Point2f at = points[i].pos;
+    const cv::Point2f prev = pulledIn(points[i - 1].pos, at, steps[i - 1]);
+    const cv::Point2f next = pulledIn(points[i + 1].pos, at, steps[i]);
+    points[i].dir = unitOrTiny(minus(next, prev));
+  }
+  if (closed) {
+    const cv::Point2f at = points[0].pos;
+    const cv::Point2f prev = pulledIn(points[n - 2].pos, at, steps[n - 2]);
+    const cv::Point2f next = pulledIn(points[1].pos, at, steps[0]);
+    points[0].dir = points[n - 1].dir = unitOrTiny(minus(next, prev));
+  } else {
+    points[0].dir = unitOrTiny(minus(points[1].pos, points[0].pos));
+    points[n - 1].dir = unitOrTiny(minus(points[n - 1].pos, points[n - 2].pos));
+  }
+}
+
+// measureLine of a line whose step lengths are `steps`: the same lengths,
+// summed in the same order.
+void measureFromSteps(const Steps& steps, ContourLine& line) {
+  line.length = 0.0f;
+  line.maxStep = 0.0f;
+  for (float s : steps) {
+    line.length += s;
+    if (s > line.maxStep) line.maxStep = s;
+  }
+}
+
 }  // namespace
 
 LineSet buildLineSet(const ContourList& contours) {
@@ -178,7 +235,7 @@ LineSet buildLineSet(const ContourList& contours) {
     ContourLine& line = set.lines[i];
     line.index = static_cast<std::int32_t>(i);
     line.points.reserve(contours[i].size());
-    for (const cv::Point2f& p : contours[i]) line.points.push_back({p, {0.0f, 0.0f}});
+    for (const cv::Point2f& p : contours[i]) appendPoint(line.points, p);
   }
   set.count = static_cast<std::int32_t>(contours.size());
   return set;
@@ -223,33 +280,10 @@ void smoothLine(ScratchVector<ContourPoint>& points) {
 }
 
 void computeTangents(ScratchVector<ContourPoint>& points) {
-  const std::size_t n = points.size();
-  if (n < 2) return;
-  const bool closed = isClosed(points);
-  if (n == 2) {
-    if (closed) return;
-    const cv::Point2f d = minus(points[1].pos, points[0].pos);
-    points[0].dir = points[1].dir = divided(d, lengthOf(d));
-    return;
-  }
-  if (n == 3 && closed) return;
+  if (points.size() < 2) return;
   Steps steps;
   fillSteps(points, &steps);
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    const cv::Point2f at = points[i].pos;
-    const cv::Point2f prev = pulledIn(points[i - 1].pos, at, steps[i - 1]);
-    const cv::Point2f next = pulledIn(points[i + 1].pos, at, steps[i]);
-    points[i].dir = unitOrTiny(minus(next, prev));
-  }
-  if (closed) {
-    const cv::Point2f at = points[0].pos;
-    const cv::Point2f prev = pulledIn(points[n - 2].pos, at, steps[n - 2]);
-    const cv::Point2f next = pulledIn(points[1].pos, at, steps[0]);
-    points[0].dir = points[n - 1].dir = unitOrTiny(minus(next, prev));
-  } else {
-    points[0].dir = unitOrTiny(minus(points[1].pos, points[0].pos));
-    points[n - 1].dir = unitOrTiny(minus(points[n - 1].pos, points[n - 2].pos));
-  }
+  tangentsFromSteps(steps, points);
 }
 
 void measureLine(ContourLine& line) {
@@ -260,6 +294,17 @@ void measureLine(ContourLine& line) {
     line.length += s;
     if (s > line.maxStep) line.maxStep = s;
   }
+}
+
+void tangentsAndMeasure(ContourLine& line) {
+  if (line.points.size() < 2) {
+    measureLine(line);
+    return;
+  }
+  Steps steps;
+  fillSteps(line.points, &steps);
+  tangentsFromSteps(steps, line.points);
+  measureFromSteps(steps, line);
 }
 
 LineSet traceContours(const ContourList& contours, float scale, cv::Point2f offset) {
@@ -276,8 +321,7 @@ LineSet traceContours(const ContourList& contours, float scale, cv::Point2f offs
     computeTangents(line.points);
     smoothLine(line.points);
     renormalise(line);
-    computeTangents(line.points);
-    measureLine(line);
+    tangentsAndMeasure(line);
   }
   return set;
 }
@@ -297,9 +341,7 @@ std::vector<cv::Point2f> circlePolygon(cv::Point2f center, float radius) {
 
 LineSet makeCircleLines(cv::Point2f center, float radius) {
   LineSet set = buildLineSet({circlePolygon(center, radius)});
-  ContourLine& line = set.lines[0];
-  computeTangents(line.points);
-  measureLine(line);
+  tangentsAndMeasure(set.lines[0]);
   return set;
 }
 

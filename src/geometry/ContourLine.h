@@ -67,6 +67,14 @@ namespace pcb {
 // The resampling step in pixels.
 constexpr float kLineStep = 1.5f;
 
+// Appends a point at `pos` with a zero tangent, made in the list's own
+// storage: a point made aside and copied in was written in two halves and
+// read back whole, a read the processor cannot take from the writes still
+// on their way, once for every point of every line.
+inline void appendPoint(ScratchVector<ContourPoint>& points, cv::Point2f pos) {
+  points.emplace_back().pos = pos;
+}
+
 // One line per contour, line i with index i and zero tangents.
 PCBOFFLINEDATA_EXPORT LineSet buildLineSet(const ContourList& contours);
 
@@ -95,6 +103,10 @@ PCBOFFLINEDATA_EXPORT void smoothLine(ScratchVector<ContourPoint>& points);
 PCBOFFLINEDATA_EXPORT void computeTangents(ScratchVector<ContourPoint>& points);
 
 PCBOFFLINEDATA_EXPORT void measureLine(ContourLine& line);
+
+// computeTangents of the line's points, then measureLine, each step's length
+// worked out once for both.
+PCBOFFLINEDATA_EXPORT void tangentsAndMeasure(ContourLine& line);
 
 // Scales and shifts the contours, then resamples, smooths and measures each.
 PCBOFFLINEDATA_EXPORT LineSet traceContours(const ContourList& contours, float scale,

@@ -36,6 +36,16 @@ bool regionOf(const cv::Rect2f& roi, cv::Size image, cv::Rect* region) {
   return true;
 }
 
+// The pixels of `region` of `image`, in a header that takes no share of the
+// image's storage (which outlives it): every share taken and given back is
+// an atomic step on the panel image's one counter, which the threads
+// labelling windows took turns at several times per window.
+cv::Mat viewOf(const cv::Mat& image, const cv::Rect& region) {
+  std::uint8_t* const first =
+      const_cast<std::uint8_t*>(image.ptr<std::uint8_t>(region.y)) + region.x * image.elemSize();
+  return cv::Mat(region.height, region.width, image.type(), first, image.step[0]);
+}
+
 // Component numbers of the region, 8-connected. The labelling without
 // statistics numbers the components exactly as the one with them does; the
 // statistics would go unused.
@@ -43,6 +53,21 @@ cv::Mat componentNumbers(const cv::Mat& region) {
   cv::Mat numbers;
   cv::connectedComponents(region, numbers, 8, CV_16U);
   return numbers;
+}
+
+// The largest of three numbers from `pixels` on.
+std::uint16_t largestOfThree(const std::uint16_t* pixels) {
+  return std::max({pixels[0], pixels[1], pixels[2]});
+}
+
+// grownLabelAt of a pixel whose eight neighbours all lie inside the region,
+// the commonest case, without the clamping of the rows and columns.
+std::uint8_t innerGrownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y) {
+  const std::uint16_t largest =
+      std::max({largestOfThree(numbers.ptr<std::uint16_t>(y - 1) + (x - 1)),
+                largestOfThree(numbers.ptr<std::uint16_t>(y) + (x - 1)),
+                largestOfThree(numbers.ptr<std::uint16_t>(y + 1) + (x - 1))});
+  return static_cast<std::uint8_t>(std::min<std::uint16_t>(largest, 255));
 }
 
 // The component number at (x, y) saturated to 8 bits and grown by one pixel,
@@ -53,6 +78,8 @@ cv::Mat componentNumbers(const cv::Mat& region) {
 // a small part of a region's pixels, and a dilation per window cost more
 // than the labelling itself.
 std::uint8_t grownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y) {
+  if (x > 0 && y > 0 && x + 1 < numbers.cols && y + 1 < numbers.rows)
+    return innerGrownLabelAt(numbers, x, y);
   const int top = std::max(y - 1, 0);
   const int bottom = std::min(y + 1, numbers.rows - 1);
   const int left = std::max(x - 1, 0);
@@ -71,15 +98,19 @@ std::uint8_t grownLabelAt(const cv::Mat& numbers, std::int32_t x, std::int32_t y
 // Labels are 8-bit, so one counter per value replaces an ordered map.
 std::int32_t votedLabel(const ContourLine& line, const cv::Mat& numbers) {
   std::array<int, 256> votes{};
+  // No label above the highest one voted for can win.
+  std::int32_t highest = 0;
   for (const ContourPoint& point : line.points) {
     const std::int32_t x = roundHalfAwayFromZero(point.pos.x);
     const std::int32_t y = roundHalfAwayFromZero(point.pos.y);
     if (x < 0 || x >= numbers.cols || y < 0 || y >= numbers.rows) continue;
-    ++votes[grownLabelAt(numbers, x, y)];
+    const std::uint8_t label = grownLabelAt(numbers, x, y);
+    ++votes[label];
+    highest = std::max<std::int32_t>(highest, label);
   }
   int best = 0;
   std::int32_t chosen = 0;
-  for (std::int32_t label = 1; label < 256; ++label) {
+  for (std::int32_t label = 1; label <= highest; ++label) {
     if (votes[label] > best) {
       best = votes[label];
       chosen = label;
@@ -94,7 +125,7 @@ void labelWindow(const cv::Mat& panelImage, WindowGeometry* window) {
     for (ContourLine& line : window->lines.lines) line.label = 0;
     return;
   }
-  const cv::Mat numbers = componentNumbers(panelImage(region));
+  const cv::Mat numbers = componentNumbers(viewOf(panelImage, region));
   for (ContourLine& line : window->lines.lines) line.label = votedLabel(line, numbers);
 }
 

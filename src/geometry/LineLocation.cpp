@@ -34,6 +34,24 @@ cv::Point2f intersection(const Line2& l1, const Line2& l2) {
           static_cast<float>((l1.c * l2.a - l2.c * l1.a) / det)};
 }
 
+// absDistance, inline for the measure of every segment a search does not
+// pass over.
+inline double distanceFromLine(const Line2& line, double x, double y) {
+  if (!line.valid) return -1.0;
+  return std::fabs(y * line.b + x * line.a + line.c) / line.norm;
+}
+
+// lineAlong, inline for the measure of every segment a search does not pass
+// over.
+inline Line2 lineInDirection(cv::Point2f p, cv::Point2f direction) {
+  const double dx = direction.x;
+  const double dy = direction.y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const float ux = static_cast<float>(dx / len);
+  const float uy = static_cast<float>(dy / len);
+  return lineOf(uy, -ux, ux * p.y - uy * p.x);
+}
+
 bool outsideBox(cv::Point2f a, cv::Point2f b, cv::Point2f q) {
   const float e = kBoxSlack;
   return (a.x - e > q.x && b.x - e > q.x) || (a.y - e > q.y && b.y - e > q.y) ||
@@ -46,23 +64,13 @@ Line2 lineThrough(cv::Point2f p1, cv::Point2f p2) {
   return lineOf(p2.y - p1.y, p1.x - p2.x, p2.x * p1.y - p1.x * p2.y);
 }
 
-Line2 lineAlong(cv::Point2f p, cv::Point2f direction) {
-  const double dx = direction.x;
-  const double dy = direction.y;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  const float ux = static_cast<float>(dx / len);
-  const float uy = static_cast<float>(dy / len);
-  return lineOf(uy, -ux, ux * p.y - uy * p.x);
-}
+Line2 lineAlong(cv::Point2f p, cv::Point2f direction) { return lineInDirection(p, direction); }
 
 float signedDistance(cv::Point2f p, const Line2& line) {
   return static_cast<float>((p.y * line.b + p.x * line.a + line.c) / line.norm);
 }
 
-double absDistance(const Line2& line, double x, double y) {
-  if (!line.valid) return -1.0;
-  return std::fabs(y * line.b + x * line.a + line.c) / line.norm;
-}
+double absDistance(const Line2& line, double x, double y) { return distanceFromLine(line, x, y); }
 
 namespace {
 
@@ -93,7 +101,7 @@ float distanceAlong(cv::Point2f a, cv::Point2f b, const Line2& along, cv::Point2
     return db;
   }
   *nearest = q;
-  return static_cast<float>(std::fabs(absDistance(along, p.x, p.y)));
+  return static_cast<float>(std::fabs(distanceFromLine(along, p.x, p.y)));
 }
 
 bool degenerate(cv::Point2f a, cv::Point2f b) { return a.x == b.x && a.y == b.y; }
@@ -103,7 +111,7 @@ float distanceToSegment(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f
     *nearest = a;
     return lengthOf(minus(p, a));
   }
-  return distanceAlong(a, b, lineAlong(a, minus(b, a)), p, nearest);
+  return distanceAlong(a, b, lineInDirection(a, minus(b, a)), p, nearest);
 }
 
 // What segmentDistance may come out below the distance from p to the
@@ -161,22 +169,44 @@ double squaredGap(const SegmentBox& box, const QueryPoint& p) {
 // segment of `box` cannot hold the nearest place, not even as the first of
 // equally near ones. Never true on coordinates that are not finite, which
 // take the exact path.
-bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
-  if (!(best < std::numeric_limits<float>::max())) return false;
-  if (!box.finite || !p.finite) return false;
-  const double size = std::max(static_cast<double>(box.size), p.size);
-  const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
-  return squaredGap(box, p) > reach * reach;
+bool farTestApplies(const SegmentBox& box, const QueryPoint& p, float best) {
+  return best < std::numeric_limits<float>::max() && box.finite && p.finite;
 }
 
-// The index of the finite box of [first, last) nearest to p, or `last`.
+double squaredReach(const SegmentBox& box, const QueryPoint& p, float best) {
+  const double size = std::max(static_cast<double>(box.size), p.size);
+  const double reach = static_cast<double>(best) + kSlackAllowance + kRoundingShare * size;
+  return reach * reach;
+}
+
+bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
+  return farTestApplies(box, p, best) && squaredGap(box, p) > squaredReach(box, p, best);
+}
+
+// surelyFarther of a box whose squaredGap from p is `gap`.
+bool surelyFartherBy(double gap, const SegmentBox& box, const QueryPoint& p, float best) {
+  return farTestApplies(box, p, best) && gap > squaredReach(box, p, best);
+}
+
+// The squared gaps of a line's runs from the point, as the search for the
+// nearest run works them out, kept for the pass over the runs; kept for the
+// first kRuns runs of a line of no more.
+struct RunGaps {
+  static constexpr std::size_t kRuns = 64;
+  std::size_t count = 0;  // 0 when none are kept; the gap of a box not finite is never kept
+  double gaps[kRuns];
+};
+
+// The index of the finite box of [first, last) nearest to p, or `last`; each
+// finite box's squared gap goes to gaps[i - first] unless `gaps` is null.
 std::size_t nearestBox(const std::vector<SegmentBox>& boxes, std::size_t first, std::size_t last,
-                       const QueryPoint& p) {
+                       const QueryPoint& p, double* gaps = nullptr) {
   std::size_t nearest = last;
   double nearestGap = std::numeric_limits<double>::infinity();
   for (std::size_t i = first; i < last; ++i) {
     if (!boxes[i].finite) continue;
     const double gap = squaredGap(boxes[i], p);
+    if (gaps != nullptr) gaps[i - first] = gap;
     if (gap < nearestGap) {
       nearestGap = gap;
       nearest = i;
@@ -185,27 +215,53 @@ std::size_t nearestBox(const std::vector<SegmentBox>& boxes, std::size_t first, 
   return nearest;
 }
 
-// The measured distance of a segment likely to be nearly the nearest one
-// (the segment of the nearest box in the run of the nearest box), or the
-// largest float when there is none. Measured exactly as the search measures,
-// it is never below the distance the search ends with, so every segment
-// surely farther than it can be passed over from the start: the search then
-// measures only the few segments near the point, wherever on the line they
-// are.
-float likelyNearDistance(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
-                         const QueryPoint& query, cv::Point2f p) {
-  constexpr float kNone = std::numeric_limits<float>::max();
-  if (!query.finite) return kNone;
+// surelyFarther of run `run`, from its kept gap where there is one.
+bool runSurelyFarther(const SegmentBoxes& segments, const RunGaps& runGaps, std::size_t run,
+                      const QueryPoint& p, float best) {
+  const SegmentBox& box = segments.chunks[run];
+  return run < runGaps.count ? surelyFartherBy(runGaps.gaps[run], box, p, best)
+                             : surelyFarther(box, p, best);
+}
+
+// A segment likely to be nearly the nearest one (the segment of the nearest
+// box in the run of the nearest box), measured exactly as the search
+// measures: its distance is never below the distance the search ends with,
+// so every segment surely farther than it can be passed over from the start,
+// and the search then measures only the few segments near the point,
+// wherever on the line they are. The search takes the measure of that
+// segment from here instead of measuring it again.
+struct LikelyNear {
+  static constexpr std::size_t kNoSegment = std::numeric_limits<std::size_t>::max();
+  std::size_t segment = kNoSegment;
+  float distance = std::numeric_limits<float>::max();  // as measured; the largest float when none
+  cv::Point2f nearest;                                 // of the segment, as measured
+};
+
+LikelyNear likelyNear(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
+                      const QueryPoint& query, cv::Point2f p, RunGaps* runGaps) {
+  LikelyNear likely;
+  if (!query.finite) return likely;
   const std::size_t runs = segments.chunks.size();
-  const std::size_t run = nearestBox(segments.chunks, 0, runs, query);
-  if (run == runs) return kNone;
+  const bool keep = runs <= RunGaps::kRuns;
+  const std::size_t run =
+      nearestBox(segments.chunks, 0, runs, query, keep ? runGaps->gaps : nullptr);
+  if (keep) runGaps->count = runs;
+  if (run == runs) return likely;
   const std::size_t first = run * SegmentBoxes::kSegmentsPerChunk;
   const std::size_t last = std::min(segments.boxes.size(), first + SegmentBoxes::kSegmentsPerChunk);
   const std::size_t segment = nearestBox(segments.boxes, first, last, query);
-  if (segment == last) return kNone;
-  cv::Point2f q;
-  const float dist = distanceToSegment(points[segment].pos, points[segment + 1].pos, p, &q);
-  return dist < kNone ? dist : kNone;
+  if (segment == last) return likely;
+  likely.segment = segment;
+  likely.distance =
+      distanceToSegment(points[segment].pos, points[segment + 1].pos, p, &likely.nearest);
+  return likely;
+}
+
+// The limit a search starts from: the likely segment's distance, or the
+// largest float when it is not below that.
+float startingLimit(const LikelyNear& likely) {
+  constexpr float kNone = std::numeric_limits<float>::max();
+  return likely.distance < kNone ? likely.distance : kNone;
 }
 
 }  // namespace
@@ -216,21 +272,25 @@ float segmentDistance(cv::Point2f a, cv::Point2f b, cv::Point2f p, cv::Point2f* 
 
 SegmentBoxes segmentBoxes(const ScratchVector<ContourPoint>& points) {
   SegmentBoxes segments;
+  fillSegmentBoxes(points, &segments);
+  return segments;
+}
+
+void fillSegmentBoxes(const ScratchVector<ContourPoint>& points, SegmentBoxes* segments) {
   const std::size_t count = points.empty() ? 0 : points.size() - 1;
-  segments.boxes.resize(count);
+  segments->boxes.resize(count);
   for (std::size_t i = 1; i < points.size(); ++i) {
-    segments.boxes[i - 1] = boxOf(points[i - 1].pos, points[i].pos);
+    segments->boxes[i - 1] = boxOf(points[i - 1].pos, points[i].pos);
   }
   constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
-  segments.chunks.reserve((count + kRun - 1) / kRun);
+  segments->chunks.resize((count + kRun - 1) / kRun);
   for (std::size_t first = 0; first < count; first += kRun) {
-    SegmentBox chunk = segments.boxes[first];
+    SegmentBox chunk = segments->boxes[first];
     for (std::size_t i = first + 1; i < std::min(count, first + kRun); ++i) {
-      chunk = unionOf(chunk, segments.boxes[i]);
+      chunk = unionOf(chunk, segments->boxes[i]);
     }
-    segments.chunks.push_back(chunk);
+    segments->chunks[first / kRun] = chunk;
   }
-  return segments;
 }
 
 NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
@@ -242,7 +302,9 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
   const QueryPoint query = queryPoint(p);
   // Segments surely farther than `limit` cannot hold the place: it is never
   // below the distance the search ends with.
-  float limit = likelyNearDistance(points, segments, query, p);
+  RunGaps runGaps;
+  const LikelyNear likely = likelyNear(points, segments, query, p, &runGaps);
+  float limit = startingLimit(likely);
   constexpr std::size_t kRun = SegmentBoxes::kSegmentsPerChunk;
   for (std::size_t i = 1; i < points.size(); ++i) {
     // A run whose box is surely farther than the limit holds only segments
@@ -251,7 +313,7 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     // monotonically, so this holds for the computed values too.
     const std::size_t segmentIndex = i - 1;
     if (segmentIndex % kRun == 0 &&
-        surelyFarther(segments.chunks[segmentIndex / kRun], query, limit)) {
+        runSurelyFarther(segments, runGaps, segmentIndex / kRun, query, limit)) {
       i += kRun - 1;
       continue;
     }
@@ -260,8 +322,9 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     if (surelyFarther(segments.boxes[i - 1], query, limit)) continue;
     const cv::Point2f from = points[i - 1].pos;
     const cv::Point2f to = points[i].pos;
-    cv::Point2f q;
-    const float dist = distanceToSegment(from, to, p, &q);
+    cv::Point2f q = likely.nearest;
+    const float dist =
+        segmentIndex == likely.segment ? likely.distance : distanceToSegment(from, to, p, &q);
     // Strict: of equally near segments the first keeps the place.
     if (!(best > dist)) continue;
     best = dist;
@@ -277,10 +340,6 @@ NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const Segm
     }
   }
   return {best, result, {-1, 0.0f}};
-}
-
-LinePosition withinTolerance(const NearestPlace& nearest, float tolerance) {
-  return tolerance > nearest.distance ? nearest.place : nearest.miss;
 }
 
 LinePosition locateOnLine(const ScratchVector<ContourPoint>& points, cv::Point2f p,

@@ -63,6 +63,10 @@ namespace pcb {
 // The boxes of the segments of `points`.
 SegmentBoxes segmentBoxes(const ScratchVector<ContourPoint>& points);
 
+// segmentBoxes into `segments`, whose lists keep their storage: for whoever
+// works out the boxes of many lines one after the other.
+void fillSegmentBoxes(const ScratchVector<ContourPoint>& points, SegmentBoxes* segments);
+
 // Where a point is nearest to a polyline: the distance, the place, and what
 // locating gives when the distance is not within the tolerance.
 struct NearestPlace {
@@ -76,8 +80,11 @@ struct NearestPlace {
 NearestPlace nearestOnLine(const ScratchVector<ContourPoint>& points, const SegmentBoxes& segments,
                            cv::Point2f p);
 
-// The place when `nearest` is closer than `tolerance`, else the miss.
-LinePosition withinTolerance(const NearestPlace& nearest, float tolerance);
+// The place when `nearest` is closer than `tolerance`, else the miss. Inline,
+// as every located point tries it with up to three tolerances.
+inline LinePosition withinTolerance(const NearestPlace& nearest, float tolerance) {
+  return tolerance > nearest.distance ? nearest.place : nearest.miss;
+}
 
 // The place on the polyline nearest to `p`, or segment -1 when no segment is
 // closer than `tolerance`. On a zero-length nearest segment the fraction is

@@ -4,8 +4,6 @@
 
 namespace pcb {
 
-std::int32_t roundHalfAwayFromZero(float value) { return saturateToInt(std::round(value)); }
-
 // Independent of the floating-point rounding mode, which a client may change.
 std::int32_t roundHalfToEven(float value) {
   const double exact = value;

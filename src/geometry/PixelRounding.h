@@ -22,8 +22,21 @@ inline std::int32_t saturateToInt(double value) {
   return static_cast<std::int32_t>(value);
 }
 
-// Nearest integer, ties away from zero (2.5 -> 3, -2.5 -> -3).
-std::int32_t roundHalfAwayFromZero(float value);
+// Nearest integer, ties away from zero (2.5 -> 3, -2.5 -> -3). Inline, as
+// the labels round every point of every window line with it. Inside the
+// 32-bit range the half is added in double, where the sum of a float and a
+// half is exact (or, for a float too small for that, still below one), and
+// the sum is truncated: the exact rounding, without a call into the maths
+// library (whose roundf in one C library for Windows rounds the float just
+// below a half away from zero).
+inline std::int32_t roundHalfAwayFromZero(float value) {
+  constexpr double kRange = 2147483648.0;  // 2^31
+  const double exact = value;
+  if (exact > -kRange && exact < kRange) {
+    return static_cast<std::int32_t>(exact + std::copysign(0.5, exact));
+  }
+  return saturateToInt(std::round(value));
+}
 
 // Nearest integer, ties to even (2.5 -> 2, 3.5 -> 4).
 std::int32_t roundHalfToEven(float value);

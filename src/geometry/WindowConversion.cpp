@@ -85,7 +85,7 @@ void addContour(const WindowPart& part, float s, ScratchVector<ContourPoint>* po
     const cv::Point2f p = scaled(source, s);
     // Repeated points would give zero-length segments nothing can be located on.
     if (!points->empty() && points->back().pos == p) continue;
-    points->push_back({p, {0.0f, 0.0f}});
+    appendPoint(*points, p);
   }
 }
 
@@ -118,12 +118,13 @@ void addTriples(const WindowPart& part, float s, const ScratchVector<ContourPoin
 // The part's line before resampling is `raw`; the line keeps only the
 // resampled points.
 ContourLine convertPart(const WindowPart& part, float s, std::uint32_t windowId,
-                        ScratchVector<ContourPoint>* raw) {
+                        ScratchVector<ContourPoint>* raw, SegmentBoxes* segments) {
   ContourLine line;
   line.partFlag = part.partFlag;
   addContour(part, s, raw);
   // Every point of the part is located on the same, still unresampled line.
-  const SegmentBoxes boxes = segmentBoxes(*raw);
+  fillSegmentBoxes(*raw, segments);
+  const SegmentBoxes& boxes = *segments;
   line.positions.reserve(part.controlPoints.size());
   for (const cv::Point2f& c : part.controlPoints) {
     line.positions.push_back(locateControlPoint(*raw, boxes, scaled(c, s), windowId));
@@ -155,7 +156,7 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
   ScratchVector<ContourPoint>* const raw = room->rawLines.data();
   set.lines.reserve(source.parts.size());
   for (std::size_t p = 0; p < source.parts.size(); ++p) {
-    set.lines.push_back(convertPart(source.parts[p], s, source.id, &raw[p]));
+    set.lines.push_back(convertPart(source.parts[p], s, source.id, &raw[p], &room->boxes));
     set.lines.back().index = set.count;
     ++set.count;
   }
@@ -163,8 +164,7 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
   for (std::size_t p = 0; p < set.lines.size(); ++p) {
     ContourLine& line = set.lines[p];
     renormaliseFrom(raw[p], line);
-    computeTangents(line.points);
-    measureLine(line);
+    tangentsAndMeasure(line);
   }
   std::size_t controlPoints = 0;
   for (const WindowPart& part : source.parts) controlPoints += part.controlPoints.size();

@@ -4,6 +4,7 @@
 
 #include "common/ScratchArena.h"
 #include "geometry/ContourLine.h"
+#include "geometry/LineLocation.h"
 #include "geometry/WindowGeometry.h"
 #include "reference/records/ReferenceWindow.h"
 
@@ -24,6 +25,7 @@ void convertWindow(const ReferenceWindow& source, WindowGeometry* target, float 
 // many, since scratch memory is not given back until the set is replaced.
 struct WindowConversionRoom {
   std::vector<ScratchVector<ContourPoint>> rawLines;  // one per part
+  SegmentBoxes boxes;                                 // of the part being located on
 };
 
 // convertWindow with the room `room`, reused across calls on one thread.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -360,6 +363,53 @@ TEST(MeasureLineTest, LengthAndLongestStep) {
   pcb::measureLine(line);
   EXPECT_EQ(0.0f, line.length);
   EXPECT_EQ(0.0f, line.maxStep);
+}
+
+// The bits of a float, so that two results that are not a number compare.
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+TEST(TangentsAndMeasureTest, GivesWhatComputeTangentsThenMeasureLineGiveBitForBit) {
+  struct Case {
+    const char* name;
+    Points input;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"no points", {}},
+      {"one point", {{1, 2}}},
+      {"two open points", {{0, 0}, {3, 4}}},
+      {"two closed points", {{1, 1}, {1, 1}}},
+      {"three closed points", {{1, 1}, {2, 2}, {1, 1}}},
+      {"far neighbours", {{0, 0}, {2, 0}, {4, 0}}},
+      {"repeated points", {{0, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}}},
+      {"closed square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}},
+      {"infinite coordinate", {{0, 0}, {inf, 1}, {2, 2}, {3, 3}}},
+      {"coordinate not a number", {{0, 0}, {1, nan}, {2, 2}, {3, 3}}},
+      {"huge steps", {{-3e38f, 0}, {3e38f, 0}, {3e38f, 3e38f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContourLine apart;
+    apart.points = contourOf(c.input);
+    pcb::computeTangents(apart.points);
+    pcb::measureLine(apart);
+    ContourLine together;
+    together.points = contourOf(c.input);
+    pcb::tangentsAndMeasure(together);
+    EXPECT_EQ(bitsOf(apart.length), bitsOf(together.length));
+    EXPECT_EQ(bitsOf(apart.maxStep), bitsOf(together.maxStep));
+    ASSERT_EQ(apart.points.size(), together.points.size());
+    for (std::size_t i = 0; i < apart.points.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      EXPECT_EQ(bitsOf(apart.points[i].dir.x), bitsOf(together.points[i].dir.x));
+      EXPECT_EQ(bitsOf(apart.points[i].dir.y), bitsOf(together.points[i].dir.y));
+    }
+  }
 }
 
 TEST(TraceContoursTest, ScalesShiftsResamplesAndMeasures) {

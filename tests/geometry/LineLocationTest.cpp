@@ -194,4 +194,106 @@ TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFind
   }
 }
 
+// The gaps of a line's runs found while seeking the nearest run are kept
+// for the pass over the runs on lines of up to 64 runs; longer lines work
+// them out again. Both must find what measuring every segment finds.
+TEST(NearestOnLineTest, LinesOfManyRunsFindWhatMeasuringEverySegmentFinds) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> step(-3.0f, 3.0f);
+  std::uniform_real_distribution<float> spot(-100.0f, 300.0f);
+  for (const int length : {500, 513, 520, 700}) {
+    SCOPED_TRACE("points " + std::to_string(length));
+    std::vector<cv::Point2f> polyline{{100.0f, 100.0f}};
+    for (int k = 1; k < length; ++k) {
+      const cv::Point2f last = polyline.back();
+      polyline.push_back({last.x + 4.0f * step(random), last.y + 4.0f * step(random)});
+    }
+    const ScratchVector<ContourPoint> points = contourOf(polyline);
+    const SegmentBoxes segments = pcb::segmentBoxes(points);
+    for (int query = 0; query < 40; ++query) {
+      const cv::Point2f p = query % 4 == 0 ? polyline[(query * 37) % polyline.size()]
+                                           : cv::Point2f(spot(random), spot(random));
+      const pcb::NearestPlace expected = nearestByEverySegment(points, p);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, p);
+      EXPECT_EQ(expected.distance, found.distance);
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
+}
+
+// The search starts from the measure of the segment whose box lies nearest
+// and takes that segment's distance from there: on lines whose points or
+// distances are not finite it must still give what measuring every segment
+// gives.
+TEST(NearestOnLineTest, LinesOfPointsOrDistancesThatAreNotFiniteFindWhatEverySegmentFinds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float huge = 3e38f;
+  const std::vector<std::vector<cv::Point2f>> lines = {
+      {{0, 0}, {inf, 0}, {10, 10}, {20, 10}},
+      {{0, 0}, {5, nan}, {10, 10}, {20, 10}},
+      {{-huge, -huge}, {huge, huge}, {huge, -huge}},
+      {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {-huge, huge}},
+  };
+  const std::vector<cv::Point2f> queries = {{0, 0},       {15, 9},  {1, 0},  {-huge, 0},
+                                            {huge, huge}, {inf, 0}, {nan, 1}};
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const ScratchVector<ContourPoint> points = contourOf(lines[l]);
+    const SegmentBoxes segments = pcb::segmentBoxes(points);
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      SCOPED_TRACE("line " + std::to_string(l) + ", query " + std::to_string(q));
+      const pcb::NearestPlace expected = nearestByEverySegment(points, queries[q]);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, queries[q]);
+      EXPECT_EQ(0, std::memcmp(&expected.distance, &found.distance, sizeof(float)));
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
+}
+
+void expectSameBoxes(const std::vector<SegmentBox>& expected,
+                     const std::vector<SegmentBox>& actual) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("box " + std::to_string(i));
+    EXPECT_EQ(expected[i].minX, actual[i].minX);
+    EXPECT_EQ(expected[i].maxX, actual[i].maxX);
+    EXPECT_EQ(expected[i].minY, actual[i].minY);
+    EXPECT_EQ(expected[i].maxY, actual[i].maxY);
+    EXPECT_EQ(expected[i].size, actual[i].size);
+    EXPECT_EQ(expected[i].finite, actual[i].finite);
+  }
+}
+
+// Boxes worked out into the lists of an earlier line: lines longer and
+// shorter than the one before, one point and none, must give what boxes
+// worked out afresh give, and locate the same places.
+TEST(SegmentBoxesTest, BoxesFilledIntoTheListsOfAnEarlierLineAreThoseOfTheLineAlone) {
+  const std::vector<std::vector<cv::Point2f>> lines = {
+      {{0, 0}, {3, 0}, {3, 4}, {9, 4}, {9, 9}, {1, 9}, {1, 2}, {0, 5}, {2, 7}, {4, 4}, {6, 1}},
+      {{5, 5}, {6, 6}},
+      {},
+      {{1, 1}},
+      {{0, 0}, {1, 0}, {1, 0}, {2, 3}, {4, 4}, {7, 1}, {8, 8}, {0, 9}, {3, 3}, {5, 0}},
+  };
+  SegmentBoxes reused;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    SCOPED_TRACE("line " + std::to_string(l));
+    const ScratchVector<ContourPoint> points = contourOf(lines[l]);
+    pcb::fillSegmentBoxes(points, &reused);
+    const SegmentBoxes fresh = pcb::segmentBoxes(points);
+    ASSERT_EQ(fresh.boxes.size(), reused.boxes.size());
+    ASSERT_EQ(fresh.chunks.size(), reused.chunks.size());
+    expectSameBoxes(fresh.boxes, reused.boxes);
+    expectSameBoxes(fresh.chunks, reused.chunks);
+    for (const cv::Point2f& p : {cv::Point2f(2, 2), cv::Point2f(8, 5), cv::Point2f(-1, 4)}) {
+      const pcb::NearestPlace expected = pcb::nearestOnLine(points, fresh, p);
+      const pcb::NearestPlace found = pcb::nearestOnLine(points, reused, p);
+      EXPECT_EQ(0, std::memcmp(&expected.distance, &found.distance, sizeof(float)));
+      EXPECT_EQ(expected.place.segment, found.place.segment);
+      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+    }
+  }
+}
+
 }  // namespace
