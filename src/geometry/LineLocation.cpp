@@ -183,11 +183,6 @@ bool surelyFarther(const SegmentBox& box, const QueryPoint& p, float best) {
   return farTestApplies(box, p, best) && squaredGap(box, p) > squaredReach(box, p, best);
 }
 
-// surelyFarther of a box whose squaredGap from p is `gap`.
-bool surelyFartherBy(double gap, const SegmentBox& box, const QueryPoint& p, float best) {
-  return farTestApplies(box, p, best) && gap > squaredReach(box, p, best);
-}
-
 // The squared gaps of a line's runs from the point, as the search for the
 // nearest run works them out, kept for the pass over the runs; kept for the
 // first kRuns runs of a line of no more.
@@ -219,8 +214,10 @@ std::size_t nearestBox(const std::vector<SegmentBox>& boxes, std::size_t first, 
 bool runSurelyFarther(const SegmentBoxes& segments, const RunGaps& runGaps, std::size_t run,
                       const QueryPoint& p, float best) {
   const SegmentBox& box = segments.chunks[run];
-  return run < runGaps.count ? surelyFartherBy(runGaps.gaps[run], box, p, best)
-                             : surelyFarther(box, p, best);
+  if (run >= runGaps.count) return surelyFarther(box, p, best);
+  // The kept gap is read only where the test applies: a box that is not
+  // finite has none.
+  return farTestApplies(box, p, best) && runGaps.gaps[run] > squaredReach(box, p, best);
 }
 
 // A segment likely to be nearly the nearest one (the segment of the nearest
