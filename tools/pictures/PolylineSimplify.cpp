@@ -9,8 +9,11 @@ namespace pcb::tool {
 
 namespace {
 
-// Distance of p from the segment a-b; from a when the segment has no length.
-double segmentDistance(cv::Point2f p, cv::Point2f a, cv::Point2f b) {
+// The square of the distance of p from the segment a-b; from a when the
+// segment has no length. Squared, as the thinning only compares distances:
+// the root of each (a call of hypot per point and span) was most of the
+// viewer's time spent thinning.
+double squaredSegmentDistance(cv::Point2f p, cv::Point2f a, cv::Point2f b) {
   const double dx = static_cast<double>(b.x) - a.x;
   const double dy = static_cast<double>(b.y) - a.y;
   const double px = static_cast<double>(p.x) - a.x;
@@ -18,16 +21,18 @@ double segmentDistance(cv::Point2f p, cv::Point2f a, cv::Point2f b) {
   const double length2 = dx * dx + dy * dy;
   double t = length2 > 0 ? (px * dx + py * dy) / length2 : 0.0;
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  return std::hypot(px - t * dx, py - t * dy);
+  const double ex = px - t * dx;
+  const double ey = py - t * dy;
+  return ex * ex + ey * ey;
 }
 
-// The point between `first` and `last` farthest from their segment, with its
-// distance; `first` when there is none between them.
+// The point between `first` and `last` farthest from their segment, with the
+// square of its distance; `first` when there is none between them.
 std::pair<std::size_t, double> farthest(const std::vector<cv::Point2f>& line, std::size_t first,
                                         std::size_t last) {
   std::pair<std::size_t, double> best{first, 0.0};
   for (std::size_t i = first + 1; i < last; ++i) {
-    const double d = segmentDistance(line[i], line[first], line[last]);
+    const double d = squaredSegmentDistance(line[i], line[first], line[last]);
     if (d > best.second) best = {i, d};
   }
   return best;
@@ -37,14 +42,15 @@ std::pair<std::size_t, double> farthest(const std::vector<cv::Point2f>& line, st
 void thinSpan(const std::vector<cv::Point2f>& line, std::size_t first, std::size_t last,
               float tolerance, std::vector<bool>* keep) {
   (*keep)[first] = (*keep)[last] = true;
+  const double squaredTolerance = static_cast<double>(tolerance) * tolerance;
   // An explicit stack of spans: long lines would nest recursion too deep.
   std::vector<std::pair<std::size_t, std::size_t>> spans{{first, last}};
   while (!spans.empty()) {
     const auto [from, to] = spans.back();
     spans.pop_back();
-    const auto [index, distance] = farthest(line, from, to);
+    const auto [index, squaredDistance] = farthest(line, from, to);
     // A NaN distance is not above the tolerance: such points are dropped.
-    if (!(distance > tolerance)) continue;
+    if (!(squaredDistance > squaredTolerance)) continue;
     (*keep)[index] = true;
     spans.push_back({from, index});
     spans.push_back({index, to});
