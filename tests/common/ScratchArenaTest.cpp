@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <thread>
 #include <vector>
@@ -64,6 +65,29 @@ void runScenario(const Scenario& scenario) {
 
 const std::size_t kSmall = ScratchArena::kDirectBytes - 1;
 
+// Blocks 0 to 7 of kSmall bytes one after the other from the region's start:
+// a chunk too full for one more.
+std::vector<Step> eightSmallBlocks() {
+  std::vector<Step> steps;
+  for (int block = 0; block < 8; ++block) {
+    steps.push_back({block, kSmall, static_cast<std::ptrdiff_t>(block * kSmall)});
+  }
+  return steps;
+}
+
+// The releases of blocks first to last.
+std::vector<Step> releases(int first, int last) {
+  std::vector<Step> steps;
+  for (int block = first; block <= last; ++block) steps.push_back(release(block));
+  return steps;
+}
+
+std::vector<Step> joined(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> steps;
+  for (const std::vector<Step>& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+  return steps;
+}
+
 const Scenario kScenarios[] = {
     {"a slab bumps without rounding and keeps released bytes while it carves",
      64,
@@ -75,48 +99,13 @@ const Scenario kScenarios[] = {
     {"a chunk whose blocks are all released stays taken while its slab carves",
      2 * kChunk,
      {{0, 100, 0}, release(0), {1, 2 * kChunk, kHeap}, {2, 100, 100}}},
-    {"a chunk comes back when its slab is given up with no block left in it",
-     kChunk,
-     {{0, kSmall, 0},
-      {1, kSmall, kSmall},
-      {2, kSmall, 2 * kSmall},
-      {3, kSmall, 3 * kSmall},
-      {4, kSmall, 4 * kSmall},
-      {5, kSmall, 5 * kSmall},
-      {6, kSmall, 6 * kSmall},
-      {7, kSmall, 7 * kSmall},
-      release(0),
-      release(1),
-      release(2),
-      release(3),
-      release(4),
-      release(5),
-      release(6),
-      release(7),
-      {8, kSmall, 0}}},
-    {"a given-up slab with a block still in it comes back with that block's release",
-     kChunk,
-     {{0, kSmall, 0},
-      {1, kSmall, kSmall},
-      {2, kSmall, 2 * kSmall},
-      {3, kSmall, 3 * kSmall},
-      {4, kSmall, 4 * kSmall},
-      {5, kSmall, 5 * kSmall},
-      {6, kSmall, 6 * kSmall},
-      {7, kSmall, 7 * kSmall},
-      {8, kSmall, kHeap},
-      {9, 10, kHeap},
-      release(0),
-      {10, 10, kHeap},
-      release(1),
-      release(2),
-      release(3),
-      release(4),
-      release(5),
-      release(6),
-      {11, 10, kHeap},
-      release(7),
-      {12, 10, 0}}},
+    {"a chunk comes back when its slab is given up with no block left in it", kChunk,
+     joined({eightSmallBlocks(), releases(0, 7), {{8, kSmall, 0}}})},
+    {"a given-up slab with a block still in it comes back with that block's release", kChunk,
+     joined({eightSmallBlocks(),
+             {{8, kSmall, kHeap}, {9, 10, kHeap}, release(0), {10, 10, kHeap}},
+             releases(1, 6),
+             {{11, 10, kHeap}, release(7), {12, 10, 0}}})},
     {"large requests take whole chunks, the lowest run that is free",
      6 * kChunk,
      {{0, 100, 0},
