@@ -153,6 +153,28 @@ pcb::NearestPlace nearestByEverySegment(const ScratchVector<ContourPoint>& point
   return {best, place, {-1, 0.0f}};
 }
 
+// Locating `p` gives what measuring every segment gives, bit for bit (on a
+// zero-length nearest segment both fractions are not a number).
+void expectWhatEverySegmentGives(const ScratchVector<ContourPoint>& points,
+                                 const SegmentBoxes& segments, cv::Point2f p) {
+  const pcb::NearestPlace expected = nearestByEverySegment(points, p);
+  const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, p);
+  EXPECT_EQ(0, std::memcmp(&expected.distance, &found.distance, sizeof(float)));
+  EXPECT_EQ(expected.place.segment, found.place.segment);
+  EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+}
+
+// A line of `length` points from `start`, each a random step from the last.
+std::vector<cv::Point2f> randomWalk(std::mt19937& random, cv::Point2f start, int length) {
+  std::uniform_real_distribution<float> step(-3.0f, 3.0f);
+  std::vector<cv::Point2f> polyline{start};
+  for (int k = 1; k < length; ++k) {
+    const cv::Point2f last = polyline.back();
+    polyline.push_back({last.x + 4.0f * step(random), last.y + 4.0f * step(random)});
+  }
+  return polyline;
+}
+
 // Segments and runs of segments far from the point are passed over without
 // being measured; the place found must be the one measuring every segment
 // gives, bit for bit: on winding lines of many runs, with repeated points,
@@ -184,12 +206,7 @@ TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFind
     for (int query = 0; query < 20; ++query) {
       const cv::Point2f p = query % 5 == 0 ? polyline[query % polyline.size()]
                                            : cv::Point2f(spot(random), spot(random));
-      const pcb::NearestPlace expected = nearestByEverySegment(points, p);
-      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, p);
-      EXPECT_EQ(expected.distance, found.distance);
-      EXPECT_EQ(expected.place.segment, found.place.segment);
-      // On a zero-length nearest segment both fractions are not a number.
-      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+      expectWhatEverySegmentGives(points, segments, p);
     }
   }
 }
@@ -199,25 +216,16 @@ TEST(NearestOnLineTest, PassingOverFarSegmentsFindsWhatMeasuringEverySegmentFind
 // them out again. Both must find what measuring every segment finds.
 TEST(NearestOnLineTest, LinesOfManyRunsFindWhatMeasuringEverySegmentFinds) {
   std::mt19937 random(11);
-  std::uniform_real_distribution<float> step(-3.0f, 3.0f);
   std::uniform_real_distribution<float> spot(-100.0f, 300.0f);
   for (const int length : {500, 513, 520, 700}) {
     SCOPED_TRACE("points " + std::to_string(length));
-    std::vector<cv::Point2f> polyline{{100.0f, 100.0f}};
-    for (int k = 1; k < length; ++k) {
-      const cv::Point2f last = polyline.back();
-      polyline.push_back({last.x + 4.0f * step(random), last.y + 4.0f * step(random)});
-    }
+    const std::vector<cv::Point2f> polyline = randomWalk(random, {100.0f, 100.0f}, length);
     const ScratchVector<ContourPoint> points = contourOf(polyline);
     const SegmentBoxes segments = pcb::segmentBoxes(points);
     for (int query = 0; query < 40; ++query) {
       const cv::Point2f p = query % 4 == 0 ? polyline[(query * 37) % polyline.size()]
                                            : cv::Point2f(spot(random), spot(random));
-      const pcb::NearestPlace expected = nearestByEverySegment(points, p);
-      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, p);
-      EXPECT_EQ(expected.distance, found.distance);
-      EXPECT_EQ(expected.place.segment, found.place.segment);
-      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+      expectWhatEverySegmentGives(points, segments, p);
     }
   }
 }
@@ -243,11 +251,7 @@ TEST(NearestOnLineTest, LinesOfPointsOrDistancesThatAreNotFiniteFindWhatEverySeg
     const SegmentBoxes segments = pcb::segmentBoxes(points);
     for (std::size_t q = 0; q < queries.size(); ++q) {
       SCOPED_TRACE("line " + std::to_string(l) + ", query " + std::to_string(q));
-      const pcb::NearestPlace expected = nearestByEverySegment(points, queries[q]);
-      const pcb::NearestPlace found = pcb::nearestOnLine(points, segments, queries[q]);
-      EXPECT_EQ(0, std::memcmp(&expected.distance, &found.distance, sizeof(float)));
-      EXPECT_EQ(expected.place.segment, found.place.segment);
-      EXPECT_EQ(0, std::memcmp(&expected.place.t, &found.place.t, sizeof(float)));
+      expectWhatEverySegmentGives(points, segments, queries[q]);
     }
   }
 }
