@@ -351,6 +351,20 @@ std::string raisedBy(const Call& call) {
   return std::string();
 }
 
+// Every window's first line in `got` as in `expected`: its label and its
+// points.
+void expectSameFirstLines(const ReferenceGeometry& expected, const ReferenceGeometry& got) {
+  ASSERT_EQ(expected.windows.size(), got.windows.size());
+  for (std::size_t i = 0; i < expected.windows.size(); ++i) {
+    SCOPED_TRACE("window " + std::to_string(i));
+    const ContourLine& a = expected.windows[i].lines.lines[0];
+    const ContourLine& b = got.windows[i].lines.lines[0];
+    EXPECT_EQ(a.label, b.label);
+    ASSERT_EQ(a.points.size(), b.points.size());
+    for (std::size_t k = 0; k < a.points.size(); ++k) EXPECT_EQ(a.points[k].pos, b.points[k].pos);
+  }
+}
+
 TEST(DeriveTest, GivesWhatTheConversionAndTheLabelsGiveOneAfterTheOther) {
   pcbtest::ScopedWorkingFolder folder;
   const ReferenceData record = labelledRecord(40);
@@ -359,13 +373,7 @@ TEST(DeriveTest, GivesWhatTheConversionAndTheLabelsGiveOneAfterTheOther) {
   pcb::labelLineComponents(stripedPanel(), &apart);
   ReferenceGeometry derived;
   pcb::deriveReferenceGeometry(record, stripedPanel(), &derived);
-  ASSERT_EQ(apart.windows.size(), derived.windows.size());
-  for (std::size_t i = 0; i < apart.windows.size(); ++i) {
-    const ContourLine& expected = apart.windows[i].lines.lines[0];
-    const ContourLine& got = derived.windows[i].lines.lines[0];
-    EXPECT_EQ(expected.label, got.label) << "window " << i;
-    EXPECT_EQ(expected.points.size(), got.points.size()) << "window " << i;
-  }
+  expectSameFirstLines(apart, derived);
   EXPECT_EQ(apart.regionMasks.size(), derived.regionMasks.size());
   EXPECT_EQ(apart.drills.size(), derived.drills.size());
 }
@@ -387,13 +395,8 @@ TEST(DeriveTest, ReleasingEachWindowOnceDerivedGivesTheSameGeometryAndErrors) {
     ReferenceGeometry derived;
     EXPECT_EQ(expected,
               raisedBy([&] { pcb::deriveReleasingWindows(&released, *image, &derived); }));
-    ASSERT_EQ(kept.windows.size(), derived.windows.size());
-    for (std::size_t i = 0; i < kept.windows.size(); ++i) {
-      const ContourLine& a = kept.windows[i].lines.lines[0];
-      const ContourLine& b = derived.windows[i].lines.lines[0];
-      EXPECT_EQ(a.label, b.label) << "window " << i;
-      ASSERT_EQ(a.points.size(), b.points.size()) << "window " << i;
-      for (std::size_t k = 0; k < a.points.size(); ++k) EXPECT_EQ(a.points[k].pos, b.points[k].pos);
+    expectSameFirstLines(kept, derived);
+    for (std::size_t i = 0; i < released.windows.size(); ++i) {
       EXPECT_TRUE(released.windows[i].parts.empty()) << "window " << i << " kept its source";
     }
   }
