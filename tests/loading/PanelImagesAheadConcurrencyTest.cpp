@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <thread>
@@ -12,6 +10,7 @@
 #include "loading/PerFileLoaders.h"
 #include "support/SystemFiles.h"
 #include "support/TempFolder.h"
+#include "support/VersionedFiles.h"
 
 namespace pcb {
 namespace {
@@ -25,39 +24,25 @@ std::string identityOfKey(const std::string& fileKey) {
 }
 
 // Replaces the two panel images by rename, again and again, with images of
-// one grey value each, alternating 10 and 200; remembers which value each
-// file (by inode) holds. Every version keeps a second name, so no inode is
-// freed and given to a later version.
+// one grey value each, alternating 10 and 200.
 class StationWriter {
  public:
-  explicit StationWriter(std::string folder) : folder_(std::move(folder)) {}
+  explicit StationWriter(std::string folder) : files_(std::move(folder)) {}
 
   void writeVersion(int version) {
     const int value = version % 2 == 0 ? 10 : 200;
     for (const char* name : {"panel_image.png", "panel_critical_image.png"}) {
-      const std::string kept = folder_ + "/kept-" + std::to_string(version) + "-" + name;
-      ASSERT_TRUE(cv::imwrite(kept, cv::Mat(24, 32, CV_8UC1, cv::Scalar(value))));
-      const std::string next = folder_ + "/next-" + name;
-      fs::create_hard_link(kept, next);
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        valueOfInode_[pcbtest::fileIdentityOf(kept)] = value;
-      }
-      fs::rename(next, folder_ + "/" + name);
+      files_.replace(name, version, value, [value](const std::string& path) {
+        ASSERT_TRUE(cv::imwrite(path, cv::Mat(24, 32, CV_8UC1, cv::Scalar(value))));
+      });
     }
   }
 
   // The grey value of the version with this inode; -1 when unknown.
-  int valueOf(const std::string& inode) {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const auto found = valueOfInode_.find(inode);
-    return found == valueOfInode_.end() ? -1 : found->second;
-  }
+  int valueOf(const std::string& inode) { return files_.valueOf(inode); }
 
  private:
-  const std::string folder_;
-  std::mutex mutex_;
-  std::map<std::string, int> valueOfInode_;
+  pcbtest::VersionedFiles files_;
 };
 
 bool everyPixelIs(const cv::Mat& image, int value) {

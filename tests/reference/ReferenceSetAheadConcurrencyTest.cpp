@@ -2,9 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,12 +11,11 @@
 #include "reference/ReferenceSetLoader.h"
 #include "support/SystemFiles.h"
 #include "support/TempFolder.h"
+#include "support/VersionedFiles.h"
 #include "testing/ByteRecordWriter.h"
 
 namespace pcb {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWindowFiles = static_cast<int>(datafiles::kWindowFileCount);
 // The key files before the window files in a set's change key: hierarchy,
@@ -39,37 +35,13 @@ std::vector<ReferenceWindow> windowsOf(int file, int version) {
 }
 
 // Replaces one window file after the other by rename, each with a new
-// version; remembers which version each file (by inode) holds. Every version
-// keeps a second name, so no inode is freed and given to a later version.
-class WindowFileWriter {
- public:
-  explicit WindowFileWriter(std::string folder) : folder_(std::move(folder)) {}
-
-  void writeVersion(int file, int version) {
-    const std::string name = referencefiles::windowFileName(file);
-    const std::string kept = folder_ + "/kept-" + std::to_string(version) + "-" + name;
-    writeByteRecordImage(kept, windowFileStream(windowsOf(file, version)));
-    const std::string next = folder_ + "/next-" + name;
-    fs::create_hard_link(kept, next);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      versionOfInode_[pcbtest::fileIdentityOf(kept)] = version;
-    }
-    fs::rename(next, folder_ + "/" + name);
-  }
-
-  // The version of the window file with this inode; -1 when unknown.
-  int versionOf(const std::string& inode) {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const auto found = versionOfInode_.find(inode);
-    return found == versionOfInode_.end() ? -1 : found->second;
-  }
-
- private:
-  const std::string folder_;
-  std::mutex mutex_;
-  std::map<std::string, int> versionOfInode_;
-};
+// version.
+void writeVersion(pcbtest::VersionedFiles* files, int file, int version) {
+  files->replace(referencefiles::windowFileName(file), version, version,
+                 [file, version](const std::string& path) {
+                   writeByteRecordImage(path, windowFileStream(windowsOf(file, version)));
+                 });
+}
 
 // The identity part of every key of a set's change key
 // ("size@seconds.nanoseconds#device:inode;" each), in key order.
@@ -95,12 +67,12 @@ TEST(ReferenceSetAheadConcurrencyTest, ALoadedSetHoldsTheWindowsOfTheFilesItsKey
   pcbtest::ScopedWorkingFolder work;
   const std::string folder = work.folder().file("ref");
   writeReferenceFolder(folder);
-  WindowFileWriter writer(folder);
-  for (int file = 0; file < kWindowFiles; ++file) writer.writeVersion(file, 0);
+  pcbtest::VersionedFiles writer(folder);
+  for (int file = 0; file < kWindowFiles; ++file) writeVersion(&writer, file, 0);
   std::atomic<bool> done{false};
   std::thread station([&] {
     for (int version = 1; !done; ++version) {
-      writer.writeVersion(version % kWindowFiles, version);
+      writeVersion(&writer, version % kWindowFiles, version);
       // Quiet spells long enough for whole loads between the changes.
       if (version % kWindowFiles == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -121,7 +93,7 @@ TEST(ReferenceSetAheadConcurrencyTest, ALoadedSetHoldsTheWindowsOfTheFilesItsKey
     ASSERT_EQ(identities.size(), kKeysBeforeWindows + kWindowFiles);
     std::vector<std::uint32_t> expected;
     for (int file = 0; file < kWindowFiles; ++file) {
-      const int version = writer.versionOf(identities[kKeysBeforeWindows + file]);
+      const int version = writer.valueOf(identities[kKeysBeforeWindows + file]);
       ASSERT_GE(version, 0) << "window file " << file;
       for (const ReferenceWindow& window : windowsOf(file, version)) expected.push_back(window.id);
     }
