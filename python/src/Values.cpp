@@ -130,7 +130,9 @@ namespace {
 struct OriginKeeper {
   Origin origin;
   void* pinned;
-  ~OriginKeeper() { scratchArena().release(pinned); }
+  ~OriginKeeper() {
+    if (pinned != nullptr) scratchArena().release(pinned);
+  }
 };
 
 bool inScratchRegion(const void* first, std::size_t bytes) {
@@ -145,9 +147,12 @@ py::array pointRows(const Origin& origin, const float* first, std::size_t count,
                     std::size_t stride) {
   const std::size_t bytes = count == 0 ? 0 : (count - 1) * stride + 2 * sizeof(float);
   const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(count), 2};
-  if (count > 0 && inScratchRegion(first, bytes)) {
-    std::unique_ptr<OriginKeeper> keeper(new OriginKeeper{origin, nullptr});
-    if (scratchArena().pin(first)) keeper->pinned = const_cast<float*>(first);
+  std::unique_ptr<OriginKeeper> keeper;
+  if (count > 0 && inScratchRegion(first, bytes)) keeper.reset(new OriginKeeper{origin, nullptr});
+  // A block whose chunk cannot be pinned any more (its owner freed it
+  // meanwhile) is copied.
+  if (keeper && scratchArena().pin(first)) {
+    keeper->pinned = const_cast<float*>(first);
     py::capsule base(keeper.get(), [](void* kept) { delete static_cast<OriginKeeper*>(kept); });
     keeper.release();
     py::array view(py::dtype::of<float>(), shape,

@@ -364,7 +364,13 @@ bool ScratchArena::pin(const void* address) {
   const char* p = static_cast<const char*>(address);
   const char* first = begin_.load();
   if (first == nullptr || p < first || p >= end_.load()) return false;
-  counts_[chunkOf(p)].live.fetch_add(1, std::memory_order_relaxed);
+  std::atomic<std::int64_t>& live = counts_[chunkOf(p)].live;
+  std::int64_t count = live.load(std::memory_order_relaxed);
+  // A chunk that counts no block is free, its blocks released already: a pin
+  // there would raise a count that whoever takes the chunk next overwrites.
+  do {
+    if (count == 0) return false;
+  } while (!live.compare_exchange_weak(count, count + 1, std::memory_order_relaxed));
   return true;
 }
 

@@ -71,7 +71,8 @@ class ScratchArena {
   // Keeps the chunk of a live region block taken, as one more block of it
   // would, until `release(address)`: for a view that outlives the block's
   // owner. `address` lies in the first kSlabBytes of the block. False, and
-  // nothing to release, for an address outside the region.
+  // nothing to release, for an address outside the region, or in a chunk
+  // whose blocks are all released (a block its owner freed meanwhile).
   PCBOFFLINEDATA_EXPORT bool pin(const void* address);
 
   const char* begin() const { return begin_.load(); }

@@ -259,6 +259,24 @@ TEST(ScratchArenaTest, APinnedBlockKeepsItsChunkPastItsRelease) {
   }).join();
 }
 
+// A view that comes too late, after the block's owner released it, cannot
+// pin the chunk: the chunk is free, and the next set that takes it must find
+// its count as it left it.
+TEST(ScratchArenaTest, AReleasedBlocksFreeChunkCannotBePinned) {
+  std::thread([] {
+    ScratchArena arena(kChunk);
+    arena.reserve();
+    void* block = arena.allocate(ScratchArena::kDirectBytes);
+    ASSERT_EQ(block, arena.begin());
+    arena.release(block);
+    EXPECT_FALSE(arena.pin(block));
+    void* next = arena.allocate(ScratchArena::kDirectBytes);
+    ASSERT_EQ(next, arena.begin());
+    arena.release(next);
+    EXPECT_EQ(arena.bytesInUse(), 0u) << "a late pin kept the chunk, or freed it early";
+  }).join();
+}
+
 TEST(ScratchArenaTest, AnEmptyRequestGetsAnAddressItsReleaseIgnoresOrFrees) {
   for (std::size_t region : {0u, 1u, 16u}) {
     SCOPED_TRACE(region);
