@@ -7,9 +7,7 @@
 #include "findings/LibraryOutput.h"
 #include "findings/QuietStandardError.h"
 #include "findings/VisibleText.h"
-#include "loading/ReferenceSet.h"
 #include "platform/NativePath.h"
-#include "platform/ParallelLoop.h"
 #include "scribbet/Scribbet.h"
 
 namespace pcb::tool {
@@ -69,15 +67,6 @@ ReferenceSetCall::ReferenceSetCall(const std::string& root, const std::string& o
                                    const std::string& inner, int ccd, bool learn)
     : runner_(root, outer, inner),
       call_(callPurpose(runner_, learn ? Purpose::Learn : Purpose::Inspect, ccd, std::string())) {}
-
-ReferenceSetCall::~ReferenceSetCall() {
-  // The data set goes with the runner right after; its windows, millions of
-  // small lists, are freed on all cores first instead of one after the other
-  // on this thread, while the tool waits to end.
-  if (const ReferenceSet* loaded = set()) {
-    clearInParallel(&const_cast<ReferenceSet*>(loaded)->geometry.windows);
-  }
-}
 
 const ReferenceSet* ReferenceSetCall::set() const { return loadedReferenceSet(call_); }
 

@@ -49,9 +49,6 @@ class ReferenceSetCall {
  public:
   ReferenceSetCall(const std::string& root, const std::string& outer, const std::string& inner,
                    int ccd, bool learn);
-  ReferenceSetCall(const ReferenceSetCall&) = delete;
-  ReferenceSetCall& operator=(const ReferenceSetCall&) = delete;
-  ~ReferenceSetCall();
 
   const PurposeRunner& runner() const { return runner_; }
   const PurposeCall& call() const { return call_; }

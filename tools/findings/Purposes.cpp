@@ -4,6 +4,7 @@
 
 #include "api/PCBOfflineDataImpl.h"
 #include "common/DataFileNames.h"
+#include "platform/ParallelLoop.h"
 #include "reference/DrillLayout.h"
 #include "reference/PanelInfoLayout.h"
 #include "reference/ReferenceFiles.h"
@@ -180,6 +181,19 @@ PurposeRunner::PurposeRunner(const std::string& root, const std::string& outer,
     : folders_(makeDataFolders(root, outer, inner)),
       one_(root.c_str(), outer.c_str(), inner.c_str()),
       two_(root.c_str(), outer.c_str(), inner.c_str()) {}
+
+PurposeRunner::~PurposeRunner() {
+  // The tool ends soon after its runner, and a facade frees its sets'
+  // windows, millions of small lists, one after the other on this thread.
+  // That must stay so in the library, whose last facade may go while a host's
+  // library is unloaded, where no thread may be started; the tool knows it
+  // may start them here.
+  for (OfflineData* data : {&one_.impl->data, &two_.impl->data}) {
+    for (ReferenceSet* set : {&data->inspectReference, &data->learnReference}) {
+      clearInParallel(&set->geometry.windows);
+    }
+  }
+}
 
 PCBOfflineDataRef PurposeRunner::run(Purpose purpose, int ccd, const std::string& settingsFolder) {
   switch (purpose) {

@@ -57,6 +57,10 @@ std::string referenceFolderOf(Purpose purpose, const DataFolders& folders);
 class PurposeRunner {
  public:
   PurposeRunner(const std::string& root, const std::string& outer, const std::string& inner);
+  PurposeRunner(const PurposeRunner&) = delete;
+  PurposeRunner& operator=(const PurposeRunner&) = delete;
+  // Frees the loaded sets' windows on all cores before the facades go.
+  ~PurposeRunner();
 
   PCBOfflineDataRef run(Purpose purpose, int ccd, const std::string& settingsFolder);
   // The data set `purpose` loads into, readable also after a failed call.
