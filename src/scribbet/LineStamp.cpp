@@ -55,9 +55,15 @@ std::string localTimeWithMilliseconds() {
   return text;
 }
 
-const std::string& currentThreadId() {
-  thread_local const std::string id = systemThreadId();
-  return id;
+std::string_view currentThreadId() {
+  // In plain characters, as the calendar text above and for its reason.
+  thread_local char id[32];
+  thread_local std::size_t length = 0;
+  if (length == 0) {
+    const std::string text = systemThreadId();
+    length = text.copy(id, sizeof id);
+  }
+  return std::string_view(id, length);
 }
 
 }  // namespace pcb

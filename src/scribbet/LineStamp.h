@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace pcb {
 
@@ -12,7 +13,7 @@ std::string localTimeWithMilliseconds();
 
 // The calling thread's id as the system names it, formatted once per thread:
 // a stream per line costs more than the write.
-const std::string& currentThreadId();
+std::string_view currentThreadId();
 
 // What each system spells its own way: the thread-safe local-time
 // conversion (false when it rejects the time) and the thread id's text.

@@ -64,7 +64,7 @@ void appendField(const std::string& text, std::string* line) {
 
 // The event as one line of the file: time, thread, tag and message.
 std::string fileLineOf(const std::string& tag, const std::string& message) {
-  const std::string& thread = pcb::currentThreadId();
+  const std::string_view thread = pcb::currentThreadId();
   std::string line = pcb::localTimeWithMilliseconds();
   line.reserve(line.size() + thread.size() + tag.size() + message.size() + 4);
   line += '\t';
