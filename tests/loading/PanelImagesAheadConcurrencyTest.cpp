@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
-#include <thread>
 
 #include "loading/PanelImagesAhead.h"
 #include "loading/PerFileLoaders.h"
+#include "support/BackgroundLoop.h"
 #include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 #include "support/VersionedFiles.h"
@@ -58,10 +57,7 @@ TEST(PanelImagesAheadConcurrencyTest, AnImageTakenFromAheadIsAlwaysTheOneOfTheFi
   fs::create_directories(folder);
   StationWriter writer(folder);
   writer.writeVersion(0);
-  std::atomic<bool> done{false};
-  std::thread station([&] {
-    for (int version = 1; !done; ++version) writer.writeVersion(version);
-  });
+  const pcbtest::BackgroundLoop station([&](int version) { writer.writeVersion(version); });
   int loaded = 0;
   for (int round = 0; round < 150; ++round) {
     ReferenceSet set;
@@ -78,8 +74,6 @@ TEST(PanelImagesAheadConcurrencyTest, AnImageTakenFromAheadIsAlwaysTheOneOfTheFi
       EXPECT_TRUE(everyPixelIs(set.panelCriticalImage.value, value)) << round;
     }
   }
-  done = true;
-  station.join();
   EXPECT_GT(loaded, 0);
 }
 

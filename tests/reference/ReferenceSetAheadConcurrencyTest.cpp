@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -9,6 +8,7 @@
 #include "reference/ReferenceFiles.h"
 #include "reference/ReferenceSetAhead.h"
 #include "reference/ReferenceSetLoader.h"
+#include "support/BackgroundLoop.h"
 #include "support/SystemFiles.h"
 #include "support/TempFolder.h"
 #include "support/VersionedFiles.h"
@@ -69,13 +69,10 @@ TEST(ReferenceSetAheadConcurrencyTest, ALoadedSetHoldsTheWindowsOfTheFilesItsKey
   writeReferenceFolder(folder);
   pcbtest::VersionedFiles writer(folder);
   for (int file = 0; file < kWindowFiles; ++file) writeVersion(&writer, file, 0);
-  std::atomic<bool> done{false};
-  std::thread station([&] {
-    for (int version = 1; !done; ++version) {
-      writeVersion(&writer, version % kWindowFiles, version);
-      // Quiet spells long enough for whole loads between the changes.
-      if (version % kWindowFiles == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  const pcbtest::BackgroundLoop station([&](int version) {
+    writeVersion(&writer, version % kWindowFiles, version);
+    // Quiet spells long enough for whole loads between the changes.
+    if (version % kWindowFiles == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   const cv::Mat panel(8, 8, CV_8UC1, cv::Scalar(0));
   int loaded = 0;
@@ -101,8 +98,6 @@ TEST(ReferenceSetAheadConcurrencyTest, ALoadedSetHoldsTheWindowsOfTheFilesItsKey
     for (const WindowGeometry& window : geometry.windows) got.push_back(window.id);
     EXPECT_EQ(expected, got);
   }
-  done = true;
-  station.join();
   EXPECT_GT(loaded, 0);
 }
 
