@@ -30,19 +30,21 @@ void ReferenceSetAhead::decodeSet() noexcept {
     // As the step's first decode: the files' status first, then the
     // manifest, then the files; the step's own status query afterwards
     // tells whether anything changed since this one.
-    before_ = snapshotOf(watchedSetPaths(folder_));
+    keysBefore_ = snapshotOf(watchedSetPaths(folder_)).fileKeys;
     manifest_ = readSetManifest(filePathText(folder_, referencefiles::kManifestFile));
+    // The step reads a damaged manifest again, to log it.
     if (manifest_.state == ManifestState::Damaged) return;
     const bool sealed = manifest_.state == ManifestState::Read;
     FileDigests read;
-    whole_ = decodeWholeSetQuietly(toWindowsPath(folder_), &record_, sealed ? &read : nullptr);
-    if (whole_) digests_ = read.byName();
+    decode_ = decodeSetQuietly(toWindowsPath(folder_), &record_, sealed ? &read : nullptr);
+    digests_ = read.byName();
+    decoded_ = true;
   } catch (...) {
-    whole_ = false;
+    decoded_ = false;
   }
   // A decode that cannot be taken gives its memory back now, not when the
   // load ends.
-  if (!whole_) releaseRecord();
+  if (!decoded_) releaseRecord();
 }
 
 void ReferenceSetAhead::releaseRecord() noexcept {
@@ -55,12 +57,13 @@ void ReferenceSetAhead::wait() noexcept {
 }
 
 bool ReferenceSetAhead::takeFrom(const SetSnapshot& before, ManifestRead* manifest,
-                                 std::map<std::string, FileDigest>* digests,
-                                 ReferenceData* record) noexcept {
+                                 std::map<std::string, FileDigest>* digests, ReferenceData* record,
+                                 SetDecode* decode) noexcept {
   wait();
-  if (!whole_) return false;
-  whole_ = false;
-  if (before.fileKeys != before_.fileKeys || before.writeTime != before_.writeTime) {
+  if (!decoded_) return false;
+  decoded_ = false;
+  // The write times the keys are made of are in the keys as well.
+  if (before.fileKeys != keysBefore_) {
     // The step decodes the files it found; this decode would only hold the
     // memory that one needs.
     releaseRecord();
@@ -69,6 +72,7 @@ bool ReferenceSetAhead::takeFrom(const SetSnapshot& before, ManifestRead* manife
   *manifest = std::move(manifest_);
   *digests = std::move(digests_);
   *record = std::move(record_);
+  *decode = std::move(decode_);
   return true;
 }
 

@@ -130,44 +130,47 @@ std::vector<DecodeFailure> decodeReferenceSet(const std::string& folderText,
 
 namespace {
 
-// How a decode of the set ended, before anything of it is logged.
-enum class SetDecodeEnd { VersionUnread, VersionRefused, FilesFailed, Decoded };
-
-struct SetDecodeOutcome {
-  SetDecodeEnd end = SetDecodeEnd::VersionUnread;
-  std::vector<DecodeFailure> failures;
-};
-
 // Reads the version and, when it is the accepted format, decodes the files.
 // Raises what reading the version raises.
-SetDecodeOutcome decodeVersionedSet(const std::string& folderText, ReferenceData* record,
-                                    FileDigests* digests) {
+SetDecode decodeVersionedSet(const std::string& folderText, ReferenceData* record,
+                             FileDigests* digests) {
   const DecodeResult versionRead = readVersionText(folderText, &record->version, digests);
   if (!versionRead.ok()) {
-    return {SetDecodeEnd::VersionUnread, {{"the version file", versionRead.reason()}}};
+    return {SetDecode::End::VersionUnread, {{"the version file", versionRead.reason()}}, {}};
   }
-  if (compareVersion(record->version) != 0) return {SetDecodeEnd::VersionRefused, {}};
+  if (compareVersion(record->version) != 0) return {SetDecode::End::VersionRefused, {}, {}};
   std::vector<DecodeFailure> failures = decodeRecordFiles(folderText, record, digests);
-  if (!failures.empty()) return {SetDecodeEnd::FilesFailed, std::move(failures)};
-  return {SetDecodeEnd::Decoded, {}};
+  if (!failures.empty()) return {SetDecode::End::FilesFailed, std::move(failures), {}};
+  return {SetDecode::End::Decoded, {}, {}};
 }
 
 }  // namespace
 
-bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests) {
+SetDecode decodeSetQuietly(const std::string& folderText, ReferenceData* record,
+                           FileDigests* digests) {
   try {
-    const SetDecodeOutcome outcome = decodeVersionedSet(folderText, record, digests);
-    switch (outcome.end) {
-      case SetDecodeEnd::VersionRefused:
-        logReferenceLoad("reference version " + record->version + " cannot be loaded. expect " +
+    return decodeVersionedSet(folderText, record, digests);
+  } catch (const std::exception& error) {
+    return {SetDecode::End::Raised, {}, error.what()};
+  }
+}
+
+bool logSetDecode(const SetDecode& decode, const ReferenceData& record) {
+  try {
+    switch (decode.end) {
+      case SetDecode::End::VersionRefused:
+        logReferenceLoad("reference version " + record.version + " cannot be loaded. expect " +
                          versionlayout::kAcceptedFormat);
         return false;
-      case SetDecodeEnd::VersionUnread:
-      case SetDecodeEnd::FilesFailed:
-        logDecodeFailures(outcome.failures);
+      case SetDecode::End::VersionUnread:
+      case SetDecode::End::FilesFailed:
+        logDecodeFailures(decode.failures);
         return false;
-      case SetDecodeEnd::Decoded:
-        logDecodedSet(*record);
+      case SetDecode::End::Raised:
+        logReferenceLoad(decode.raised);
+        break;
+      case SetDecode::End::Decoded:
+        logReferenceLoad("parse refData success. V" + record.version);
         break;
     }
   } catch (const std::exception& error) {
@@ -176,17 +179,8 @@ bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, Fil
   return true;
 }
 
-bool decodeWholeSetQuietly(const std::string& folderText, ReferenceData* record,
-                           FileDigests* digests) noexcept {
-  try {
-    return decodeVersionedSet(folderText, record, digests).end == SetDecodeEnd::Decoded;
-  } catch (...) {
-    return false;
-  }
-}
-
-void logDecodedSet(const ReferenceData& record) {
-  logReferenceLoad("parse refData success. V" + record.version);
+bool decodeAcceptedSet(const std::string& folderText, ReferenceData* record, FileDigests* digests) {
+  return logSetDecode(decodeSetQuietly(folderText, record, digests), *record);
 }
 
 void logDecodeFailures(const std::vector<DecodeFailure>& failures) {

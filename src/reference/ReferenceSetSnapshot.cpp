@@ -87,14 +87,14 @@ bool readManifestOf(const std::string& folder, ManifestRead* read) {
 
 // One decode of the set into `record`, which is empty, with the folder's
 // manifest and, for a sealed set, the digest of every file read; taken from
-// `ahead` (may be null) when it may be. `decoded` says whether the set
-// decoded whole. False (logged) when the manifest is damaged.
+// `ahead` (may be null) when it may be, and logged either way. `decoded` is
+// false when the load must stop. False (logged) when the manifest is damaged.
 bool decodeOnce(const std::string& folder, const SetSnapshot& before, ReferenceSetAhead* ahead,
                 ManifestRead* manifest, std::map<std::string, FileDigest>* digests,
                 ReferenceData* record, bool* decoded) {
-  if (ahead != nullptr && ahead->takeFrom(before, manifest, digests, record)) {
-    logDecodedSet(*record);
-    *decoded = true;
+  SetDecode decodedAhead;
+  if (ahead != nullptr && ahead->takeFrom(before, manifest, digests, record, &decodedAhead)) {
+    *decoded = logSetDecode(decodedAhead, *record);
     return true;
   }
   if (!readManifestOf(folder, manifest)) return false;

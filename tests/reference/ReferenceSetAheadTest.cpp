@@ -139,7 +139,8 @@ TEST_F(ReferenceSetAheadTest, TheDecodeIsTakenOnceAndOnlyFromTheFilesItRead) {
     ManifestRead manifest;
     std::map<std::string, FileDigest> digests;
     ReferenceData record;
-    const bool taken = ahead->takeFrom(before, &manifest, &digests, &record);
+    SetDecode decode;
+    const bool taken = ahead->takeFrom(before, &manifest, &digests, &record, &decode);
     EXPECT_EQ(taken ? 12u : 0u, record.windows.size());
     return taken;
   };
