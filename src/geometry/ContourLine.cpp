@@ -287,13 +287,9 @@ void computeTangents(ScratchVector<ContourPoint>& points) {
 }
 
 void measureLine(ContourLine& line) {
-  line.length = 0.0f;
-  line.maxStep = 0.0f;
-  for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
-    const float s = lengthOf(minus(line.points[i + 1].pos, line.points[i].pos));
-    line.length += s;
-    if (s > line.maxStep) line.maxStep = s;
-  }
+  Steps steps;
+  if (line.points.size() >= 2) fillSteps(line.points, &steps);
+  measureFromSteps(steps, line);
 }
 
 void tangentsAndMeasure(ContourLine& line) {
