@@ -18,7 +18,9 @@ using ThreadExitCall = void(PCB_THREAD_EXIT_CALL*)(void* value);
 // caller's own: the call does not read the thread's storage, which MinGW's
 // emulated thread-local storage may already have freed when thread_local
 // destructors run. A value set while the thread is ending may never be
-// handed on. Made once per process and never destroyed. Never throws: a
+// handed on. Made once per process and never destroyed; the library it is
+// part of is then never unloaded, since its end call is the library's code.
+// Never throws: a
 // slot the system could not make holds nothing (made() is false).
 class ThreadExitSlot {
  public:
